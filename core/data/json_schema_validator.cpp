@@ -1,0 +1,496 @@
+#include "core/data/json_schema_validator.h"
+
+#include <array>
+#include <cmath>
+#include <set>
+#include <string_view>
+
+#include "platform/format.h"
+
+namespace quennor {
+namespace {
+
+constexpr std::array<std::string_view, 27> KEYWORDS = {
+    "$schema",   "$id",       "title",      "description", "default",  "$defs",      "$ref",
+    "type",      "enum",      "const",      "pattern",     "minLength", "maxLength", "minimum",
+    "maximum",   "properties", "required",  "additionalProperties", "minProperties", "maxProperties",
+    "items",     "uniqueItems", "minItems", "maxItems",    "allOf",    "if",         "then",
+};
+
+constexpr std::array<std::string_view, 7> TYPE_NAMES = {"string", "integer", "number", "boolean",
+                                                         "object", "array",   "null"};
+
+// A schema that keeps referring on (through "$ref", "allOf", "if" and "then") without descending into the
+// value is a loop; validation stops following such a chain after this many steps.
+constexpr int MAX_REF_CHAIN = 64;
+
+bool is_keyword(std::string_view key) {
+    for (auto keyword : KEYWORDS) {
+        if (keyword == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool is_type_name(std::string_view name) {
+    for (auto type_name : TYPE_NAMES) {
+        if (type_name == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const Json* member(const Json& object, std::string_view key) {
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+std::string child_path(const std::string& path, const std::string& name) {
+    return path.empty() ? name : path + "." + name;
+}
+
+// Bounds and counts in messages are written the way values are.
+std::string bound_text(const Json& bound) {
+    return JsonSchemaValidator::format_value(bound);
+}
+
+long double as_long_double(const Json& number) {
+    if (number.is_number_unsigned()) {
+        return static_cast<long double>(number.get<std::uint64_t>());
+    }
+    if (number.is_number_integer()) {
+        return static_cast<long double>(number.get<std::int64_t>());
+    }
+    return static_cast<long double>(number.get<double>());
+}
+
+}  // namespace
+
+JsonSchemaValidator::JsonSchemaValidator(Json root, std::vector<Json> others)
+    : _root(std::make_shared<const Json>(std::move(root))) {
+    for (auto& other : others) {
+        _others.push_back(std::make_shared<const Json>(std::move(other)));
+    }
+    auto register_document = [this](const Json& document) {
+        if (const Json* id = member(document, "$id"); id && id->is_string()) {
+            _documents.emplace(id->get<std::string>(), &document);
+        }
+    };
+    register_document(*_root);
+    for (const auto& other : _others) {
+        register_document(*other);
+    }
+    examine(*_root, *_root, "#", 0);
+    for (const auto& other : _others) {
+        const Json* id = member(*other, "$id");
+        if (!id || !id->is_string()) {
+            _schema_errors.emplace_back("other schemas need an $id");
+            continue;
+        }
+        examine(*other, *other, id->get<std::string>() + "#", 0);
+    }
+}
+
+void JsonSchemaValidator::examine(const Json& schema, const Json& document, const std::string& location,
+                                  int depth) {
+    if (!schema.is_object()) {
+        _schema_errors.push_back(format("%s: schema must be an object", location));
+        return;
+    }
+    if (depth > json::MAX_DEPTH) {
+        return;  // the parser never hands out deeper documents
+    }
+    for (auto it = schema.begin(); it != schema.end(); ++it) {
+        const std::string& key = it.key();
+        const Json& argument = it.value();
+        if (!is_keyword(key)) {
+            _schema_errors.push_back(format("%s: unsupported keyword \"%s\"", location, key));
+        } else if (key == "$defs" || key == "properties") {
+            if (!argument.is_object()) {
+                _schema_errors.push_back(format("%s/%s: schema must be an object", location, key));
+                continue;
+            }
+            for (auto sub = argument.begin(); sub != argument.end(); ++sub) {
+                examine(sub.value(), document, location + "/" + key + "/" + sub.key(), depth + 1);
+            }
+        } else if (key == "items" || key == "if" || key == "then") {
+            examine(argument, document, location + "/" + key, depth + 1);
+        } else if (key == "allOf") {
+            if (!argument.is_array()) {
+                _schema_errors.push_back(format("%s/allOf: schema must be an object", location));
+                continue;
+            }
+            for (std::size_t i = 0; i < argument.size(); ++i) {
+                examine(argument[i], document, location + "/allOf/" + std::to_string(i), depth + 1);
+            }
+        } else if (key == "additionalProperties") {
+            if (!argument.is_boolean()) {
+                _schema_errors.push_back(format("%s: only boolean additionalProperties is supported", location));
+            }
+        } else if (key == "type") {
+            bool usable = false;
+            if (argument.is_string()) {
+                usable = is_type_name(argument.get<std::string>());
+            } else if (argument.is_array() && !argument.empty()) {
+                usable = true;
+                for (const auto& name : argument) {
+                    usable = usable && name.is_string() && is_type_name(name.get<std::string>());
+                }
+            }
+            if (!usable) {
+                _schema_errors.push_back(format("%s: unsupported type %s", location, json::print_compact(argument)));
+            }
+        } else if (key == "$ref") {
+            std::string reference = argument.is_string() ? argument.get<std::string>() : json::print_compact(argument);
+            auto resolved = argument.is_string() ? resolve(reference, document) : std::nullopt;
+            if (!resolved) {
+                _schema_errors.push_back(format("%s: cannot resolve $ref \"%s\"", location, reference));
+                continue;
+            }
+            // Follow the chain of schemas this one reaches without looking inside the value; reaching itself
+            // again means validation would never end.
+            std::vector<Resolved> pending{*resolved};
+            std::set<const Json*> seen;
+            bool loops = false;
+            while (!pending.empty() && !loops) {
+                Resolved next = pending.back();
+                pending.pop_back();
+                if (next.schema == &schema) {
+                    loops = true;
+                    break;
+                }
+                if (!next.schema->is_object() || !seen.insert(next.schema).second) {
+                    continue;
+                }
+                if (const Json* ref = member(*next.schema, "$ref"); ref && ref->is_string()) {
+                    if (auto target = resolve(ref->get<std::string>(), *next.document)) {
+                        pending.push_back(*target);
+                    }
+                }
+                if (const Json* all = member(*next.schema, "allOf"); all && all->is_array()) {
+                    for (const auto& sub : *all) {
+                        pending.push_back({&sub, next.document});
+                    }
+                }
+                for (const char* name : {"if", "then"}) {
+                    if (const Json* sub = member(*next.schema, name)) {
+                        pending.push_back({sub, next.document});
+                    }
+                }
+            }
+            if (loops) {
+                _schema_errors.push_back(
+                    format("%s: $ref \"%s\" leads back here without reaching into the value", location, reference));
+            }
+        } else if (key == "pattern") {
+            std::string text = argument.is_string() ? argument.get<std::string>() : json::print_compact(argument);
+            if (!argument.is_string() || !pattern(text)) {
+                _schema_errors.push_back(format("%s: invalid pattern \"%s\"", location, text));
+            }
+        }
+    }
+}
+
+std::optional<JsonSchemaValidator::Resolved> JsonSchemaValidator::resolve(const std::string& reference,
+                                                                          const Json& document) const {
+    auto hash = reference.find('#');
+    std::string id = hash == std::string::npos ? reference : reference.substr(0, hash);
+    std::string pointer = hash == std::string::npos ? std::string() : reference.substr(hash + 1);
+
+    const Json* target_document = &document;
+    if (!id.empty()) {
+        auto found = _documents.find(id);
+        if (found == _documents.end()) {
+            const Json* own_id = member(document, "$id");
+            if (own_id && own_id->is_string()) {
+                const std::string& own = own_id->get_ref<const std::string&>();
+                auto slash = own.rfind('/');
+                if (slash != std::string::npos) {
+                    found = _documents.find(own.substr(0, slash + 1) + id);
+                }
+            }
+        }
+        if (found == _documents.end()) {
+            return std::nullopt;
+        }
+        target_document = found->second;
+    }
+    if (pointer.empty()) {
+        return Resolved{target_document, target_document};
+    }
+    if (pointer.front() != '/') {
+        return std::nullopt;
+    }
+    const Json* current = target_document;
+    std::size_t start = 1;
+    while (true) {
+        auto end = pointer.find('/', start);
+        std::string step = pointer.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        for (std::size_t at; (at = step.find("~1")) != std::string::npos;) {
+            step.replace(at, 2, "/");
+        }
+        for (std::size_t at; (at = step.find("~0")) != std::string::npos;) {
+            step.replace(at, 2, "~");
+        }
+        current = member(*current, step);
+        if (!current) {
+            return std::nullopt;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return Resolved{current, target_document};
+}
+
+const Regex* JsonSchemaValidator::pattern(const std::string& text) const {
+    auto it = _patterns.find(text);
+    if (it == _patterns.end()) {
+        it = _patterns.emplace(text, Regex::compile(text)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+Issues JsonSchemaValidator::validate(const Json& value) const {
+    Issues issues;
+    check(value, *_root, *_root, "", issues, 0);
+    return issues;
+}
+
+void JsonSchemaValidator::check(const Json& value, const Json& schema, const Json& document,
+                                const std::string& path, Issues& issues, int ref_chain) const {
+    if (!schema.is_object() || ref_chain > MAX_REF_CHAIN) {
+        return;
+    }
+    auto add = [&](std::string message) { issues.push_back(ValidationIssue::make_error("", "", path, message)); };
+
+    if (const Json* ref = member(schema, "$ref"); ref && ref->is_string()) {
+        if (auto target = resolve(ref->get<std::string>(), document); target && target->schema->is_object()) {
+            check(value, *target->schema, *target->document, path, issues, ref_chain + 1);
+        }
+    }
+
+    if (const Json* type = member(schema, "type")) {
+        std::vector<std::string> names;
+        if (type->is_string()) {
+            names.push_back(type->get<std::string>());
+        } else if (type->is_array()) {
+            for (const auto& name : *type) {
+                if (name.is_string()) {
+                    names.push_back(name.get<std::string>());
+                }
+            }
+        }
+        bool matches = false;
+        for (const auto& name : names) {
+            matches = matches || is_of_type(value, name);
+        }
+        if (!matches) {
+            std::string joined;
+            for (const auto& name : names) {
+                joined += (joined.empty() ? "" : " or ") + name;
+            }
+            add(format("expected %s, got %s", joined, format_value(value)));
+            return;
+        }
+    }
+
+    if (const Json* constant = member(schema, "const"); constant && !values_equal(value, *constant)) {
+        add(format("%s must be %s", format_value(value), format_value(*constant)));
+    }
+
+    if (const Json* choices = member(schema, "enum"); choices && choices->is_array()) {
+        bool found = false;
+        std::string listed;
+        for (const auto& choice : *choices) {
+            found = found || values_equal(value, choice);
+            listed += (listed.empty() ? "" : ", ") + (choice.is_string() ? choice.get<std::string>() : format_value(choice));
+        }
+        if (!found) {
+            add(format("%s is not one of: %s", format_value(value), listed));
+        }
+    }
+
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (const Json* p = member(schema, "pattern"); p && p->is_string()) {
+            if (const Regex* regex = pattern(p->get<std::string>()); regex && !regex->search(text)) {
+                add(format("%s does not match pattern %s", format_value(value), p->get<std::string>()));
+            }
+        }
+        auto length = static_cast<long double>(json::text_length(text));
+        if (const Json* min = member(schema, "minLength"); min && min->is_number() && length < as_long_double(*min)) {
+            add(format("length %d is below the minimum of %s", json::text_length(text), bound_text(*min)));
+        }
+        if (const Json* max = member(schema, "maxLength"); max && max->is_number() && length > as_long_double(*max)) {
+            add(format("length %d is above the maximum of %s", json::text_length(text), bound_text(*max)));
+        }
+    }
+
+    if (value.is_number()) {
+        long double number = as_long_double(value);
+        if (const Json* min = member(schema, "minimum"); min && min->is_number() && number < as_long_double(*min)) {
+            add(format("%s is below the minimum of %s", format_value(value), bound_text(*min)));
+        }
+        if (const Json* max = member(schema, "maximum"); max && max->is_number() && number > as_long_double(*max)) {
+            add(format("%s is above the maximum of %s", format_value(value), bound_text(*max)));
+        }
+    }
+
+    if (value.is_object()) {
+        const Json* properties = member(schema, "properties");
+        if (const Json* required = member(schema, "required"); required && required->is_array()) {
+            for (const auto& name : *required) {
+                if (name.is_string() && !value.contains(name.get<std::string>())) {
+                    add(format("missing required field \"%s\"", name.get<std::string>()));
+                }
+            }
+        }
+        if (const Json* extra = member(schema, "additionalProperties"); extra && extra->is_boolean() && !extra->get<bool>()) {
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (!properties || !properties->is_object() || !properties->contains(it.key())) {
+                    add(format("unknown field \"%s\"", it.key()));
+                }
+            }
+        }
+        auto count = static_cast<long double>(value.size());
+        if (const Json* min = member(schema, "minProperties"); min && min->is_number() && count < as_long_double(*min)) {
+            add(format("has %d fields, minimum is %s", value.size(), bound_text(*min)));
+        }
+        if (const Json* max = member(schema, "maxProperties"); max && max->is_number() && count > as_long_double(*max)) {
+            add(format("has %d fields, maximum is %s", value.size(), bound_text(*max)));
+        }
+        if (properties && properties->is_object()) {
+            for (auto it = properties->begin(); it != properties->end(); ++it) {
+                auto found = value.find(it.key());
+                if (found != value.end()) {
+                    check(*found, it.value(), document, child_path(path, it.key()), issues, 0);
+                }
+            }
+        }
+    }
+
+    if (value.is_array()) {
+        auto count = static_cast<long double>(value.size());
+        if (const Json* min = member(schema, "minItems"); min && min->is_number() && count < as_long_double(*min)) {
+            add(format("has %d items, minimum is %s", value.size(), bound_text(*min)));
+        }
+        if (const Json* max = member(schema, "maxItems"); max && max->is_number() && count > as_long_double(*max)) {
+            add(format("has %d items, maximum is %s", value.size(), bound_text(*max)));
+        }
+        if (const Json* unique = member(schema, "uniqueItems"); unique && unique->is_boolean() && unique->get<bool>()) {
+            for (std::size_t i = 1; i < value.size(); ++i) {
+                for (std::size_t j = 0; j < i; ++j) {
+                    if (values_equal(value[i], value[j])) {
+                        add(format("duplicate item %s", format_value(value[i])));
+                        break;
+                    }
+                }
+            }
+        }
+        if (const Json* items = member(schema, "items")) {
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                check(value[i], *items, document, path + "[" + std::to_string(i) + "]", issues, 0);
+            }
+        }
+    }
+
+    if (const Json* all = member(schema, "allOf"); all && all->is_array()) {
+        for (const auto& sub : *all) {
+            check(value, sub, document, path, issues, ref_chain + 1);
+        }
+    }
+
+    const Json* if_schema = member(schema, "if");
+    const Json* then_schema = member(schema, "then");
+    if (if_schema && then_schema) {
+        Issues discarded;
+        check(value, *if_schema, document, path, discarded, ref_chain + 1);
+        if (discarded.empty()) {
+            check(value, *then_schema, document, path, issues, ref_chain + 1);
+        }
+    }
+}
+
+std::string JsonSchemaValidator::format_value(const Json& value) {
+    if (value.is_string()) {
+        return "\"" + value.get<std::string>() + "\"";
+    }
+    if (value.is_number_float()) {
+        double d = value.get<double>();
+        if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 1e15) {
+            return std::to_string(static_cast<std::int64_t>(d));
+        }
+    }
+    return json::print_compact(value);
+}
+
+bool JsonSchemaValidator::is_of_type(const Json& value, const std::string& type_name) {
+    if (type_name == "string") {
+        return value.is_string();
+    }
+    if (type_name == "integer") {
+        return json::is_whole(value);
+    }
+    if (type_name == "number") {
+        return value.is_number();
+    }
+    if (type_name == "boolean") {
+        return value.is_boolean();
+    }
+    if (type_name == "object") {
+        return value.is_object();
+    }
+    if (type_name == "array") {
+        return value.is_array();
+    }
+    if (type_name == "null") {
+        return value.is_null();
+    }
+    return false;
+}
+
+bool JsonSchemaValidator::values_equal(const Json& a, const Json& b) {
+    if (a.is_number() && b.is_number()) {
+        if (a.is_number_integer() && b.is_number_integer()) {
+            // Signed and unsigned integers compare exactly; nlohmann's operator== does so across the two.
+            return a == b;
+        }
+        return as_long_double(a) == as_long_double(b);
+    }
+    if (a.type() != b.type()) {
+        return false;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!values_equal(a[i], b[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (a.is_object()) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            auto other = b.find(it.key());
+            if (other == b.end() || !values_equal(it.value(), *other)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return a == b;
+}
+
+}  // namespace quennor

@@ -1,0 +1,52 @@
+#pragma once
+// Checks JSON values against the subset of JSON Schema our schemas use (27 keywords, 7 type names) and
+// refuses schemas that use anything else. Built by DataFiles::load_schema; read-only once built, apart from
+// its cache of compiled patterns.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/data/validation_issue.h"
+#include "platform/json.h"
+#include "platform/regex.h"
+
+namespace quennor {
+
+class JsonSchemaValidator {
+public:
+    explicit JsonSchemaValidator(Json root, std::vector<Json> others = {});
+
+    [[nodiscard]] const std::vector<std::string>& schema_errors() const { return _schema_errors; }
+    // Errors with empty file and card; the caller stamps the file.
+    [[nodiscard]] Issues validate(const Json& value) const;
+
+    // The formatting of values in messages: strings quoted, whole reals as whole numbers, the rest as JSON.
+    [[nodiscard]] static std::string format_value(const Json& value);
+    // Type test of one of the seven type names.
+    [[nodiscard]] static bool is_of_type(const Json& value, const std::string& type_name);
+    // Numbers equal by value (1 == 1.0); other kinds by kind and content.
+    [[nodiscard]] static bool values_equal(const Json& a, const Json& b);
+
+private:
+    struct Resolved {
+        const Json* schema = nullptr;
+        const Json* document = nullptr;
+    };
+
+    void examine(const Json& schema, const Json& document, const std::string& location, int depth);
+    [[nodiscard]] std::optional<Resolved> resolve(const std::string& reference, const Json& document) const;
+    void check(const Json& value, const Json& schema, const Json& document, const std::string& path,
+               Issues& issues, int ref_chain) const;
+    [[nodiscard]] const Regex* pattern(const std::string& text) const;
+
+    std::shared_ptr<const Json> _root;
+    std::vector<std::shared_ptr<const Json>> _others;
+    std::map<std::string, const Json*> _documents;  // by "$id"
+    std::vector<std::string> _schema_errors;
+    mutable std::map<std::string, std::optional<Regex>> _patterns;  // a failed pattern is remembered as nullopt
+};
+
+}  // namespace quennor

@@ -1,0 +1,31 @@
+#pragma once
+// The time source of the frame loop. The real clock reads the monotonic system clock; tests inject a fake
+// one and step frames without sleeping.
+
+#include <cstdint>
+
+namespace quennor::engine {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    [[nodiscard]] virtual std::int64_t now_usec() const = 0;
+};
+
+class SystemClock final : public Clock {
+public:
+    [[nodiscard]] std::int64_t now_usec() const override;
+};
+
+// A clock that moves only when told to.
+class FakeClock final : public Clock {
+public:
+    [[nodiscard]] std::int64_t now_usec() const override { return _now_usec; }
+    void advance_usec(std::int64_t usec) { _now_usec += usec; }
+    void advance_seconds(double seconds) { _now_usec += static_cast<std::int64_t>(seconds * 1'000'000.0); }
+
+private:
+    std::int64_t _now_usec = 0;
+};
+
+}  // namespace quennor::engine

@@ -1,0 +1,347 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace quennor::files {
+namespace {
+
+struct Roots {
+    std::optional<fs::path> packaged;
+    std::optional<fs::path> overlay;
+    std::optional<fs::path> user;
+};
+
+Roots& roots() {
+    static Roots instance;
+    return instance;
+}
+
+fs::path executable_dir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path(ec) : exe.parent_path();
+}
+
+fs::path find_packaged_root() {
+    if (const char* env = std::getenv(DATA_ROOT_ENV); env && *env) {
+        return fs::path(env);
+    }
+    // An installed game keeps data/ beside the executable; a build tree finds it in the source tree.
+    std::error_code ec;
+    fs::path dir = executable_dir();
+    for (int up = 0; up < 3 && !dir.empty(); ++up) {
+        if (fs::is_directory(dir / "data", ec) && fs::is_directory(dir / "assets", ec)) {
+            return dir;
+        }
+        dir = dir.parent_path();
+    }
+#ifdef QUENNOR_SOURCE_ROOT
+    return fs::path(QUENNOR_SOURCE_ROOT);
+#else
+    return executable_dir();
+#endif
+}
+
+fs::path find_user_root() {
+    if (const char* env = std::getenv(USER_DIR_ENV); env && *env) {
+        return fs::path(env);
+    }
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return fs::path(xdg) / "quennor";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return fs::path(home) / ".local" / "share" / "quennor";
+    }
+    return fs::temp_directory_path() / "quennor";
+}
+
+// The relative part of a virtual path, refused when a step climbs out ("..") or is absolute.
+std::optional<fs::path> confined(std::string_view relative) {
+    fs::path rel(relative);
+    if (rel.is_absolute()) {
+        return std::nullopt;
+    }
+    for (const auto& step : rel) {
+        if (step == "..") {
+            return std::nullopt;
+        }
+    }
+    return rel;
+}
+
+std::optional<fs::path> packaged_os_path(std::string_view relative, bool prefer_overlay) {
+    auto rel = confined(relative);
+    if (!rel) {
+        return std::nullopt;
+    }
+    if (prefer_overlay && roots().overlay) {
+        std::error_code ec;
+        fs::path candidate = *roots().overlay / *rel;
+        if (fs::exists(candidate, ec)) {
+            return candidate;
+        }
+    }
+    return packaged_root() / *rel;
+}
+
+std::vector<std::string> list_entries(std::string_view dir, bool want_dirs) {
+    std::set<std::string> names;
+    auto add_from = [&](const std::optional<fs::path>& folder) {
+        std::error_code ec;
+        if (!folder || !fs::is_directory(*folder, ec)) {
+            return;
+        }
+        for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
+            bool is_dir = it->is_directory(ec);
+            bool is_file = it->is_regular_file(ec);
+            if ((want_dirs && is_dir) || (!want_dirs && is_file)) {
+                names.insert(it->path().filename().string());
+            }
+        }
+    };
+    if (is_packaged(dir)) {
+        auto rel = confined(dir.substr(PACKAGED_PREFIX.size()));
+        if (!rel) {
+            return {};
+        }
+        add_from(packaged_root() / *rel);
+        if (roots().overlay) {
+            add_from(*roots().overlay / *rel);
+        }
+    } else {
+        add_from(to_os_path(dir));
+    }
+    return {names.begin(), names.end()};
+}
+
+}  // namespace
+
+std::string packaged(std::string_view relative) {
+    return std::string(PACKAGED_PREFIX) + std::string(relative);
+}
+
+std::string user(std::string_view relative) {
+    return std::string(USER_PREFIX) + std::string(relative);
+}
+
+bool is_packaged(std::string_view path) {
+    return path.starts_with(PACKAGED_PREFIX);
+}
+
+bool is_user(std::string_view path) {
+    return path.starts_with(USER_PREFIX);
+}
+
+std::string without_packaged_prefix(std::string_view path) {
+    return std::string(is_packaged(path) ? path.substr(PACKAGED_PREFIX.size()) : path);
+}
+
+std::string join(std::string_view folder, std::string_view name) {
+    if (folder.empty()) {
+        return std::string(name);
+    }
+    while (!name.empty() && name.front() == '/') {
+        name.remove_prefix(1);
+    }
+    std::string result(folder);
+    if (result.back() != '/') {
+        result += '/';
+    }
+    return result + std::string(name);
+}
+
+std::string file_name(std::string_view path) {
+    auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string parent(std::string_view path) {
+    auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+bool is_safe_file_name(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") {
+        return false;
+    }
+    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+std::optional<fs::path> to_os_path(std::string_view path) {
+    if (is_packaged(path)) {
+        return packaged_os_path(path.substr(PACKAGED_PREFIX.size()), true);
+    }
+    if (is_user(path)) {
+        auto rel = confined(path.substr(USER_PREFIX.size()));
+        if (!rel) {
+            return std::nullopt;
+        }
+        return user_root() / *rel;
+    }
+    return fs::path(path);
+}
+
+bool exists(std::string_view path) {
+    auto os_path = to_os_path(path);
+    std::error_code ec;
+    return os_path && fs::exists(*os_path, ec);
+}
+
+bool is_file(std::string_view path) {
+    auto os_path = to_os_path(path);
+    std::error_code ec;
+    return os_path && fs::is_regular_file(*os_path, ec);
+}
+
+bool is_dir(std::string_view path) {
+    if (is_packaged(path) && roots().overlay) {
+        auto rel = confined(path.substr(PACKAGED_PREFIX.size()));
+        std::error_code ec;
+        if (rel && fs::is_directory(*roots().overlay / *rel, ec)) {
+            return true;
+        }
+    }
+    auto os_path = is_packaged(path) ? packaged_os_path(path.substr(PACKAGED_PREFIX.size()), false)
+                                     : to_os_path(path);
+    std::error_code ec;
+    return os_path && fs::is_directory(*os_path, ec);
+}
+
+std::vector<std::string> list_files(std::string_view dir) {
+    return list_entries(dir, false);
+}
+
+std::vector<std::string> list_dirs(std::string_view dir) {
+    return list_entries(dir, true);
+}
+
+std::optional<std::string> read_text(std::string_view path) {
+    auto os_path = to_os_path(path);
+    std::error_code ec;
+    if (!os_path || !fs::is_regular_file(*os_path, ec)) {
+        return std::nullopt;
+    }
+    std::ifstream in(*os_path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return buffer.str();
+}
+
+bool write_atomic(std::string_view path, std::string_view contents) {
+    if (is_packaged(path)) {
+        return false;
+    }
+    auto os_path = to_os_path(path);
+    if (!os_path) {
+        return false;
+    }
+    std::error_code ec;
+    if (os_path->has_parent_path()) {
+        fs::create_directories(os_path->parent_path(), ec);
+    }
+    fs::path tmp = *os_path;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            return false;
+        }
+        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    fs::rename(tmp, *os_path, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+bool rename(std::string_view from, std::string_view to) {
+    if (is_packaged(from) || is_packaged(to)) {
+        return false;
+    }
+    auto a = to_os_path(from);
+    auto b = to_os_path(to);
+    std::error_code ec;
+    if (!a || !b) {
+        return false;
+    }
+    if (b->has_parent_path()) {
+        fs::create_directories(b->parent_path(), ec);
+    }
+    fs::rename(*a, *b, ec);
+    return !ec;
+}
+
+bool remove(std::string_view path) {
+    if (is_packaged(path)) {
+        return false;
+    }
+    auto os_path = to_os_path(path);
+    std::error_code ec;
+    return os_path && fs::remove(*os_path, ec) && !ec;
+}
+
+bool make_dirs(std::string_view path) {
+    if (is_packaged(path)) {
+        return false;
+    }
+    auto os_path = to_os_path(path);
+    std::error_code ec;
+    if (!os_path) {
+        return false;
+    }
+    fs::create_directories(*os_path, ec);
+    return fs::is_directory(*os_path, ec);
+}
+
+void set_packaged_root(const fs::path& root) {
+    roots().packaged = root;
+}
+
+fs::path packaged_root() {
+    if (!roots().packaged) {
+        roots().packaged = find_packaged_root();
+    }
+    return *roots().packaged;
+}
+
+void set_overlay_root(const std::optional<fs::path>& root) {
+    roots().overlay = root;
+}
+
+std::optional<fs::path> overlay_root() {
+    return roots().overlay;
+}
+
+void set_user_root(const fs::path& root) {
+    roots().user = root;
+}
+
+fs::path user_root() {
+    if (!roots().user) {
+        roots().user = find_user_root();
+    }
+    return *roots().user;
+}
+
+}  // namespace quennor::files

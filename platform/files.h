@@ -1,0 +1,67 @@
+#pragma once
+// The one file helper. Packaged paths ("pkg://data/cards/x.json") and user data paths ("user://profile.json")
+// carry fixed virtual prefixes, so messages read the same on every machine; a path without a prefix is an
+// ordinary file system path (tests use temporary folders that way).
+//
+// The packaged root is found next to the executable or in the source tree, or set by QUENNOR_DATA_ROOT.
+// An overlay root (an update pack's files) can shadow packaged files; the packaged tree is never written.
+// The user data root is $XDG_DATA_HOME/quennor (or ~/.local/share/quennor), or QUENNOR_USER_DIR.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quennor::files {
+
+inline constexpr std::string_view PACKAGED_PREFIX = "pkg://";
+inline constexpr std::string_view USER_PREFIX = "user://";
+inline constexpr const char* DATA_ROOT_ENV = "QUENNOR_DATA_ROOT";
+inline constexpr const char* USER_DIR_ENV = "QUENNOR_USER_DIR";
+
+// "pkg://" + relative, "user://" + relative.
+[[nodiscard]] std::string packaged(std::string_view relative);
+[[nodiscard]] std::string user(std::string_view relative);
+[[nodiscard]] bool is_packaged(std::string_view path);
+[[nodiscard]] bool is_user(std::string_view path);
+// The path with the packaged prefix removed; other paths unchanged.
+[[nodiscard]] std::string without_packaged_prefix(std::string_view path);
+
+// Joins with exactly one "/" whether or not the folder ends in one.
+[[nodiscard]] std::string join(std::string_view folder, std::string_view name);
+// The text after the last "/" (the whole path when there is none).
+[[nodiscard]] std::string file_name(std::string_view path);
+// The text before the last "/" (empty when there is none).
+[[nodiscard]] std::string parent(std::string_view path);
+
+// A single file name: not empty, no "/", "\\" or NUL, not "." or "..". Use before building a path from data.
+[[nodiscard]] bool is_safe_file_name(std::string_view name);
+
+// Where a virtual path lies on this machine. Packaged paths resolve to the overlay when it holds the file.
+// nullopt for a virtual path that tries to climb out of its root ("..").
+[[nodiscard]] std::optional<std::filesystem::path> to_os_path(std::string_view path);
+
+[[nodiscard]] bool exists(std::string_view path);
+[[nodiscard]] bool is_file(std::string_view path);
+[[nodiscard]] bool is_dir(std::string_view path);
+// Names (not paths) of the regular files directly in a folder, merged over the overlay, sorted.
+[[nodiscard]] std::vector<std::string> list_files(std::string_view dir);
+[[nodiscard]] std::vector<std::string> list_dirs(std::string_view dir);
+[[nodiscard]] std::optional<std::string> read_text(std::string_view path);
+
+// Writes <path>.tmp and renames it over <path>; creates missing folders. Refused for packaged paths.
+[[nodiscard]] bool write_atomic(std::string_view path, std::string_view contents);
+[[nodiscard]] bool rename(std::string_view from, std::string_view to);
+[[nodiscard]] bool remove(std::string_view path);
+[[nodiscard]] bool make_dirs(std::string_view path);
+
+void set_packaged_root(const std::filesystem::path& root);
+[[nodiscard]] std::filesystem::path packaged_root();
+// The update pack's tree, shadowing packaged files under data/ and assets/; nullopt removes it.
+void set_overlay_root(const std::optional<std::filesystem::path>& root);
+[[nodiscard]] std::optional<std::filesystem::path> overlay_root();
+void set_user_root(const std::filesystem::path& root);
+[[nodiscard]] std::filesystem::path user_root();
+
+}  // namespace quennor::files

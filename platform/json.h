@@ -1,0 +1,57 @@
+#pragma once
+// The one JSON helper: parsing with line numbers and a nesting limit, printing, whole numbers and text lengths.
+// Values are nlohmann's ordered_json so that objects keep the key order of the file they came from.
+
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quennor {
+
+using Json = nlohmann::ordered_json;
+
+namespace json {
+
+// Deeper documents are refused so that no recursive walk (copy, compare, dump, validation) can exhaust the stack.
+inline constexpr int MAX_DEPTH = 256;
+inline constexpr const char* TOO_DEEP_MESSAGE = "nesting deeper than 256 levels";
+
+struct ParseError {
+    int line = 1;         // 1-based line of the syntax error
+    std::string message;  // the parser's description, without its own position prefix
+};
+
+// Parses a whole text. On failure returns nullopt and fills `error` when given.
+[[nodiscard]] std::optional<Json> parse(std::string_view text, ParseError* error = nullptr);
+
+// Indented (4 spaces) with the keys of every object sorted; the form user data files are written in.
+[[nodiscard]] std::string print_sorted(const Json& value);
+// Compact, keys in their own order; the form used in messages.
+[[nodiscard]] std::string print_compact(const Json& value);
+
+// A number with no fractional part: integers, and finite reals such as 2.0 (2.5 is not whole).
+[[nodiscard]] bool is_whole(const Json& value);
+// The whole number as int64 when it lies within [min, max]; nullopt for anything else.
+// Range-checked before any conversion, so outside input can never overflow.
+[[nodiscard]] std::optional<std::int64_t> whole_number(const Json& value, std::int64_t min = INT64_MIN,
+                                                       std::int64_t max = INT64_MAX);
+// Whole number within the range of int.
+[[nodiscard]] std::optional<int> whole_int(const Json& value);
+
+// 64-bit numbers travel as decimal text ("-42"); nullopt unless the whole text is such a number in range.
+[[nodiscard]] std::optional<std::int64_t> int64_from_text(std::string_view text);
+[[nodiscard]] std::string int64_to_text(std::int64_t value);
+
+// Number of Unicode code points of UTF-8 text (a stray byte counts as one).
+[[nodiscard]] std::size_t text_length(std::string_view utf8);
+
+// Typed reads with a fallback for a missing member or a member of another kind.
+[[nodiscard]] std::string string_or(const Json& object, std::string_view key, std::string_view fallback = "");
+[[nodiscard]] bool bool_or(const Json& object, std::string_view key, bool fallback = false);
+[[nodiscard]] double number_or(const Json& object, std::string_view key, double fallback = 0.0);
+[[nodiscard]] int int_or(const Json& object, std::string_view key, int fallback = 0);
+
+}  // namespace json
+}  // namespace quennor

@@ -1,0 +1,52 @@
+#pragma once
+// The one sink for console lines and "ClassName: message" error lines. Tests replace the sink to assert
+// exact lines; hooks (the report log) see every line and may be fed from any thread.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quennor::log {
+
+enum class Stream { OUT, ERR };
+
+using Sink = std::function<void(Stream, const std::string&)>;
+using Hook = std::function<void(Stream, const std::string&)>;
+
+// A console line on standard output / standard error.
+void print(std::string_view line);
+void print_error(std::string_view line);
+// A programming error: "Owner: message" on standard error.
+void error(std::string_view owner, std::string_view message);
+// Any thread may call this; the sink and hooks are called under one lock.
+void write(Stream stream, std::string_view line);
+
+// Replaces the sink (standard output/error by default); returns the previous one. An empty sink restores it.
+Sink set_sink(Sink sink);
+int add_hook(Hook hook);
+void remove_hook(int id);
+
+// Captures every line while it lives (for tests); lines still reach the hooks.
+class Capture {
+public:
+    Capture();
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    [[nodiscard]] std::vector<std::string> lines() const;  // both streams, in order
+    [[nodiscard]] std::vector<std::string> out() const;
+    [[nodiscard]] std::vector<std::string> err() const;
+    void clear();
+
+private:
+    struct Line {
+        Stream stream;
+        std::string text;
+    };
+    std::vector<Line> _lines;
+    Sink _previous;
+};
+
+}  // namespace quennor::log

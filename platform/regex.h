@@ -1,0 +1,35 @@
+#pragma once
+// Regular expressions on PCRE2: UTF mode, JIT where available, and a match limit so that no pattern and no
+// input can run away. Never std::regex: its matcher recurses per character and overflows on long strings.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quennor {
+
+class Regex {
+public:
+    // nullopt when the pattern does not compile; `error` then says why.
+    [[nodiscard]] static std::optional<Regex> compile(std::string_view pattern, std::string* error = nullptr);
+
+    // True when the subject contains a match anywhere (not anchored). A match that hits the limit is no match.
+    [[nodiscard]] bool search(std::string_view subject) const;
+    // True when the whole subject matches.
+    [[nodiscard]] bool full_match(std::string_view subject) const;
+
+    [[nodiscard]] const std::string& pattern() const { return _pattern; }
+
+    struct Compiled;  // the compiled PCRE2 code, shared between copies
+
+private:
+    Regex(std::string pattern, std::shared_ptr<const Compiled> compiled, std::shared_ptr<const Compiled> anchored);
+    bool run(const Compiled& compiled, std::string_view subject) const;
+
+    std::string _pattern;
+    std::shared_ptr<const Compiled> _compiled;
+    std::shared_ptr<const Compiled> _anchored;
+};
+
+}  // namespace quennor
