@@ -1,1 +1,89 @@
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace quennor {
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _saved_packaged = files::packaged_root();
+        _saved_user = files::user_root();
+        files::set_packaged_root(_packaged.path());
+        files::set_user_root(_user.path());
+    }
+    void TearDown() override {
+        files::set_packaged_root(_saved_packaged);
+        files::set_user_root(_saved_user);
+        files::set_overlay_root(std::nullopt);
+    }
+
+    testing::TempDir _packaged;
+    testing::TempDir _user;
+    testing::TempDir _overlay;
+    std::filesystem::path _saved_packaged;
+    std::filesystem::path _saved_user;
+};
+
+TEST_F(FilesTest, JoinPutsExactlyOneSeparator) {
+    EXPECT_EQ(files::join("pkg://data/cards", "a.json"), "pkg://data/cards/a.json");
+    EXPECT_EQ(files::join("pkg://data/cards/", "a.json"), "pkg://data/cards/a.json");
+    EXPECT_EQ(files::join("", "a.json"), "a.json");
+    EXPECT_EQ(files::file_name("pkg://data/cards/a.json"), "a.json");
+    EXPECT_EQ(files::parent("pkg://data/cards/a.json"), "pkg://data/cards");
+    EXPECT_EQ(files::without_packaged_prefix("pkg://data/x.json"), "data/x.json");
+    EXPECT_EQ(files::without_packaged_prefix("user://x.json"), "user://x.json");
+}
+
+TEST_F(FilesTest, PackagedPathsReadFromTheRootAndNeverClimbOut) {
+    _packaged.write("data/a.json", "{}");
+    EXPECT_TRUE(files::exists("pkg://data/a.json"));
+    EXPECT_EQ(files::read_text("pkg://data/a.json"), "{}");
+    EXPECT_FALSE(files::exists("pkg://data/../data/a.json"));
+    EXPECT_FALSE(files::to_os_path("pkg://../etc/passwd"));
+    EXPECT_FALSE(files::to_os_path("user://../x"));
+    EXPECT_FALSE(files::write_atomic("pkg://data/a.json", "changed"));
+    EXPECT_EQ(files::read_text("pkg://data/a.json"), "{}");
+}
+
+TEST_F(FilesTest, OverlayShadowsPackagedFilesAndJoinsListings) {
+    _packaged.write("data/cards/a.json", "packaged");
+    _packaged.write("data/cards/b.json", "packaged");
+    _overlay.write("data/cards/b.json", "overlay");
+    _overlay.write("data/cards/c.json", "overlay");
+    files::set_overlay_root(_overlay.path());
+    EXPECT_EQ(files::read_text("pkg://data/cards/a.json"), "packaged");
+    EXPECT_EQ(files::read_text("pkg://data/cards/b.json"), "overlay");
+    EXPECT_EQ(files::list_files("pkg://data/cards"), (std::vector<std::string>{"a.json", "b.json", "c.json"}));
+    files::set_overlay_root(std::nullopt);
+    EXPECT_EQ(files::read_text("pkg://data/cards/b.json"), "packaged");
+}
+
+TEST_F(FilesTest, UserFilesAreWrittenAtomicallyRenamedAndRemoved) {
+    ASSERT_TRUE(files::write_atomic("user://save/run.json", "one"));
+    EXPECT_FALSE(files::exists("user://save/run.json.tmp"));
+    ASSERT_TRUE(files::write_atomic("user://save/run.json", "two"));
+    EXPECT_EQ(files::read_text("user://save/run.json"), "two");
+    EXPECT_TRUE(std::filesystem::exists(_user.path() / "save" / "run.json"));
+    ASSERT_TRUE(files::rename("user://save/run.json", "user://save/run.corrupt.json"));
+    EXPECT_FALSE(files::exists("user://save/run.json"));
+    EXPECT_TRUE(files::remove("user://save/run.corrupt.json"));
+    EXPECT_FALSE(files::remove("user://save/run.corrupt.json"));
+    EXPECT_EQ(files::list_dirs("user://"), std::vector<std::string>{"save"});
+}
+
+TEST(FileNameTest, OnlyPlainNamesAreSafe) {
+    for (const char* good : {"a.json", "run.corrupt.2.json", "..hidden"}) {
+        EXPECT_TRUE(files::is_safe_file_name(good)) << good;
+    }
+    for (std::string bad : {std::string(""), std::string("."), std::string(".."), std::string("a/b"),
+                            std::string("a\\b"), std::string("a\0b", 3)}) {
+        EXPECT_FALSE(files::is_safe_file_name(bad)) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace quennor

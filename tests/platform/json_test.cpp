@@ -1,1 +1,100 @@
+#include "platform/json.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace quennor {
+namespace {
+
+TEST(JsonParseTest, KeepsKeyOrderAndPrintsSortedOrCompact) {
+    auto value = json::parse(R"({"b": 1, "a": [true, null], "c": {"z": 2, "y": 3}})");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->begin().key(), "b");
+    EXPECT_EQ(json::print_compact(*value), R"({"b":1,"a":[true,null],"c":{"z":2,"y":3}})");
+    EXPECT_EQ(json::print_sorted(*value),
+              "{\n    \"a\": [\n        true,\n        null\n    ],\n    \"b\": 1,\n    \"c\": {\n"
+              "        \"y\": 3,\n        \"z\": 2\n    }\n}");
+}
+
+TEST(JsonParseTest, ReportsTheLineOfASyntaxError) {
+    struct Case {
+        const char* text;
+        int line;
+    };
+    for (const Case& c : {Case{"{\n  \"a\": 1,\n  \"b\": ]\n}", 3}, Case{"[1, 2", 1}, Case{"\n\n\nnope", 4},
+                          Case{"{\"a\": 1}\n\n   x", 3}}) {
+        json::ParseError error;
+        EXPECT_FALSE(json::parse(c.text, &error)) << c.text;
+        EXPECT_EQ(error.line, c.line) << c.text;
+        EXPECT_FALSE(error.message.empty());
+        EXPECT_EQ(error.message.find("json.exception"), std::string::npos) << error.message;
+    }
+}
+
+TEST(JsonParseTest, RefusesNestingBeyond256LevelsWithItsLine) {
+    std::string ok = std::string(256, '[') + std::string(256, ']');
+    EXPECT_TRUE(json::parse(ok));
+
+    std::string deep = "{\"a\":\n\"[[[ in a string\",\n\"b\":" + std::string(300, '[') + std::string(300, ']') + "}";
+    json::ParseError error;
+    EXPECT_FALSE(json::parse(deep, &error));
+    EXPECT_EQ(error.message, json::TOO_DEEP_MESSAGE);
+    EXPECT_EQ(error.line, 3);
+}
+
+TEST(JsonParseTest, NullDocumentIsAValue) {
+    auto value = json::parse("null");
+    ASSERT_TRUE(value);
+    EXPECT_TRUE(value->is_null());
+}
+
+TEST(JsonNumbersTest, WholeNumbersAreRangeCheckedBeforeConversion) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> expected;
+    };
+    for (const Case& c : {Case{"2", 2}, Case{"2.0", 2}, Case{"-7", -7}, Case{"2.5", std::nullopt},
+                          Case{"1e300", std::nullopt}, Case{"9223372036854775807", INT64_MAX},
+                          Case{"9223372036854775808", std::nullopt}, Case{"9.3e18", std::nullopt},
+                          Case{"-9223372036854775808", INT64_MIN}, Case{"\"3\"", std::nullopt},
+                          Case{"true", std::nullopt}}) {
+        auto value = json::parse(c.text);
+        ASSERT_TRUE(value) << c.text;
+        EXPECT_EQ(json::whole_number(*value), c.expected) << c.text;
+    }
+    EXPECT_EQ(json::whole_number(*json::parse("11"), 0, 10), std::nullopt);
+    EXPECT_EQ(json::whole_int(*json::parse("3000000000")), std::nullopt);
+    EXPECT_EQ(json::whole_int(*json::parse("-4.0")), -4);
+    EXPECT_TRUE(json::is_whole(*json::parse("2.0")));
+    EXPECT_FALSE(json::is_whole(*json::parse("2.5")));
+}
+
+TEST(JsonNumbersTest, SixtyFourBitNumbersTravelAsDecimalText) {
+    EXPECT_EQ(json::int64_to_text(INT64_MIN), "-9223372036854775808");
+    EXPECT_EQ(json::int64_from_text("-9223372036854775808"), INT64_MIN);
+    for (const char* bad : {"", "12x", " 1", "9223372036854775808", "1.0", "+-1"}) {
+        EXPECT_EQ(json::int64_from_text(bad), std::nullopt) << bad;
+    }
+}
+
+TEST(JsonTextTest, LengthCountsCodePoints) {
+    EXPECT_EQ(json::text_length(""), 0u);
+    EXPECT_EQ(json::text_length("abc"), 3u);
+    EXPECT_EQ(json::text_length("\u2212\u00d7\u2192\u00b7"), 4u);
+    EXPECT_EQ(json::text_length("caf\u00e9 \U0001F56F"), 6u);
+    EXPECT_EQ(json::text_length("\xe2\x88"), 2u);  // a cut sequence counts byte by byte
+}
+
+TEST(JsonReadTest, TypedReadsFallBackOnMissingOrOtherKinds) {
+    auto value = *json::parse(R"({"s": "x", "n": 2.0, "f": 2.5, "b": true})");
+    EXPECT_EQ(json::string_or(value, "s"), "x");
+    EXPECT_EQ(json::string_or(value, "n", "d"), "d");
+    EXPECT_EQ(json::int_or(value, "n", -1), 2);
+    EXPECT_EQ(json::int_or(value, "f", -1), -1);
+    EXPECT_DOUBLE_EQ(json::number_or(value, "f"), 2.5);
+    EXPECT_TRUE(json::bool_or(value, "b"));
+    EXPECT_FALSE(json::bool_or(Json::array(), "b"));
+}
+
+}  // namespace
+}  // namespace quennor

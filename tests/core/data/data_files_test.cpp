@@ -1,1 +1,102 @@
+#include "core/data/data_files.h"
+
 #include <gtest/gtest.h>
+
+#include "core/data/json_schema_validator.h"
+#include "tests/support/temp_dir.h"
+
+namespace quennor {
+namespace {
+
+std::vector<std::string> described(const Issues& issues) {
+    std::vector<std::string> lines;
+    for (const auto& issue : issues) {
+        lines.push_back(issue.describe());
+    }
+    return lines;
+}
+
+TEST(DataFilesTest, ListsOnlyLowerCaseJsonFilesDirectlyInTheFolderInCodeOrder) {
+    testing::TempDir dir;
+    dir.write("b.json", "{}");
+    dir.write("A.json", "{}");
+    dir.write("a.json", "{}");
+    dir.write("notes.txt", "");
+    dir.write("sub/c.json", "{}");
+    Issues issues;
+    auto paths = DataFiles::list_json_files(dir.path().string() + "/", issues);
+    EXPECT_TRUE(issues.empty());
+    EXPECT_EQ(paths, (std::vector<std::string>{dir.file("A.json"), dir.file("a.json"), dir.file("b.json")}));
+}
+
+TEST(DataFilesTest, AFolderWithoutJsonFilesIsAnError) {
+    testing::TempDir dir;
+    dir.write("a.JSON", "{}");
+    dir.write("sub/c.json", "{}");
+    for (const std::string& folder : {dir.path().string(), dir.file("missing")}) {
+        Issues issues;
+        EXPECT_TRUE(DataFiles::list_json_files(folder, issues).empty());
+        EXPECT_EQ(described(issues), std::vector<std::string>{folder + ": no JSON files found"});
+    }
+}
+
+TEST(DataFilesTest, ReadingReportsMissingFilesAndSyntaxErrorsWithTheirLine) {
+    testing::TempDir dir;
+    auto good = dir.write("good.json", "[1, 2]");
+    auto null_file = dir.write("null.json", "null");
+    auto bad = dir.write("bad.json", "{\n  \"a\": 1,\n  \"b\": }\n");
+    auto missing = dir.file("missing.json");
+    Issues issues;
+    auto documents = DataFiles::read_documents({good, missing, bad, null_file, missing}, issues);
+    ASSERT_EQ(documents.size(), 2u);
+    EXPECT_EQ(documents[0].first, good);
+    EXPECT_EQ(documents[1].first, null_file);
+    EXPECT_TRUE(documents[1].second.is_null());
+    ASSERT_EQ(issues.size(), 3u);
+    EXPECT_EQ(issues[0].describe(), missing + ": file not found");
+    EXPECT_EQ(issues[1].file, bad);
+    EXPECT_EQ(issues[1].message.rfind("invalid JSON at line 3: ", 0), 0u) << issues[1].message;
+    EXPECT_EQ(issues[2].describe(), missing + ": file not found");
+}
+
+TEST(DataFilesTest, TooDeepDocumentIsASyntaxError) {
+    testing::TempDir dir;
+    auto deep = dir.write("deep.json", "{\"a\":\n" + std::string(300, '[') + std::string(300, ']') + "}");
+    Issues issues;
+    EXPECT_FALSE(DataFiles::read_json(deep, issues));
+    EXPECT_EQ(described(issues), std::vector<std::string>{deep + ": invalid JSON at line 2: nesting deeper than 256 levels"});
+}
+
+TEST(DataFilesTest, LoadSchemaRefusesNonObjectsAndReportsSchemaErrorsAgainstTheFirstFile) {
+    testing::TempDir dir;
+    auto root = dir.write("root.schema.json", R"({"type": "object", "properties": {"c": {"$ref": "card.schema.json#/$defs/card"}}})");
+    auto card = dir.write("card.schema.json", R"({"$id": "card.schema.json", "$defs": {"card": {"type": "string", "else": 1}}})");
+    auto null_schema = dir.write("null.schema.json", "null");
+    auto unsupported = dir.write("unsupported.schema.json", R"({"oneOf": []})");
+
+    Issues issues;
+    EXPECT_FALSE(DataFiles::load_schema(root, issues, {card}));
+    EXPECT_EQ(described(issues),
+              std::vector<std::string>{root + ": card.schema.json#/$defs/card: unsupported keyword \"else\""});
+
+    issues.clear();
+    EXPECT_FALSE(DataFiles::load_schema(null_schema, issues));
+    EXPECT_EQ(described(issues), std::vector<std::string>{null_schema + ": schema must be a JSON object"});
+
+    // A missing further schema stops everything before any schema is examined.
+    issues.clear();
+    EXPECT_FALSE(DataFiles::load_schema(root, issues, {unsupported, dir.file("gone.json")}));
+    EXPECT_EQ(described(issues), std::vector<std::string>{dir.file("gone.json") + ": file not found"});
+
+    issues.clear();
+    auto fixed = dir.write("card.schema.json", R"({"$id": "card.schema.json", "$defs": {"card": {"type": "string"}}})");
+    auto validator = DataFiles::load_schema(root, issues, {fixed});
+    ASSERT_TRUE(validator);
+    EXPECT_TRUE(issues.empty());
+    auto found = validator->validate(Json::parse(R"({"c": 3})"));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].describe(), "c: expected string, got 3");
+}
+
+}  // namespace
+}  // namespace quennor

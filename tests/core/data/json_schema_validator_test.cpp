@@ -1,1 +1,167 @@
+#include "core/data/json_schema_validator.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace quennor {
+namespace {
+
+std::vector<std::string> check(const char* schema, const char* value) {
+    JsonSchemaValidator validator(Json::parse(schema));
+    EXPECT_TRUE(validator.schema_errors().empty()) << schema;
+    std::vector<std::string> lines;
+    for (const auto& issue : validator.validate(Json::parse(value))) {
+        EXPECT_TRUE(issue.is_error());
+        EXPECT_TRUE(issue.file.empty() && issue.card.empty());
+        lines.push_back(issue.describe());
+    }
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(JsonSchemaValidatorTest, ValidationMessagesAndOrder) {
+    struct Case {
+        const char* schema;
+        const char* value;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {R"({"type": "integer"})", "3.0", {}},
+        {R"({"type": "integer"})", "3.5", {"expected integer, got 3.5"}},
+        {R"({"type": "integer"})", R"("3")", {"expected integer, got \"3\""}},
+        {R"({"type": ["string", "null"]})", "true", {"expected string or null, got true"}},
+        {R"({"type": "number"})", "false", {"expected number, got false"}},
+        // A wrong type stops the schema: no "missing required field" after it.
+        {R"({"type": "object", "required": ["id"]})", "[1]", {"expected object, got [1]"}},
+        {R"({"const": 2})", "2.0", {}},
+        {R"({"const": "x"})", "1", {"1 must be \"x\""}},
+        {R"({"enum": ["attack", 2, null]})", R"("skill")", {"\"skill\" is not one of: attack, 2, null"}},
+        {R"({"pattern": "b"})", R"("abc")", {}},
+        {R"({"pattern": "^b"})", R"("abc")", {"\"abc\" does not match pattern ^b"}},
+        {R"({"minLength": 2, "maxLength": 3})", "\"\u2192\"", {"length 1 is below the minimum of 2"}},
+        {R"({"maxLength": 3})", "\"abcd\"", {"length 4 is above the maximum of 3"}},
+        {R"({"minimum": 1, "maximum": 9.5})", "0.5", {"0.5 is below the minimum of 1"}},
+        {R"({"maximum": 9.5})", "10.0", {"10 is above the maximum of 9.5"}},
+        {R"({"minimum": 0})", "true", {}},
+        {R"({"required": ["a", "b"], "additionalProperties": false, "properties": {"a": {}}, "maxProperties": 1})",
+         R"({"z": 1, "a": 2})",
+         {"missing required field \"b\"", "unknown field \"z\"", "has 2 fields, maximum is 1"}},
+        {R"({"minProperties": 1})", "{}", {"has 0 fields, minimum is 1"}},
+        // Members defined only inside allOf are unknown to the outer schema.
+        {R"({"additionalProperties": false, "allOf": [{"properties": {"a": {}}}]})", R"({"a": 1})",
+         {"unknown field \"a\""}},
+        {R"({"minItems": 2, "maxItems": 3})", "[1]", {"has 1 items, minimum is 2"}},
+        {R"({"maxItems": 1})", "[1, 2]", {"has 2 items, maximum is 1"}},
+        {R"({"uniqueItems": true})", "[1, 1.0, 1]", {"duplicate item 1", "duplicate item 1"}},
+        {R"({"uniqueItems": true})", R"([{"a": [1]}, {"a": [1.0]}, "1"])", {R"(duplicate item {"a":[1.0]})"}},
+        {R"({"items": {"type": "string"}})", R"(["a", 2, 3])", {"[1]: expected string, got 2", "[2]: expected string, got 3"}},
+        {R"({"properties": {"cards": {"items": {"type": "string"}}, "deck": {"properties": {"n": {"type": "integer"}}}}})",
+         R"({"deck": {"n": "x"}, "cards": [0, "b"]})",
+         {"cards[0]: expected string, got 0", "deck.n: expected integer, got \"x\""}},
+        {R"({"allOf": [{"minimum": 5}, {"maximum": 1}]})", "3", {"3 is below the minimum of 5", "3 is above the maximum of 1"}},
+        {R"({"if": {"properties": {"kind": {"const": "horror"}}}, "then": {"required": ["enemy"]}})",
+         R"({"kind": "horror"})",
+         {"missing required field \"enemy\""}},
+        {R"({"if": {"properties": {"kind": {"const": "horror"}}}, "then": {"required": ["enemy"]}})",
+         R"({"kind": "clue"})",
+         {}},
+        {R"({"if": {"required": ["x"]}})", "{}", {}},
+        {R"({"$defs": {"id": {"type": "string"}}, "$ref": "#/$defs/id", "type": "object"})", "5",
+         {"expected string, got 5", "expected object, got 5"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(check(c.schema, c.value), c.expected) << c.schema << " with " << c.value;
+    }
+}
+
+TEST(JsonSchemaValidatorTest, SchemaErrors) {
+    struct Case {
+        const char* schema;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {R"({"else": {}})", {"#: unsupported keyword \"else\""}},
+        {R"({"properties": {"a": {"anyOf": [], "not": {}}}})",
+         {"#/properties/a: unsupported keyword \"anyOf\"", "#/properties/a: unsupported keyword \"not\""}},
+        {R"({"additionalProperties": {}})", {"#: only boolean additionalProperties is supported"}},
+        {R"({"type": "float"})", {"#: unsupported type \"float\""}},
+        {R"({"type": []})", {"#: unsupported type []"}},
+        {R"({"items": {"type": ["string", "text"]}})", {"#/items: unsupported type [\"string\",\"text\"]"}},
+        {R"({"$ref": "#/$defs/none"})", {"#: cannot resolve $ref \"#/$defs/none\""}},
+        {R"({"allOf": [{"type": "string"}], "$defs": {"x": {"$ref": "#/allOf/0"}}})",
+         {"#/$defs/x: cannot resolve $ref \"#/allOf/0\""}},
+        {R"({"$ref": "#named"})", {"#: cannot resolve $ref \"#named\""}},
+        {R"({"pattern": "(open"})", {"#: invalid pattern \"(open\""}},
+        {R"({"$defs": {"a": 3}, "if": [], "exclusiveMinimum": 1})",
+         {"#/$defs/a: schema must be an object", "#/if: schema must be an object",
+          "#: unsupported keyword \"exclusiveMinimum\""}},
+    };
+    for (const auto& c : cases) {
+        JsonSchemaValidator validator(Json::parse(c.schema));
+        EXPECT_EQ(validator.schema_errors(), c.expected) << c.schema;
+    }
+    JsonSchemaValidator no_id(Json::parse("{}"), {Json::parse(R"({"type": "string"})")});
+    EXPECT_EQ(no_id.schema_errors(), Lines{"other schemas need an $id"});
+}
+
+TEST(JsonSchemaValidatorTest, ReferencesAcrossDocuments) {
+    Json card = Json::parse(R"({"$id": "schemas/card.schema.json",
+        "$defs": {"effect": {"type": "object", "required": ["op"], "properties": {"op": {"$ref": "#/$defs/op"}}},
+                  "op": {"enum": ["damage", "block"]}, "a~b/c": {"type": "integer"}}})");
+    // "card.schema.json" is not registered as written, but under the referring schema's directory it is.
+    Json location = Json::parse(R"({"$id": "schemas/location.schema.json", "type": "object",
+        "properties": {"effects": {"items": {"$ref": "card.schema.json#/$defs/effect"}},
+                       "odd": {"$ref": "schemas/card.schema.json#/$defs/a~0b~1c"},
+                       "whole": {"$ref": "card.schema.json"}}})");
+    JsonSchemaValidator validator(location, {card});
+    ASSERT_TRUE(validator.schema_errors().empty()) << validator.schema_errors()[0];
+    Lines lines;
+    for (const auto& issue : validator.validate(Json::parse(R"({"effects": [{"op": "heal"}, {}], "odd": "x"})"))) {
+        lines.push_back(issue.describe());
+    }
+    EXPECT_EQ(lines, (Lines{"effects[0].op: \"heal\" is not one of: damage, block",
+                            "effects[1]: missing required field \"op\"", "odd: expected integer, got \"x\""}));
+}
+
+TEST(JsonSchemaValidatorTest, RecursiveSchemasWorkAndEndlessReferenceLoopsAreRefused) {
+    // A card may hold a card: recursion that descends into the value is fine.
+    JsonSchemaValidator nested(Json::parse(
+        R"({"type": "object", "properties": {"inner": {"$ref": "#"}, "id": {"type": "string"}}})"));
+    ASSERT_TRUE(nested.schema_errors().empty());
+    Json value = Json::parse(R"({"inner": {"inner": {"inner": {"id": 1}}}})");
+    ASSERT_EQ(nested.validate(value).size(), 1u);
+    EXPECT_EQ(nested.validate(value)[0].path, "inner.inner.inner.id");
+
+    for (const char* looping : {R"({"$ref": "#"})", R"({"$defs": {"a": {"$ref": "#/$defs/b"}, "b": {"allOf": [{"$ref": "#/$defs/a"}]}}})"}) {
+        JsonSchemaValidator validator(Json::parse(looping));
+        ASSERT_FALSE(validator.schema_errors().empty()) << looping;
+        EXPECT_NE(validator.schema_errors()[0].find("leads back here"), std::string::npos) << validator.schema_errors()[0];
+        EXPECT_TRUE(validator.validate(Json::parse("{}")).empty());  // and validating anyway still ends
+    }
+}
+
+TEST(JsonSchemaValidatorTest, LongStringsAgainstPatternsDoNotCrash) {
+    JsonSchemaValidator validator(Json::parse(R"({"pattern": "^(https://.+)?$"})"));
+    std::string url(2008, 'x');
+    url.replace(0, 8, "https://");
+    Json long_text = url;
+    EXPECT_TRUE(validator.validate(long_text).empty());
+    Json bad = std::string(100000, 'x');
+    EXPECT_EQ(validator.validate(bad).size(), 1u);
+}
+
+TEST(JsonSchemaValidatorTest, FormatsValuesTheWayMessagesShowThem) {
+    EXPECT_EQ(JsonSchemaValidator::format_value(Json::parse("3.0")), "3");
+    EXPECT_EQ(JsonSchemaValidator::format_value(Json::parse("2.5")), "2.5");
+    EXPECT_EQ(JsonSchemaValidator::format_value(Json::parse("1e15")), "1e+15");
+    EXPECT_EQ(JsonSchemaValidator::format_value(Json("a \"q\"")), "\"a \"q\"\"");
+    EXPECT_EQ(JsonSchemaValidator::format_value(Json::parse("null")), "null");
+    EXPECT_EQ(JsonSchemaValidator::format_value(Json::parse(R"({"b": [1, true]})")), R"({"b":[1,true]})");
+    EXPECT_TRUE(JsonSchemaValidator::values_equal(Json::parse("1"), Json::parse("1.0")));
+    EXPECT_FALSE(JsonSchemaValidator::values_equal(Json::parse("1"), Json::parse("true")));
+    EXPECT_TRUE(JsonSchemaValidator::values_equal(Json::parse(R"({"a": 1, "b": 2})"), Json::parse(R"({"b": 2, "a": 1.0})")));
+}
+
+}  // namespace
+}  // namespace quennor
