@@ -1,0 +1,28 @@
+#pragma once
+// The field paths of one document that already have a schema issue. Rule checks skip those fields, so
+// that one fault is reported once.
+
+#include <set>
+#include <string>
+
+#include "core/data/validation_issue.h"
+#include "platform/json.h"
+
+namespace quennor {
+
+class JsonSchemaValidator;
+
+class FlaggedPaths {
+public:
+    // Validates the document, gives each schema issue the file, appends them and notes their paths.
+    [[nodiscard]] static FlaggedPaths check(const JsonSchemaValidator& schema, const Json& document,
+                                            const std::string& file, Issues& issues);
+
+    void add(std::string path) { _paths.insert(std::move(path)); }
+    [[nodiscard]] bool has(const std::string& path) const { return _paths.count(path) > 0; }
+
+private:
+    std::set<std::string> _paths;
+};
+
+}  // namespace quennor
