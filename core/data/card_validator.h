@@ -3,20 +3,14 @@
 // card, then every reference from one card to another across all files, then the achievement variants.
 // Never stops at the first problem, and skips a rule for a field that already has a schema issue.
 
-#include <map>
 #include <memory>
-#include <optional>
-#include <set>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "core/data/art_manifest.h"
 #include "core/data/data_files.h"
 #include "core/data/validation_issue.h"
 #include "platform/files.h"
 #include "platform/json.h"
-#include "platform/regex.h"
 
 namespace quennor {
 
@@ -71,13 +65,12 @@ public:
     [[nodiscard]] Issues validate_documents(const DataFiles::Documents& documents) const;
 
 private:
-    struct Run;
+    class Run;
 
     std::shared_ptr<const JsonSchemaValidator> _schema;
+    Issues _setup_issues;  // met while loading the schema and the art manifest; declared before _art
     ArtManifest _art;
     std::shared_ptr<const StatusRegistry> _statuses;
-    Issues _setup_issues;
-    std::optional<Regex> _card_path;  // splits "cards[3].effects[0].op" into 3 and "effects[0].op"
 };
 
 }  // namespace quennor

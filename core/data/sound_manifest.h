@@ -39,6 +39,7 @@ public:
     explicit SoundManifest(const std::string& path = files::packaged(PATH), Issues* issues = nullptr);
 
     [[nodiscard]] const std::string& path() const { return _path; }
+    // The packaged sound folder, prefix included.
     [[nodiscard]] const std::string& sound_directory() const { return _sound_directory; }
     [[nodiscard]] bool has_sound(const std::string& id) const;
     [[nodiscard]] std::string bus(const std::string& id) const;
@@ -59,7 +60,7 @@ private:
     void check_entry(const std::string& id, const Json& entry, Issues& issues);
 
     std::string _path;
-    std::string _sound_directory = SHIP_DIRECTORY;
+    std::string _sound_directory;  // with the packaged prefix
     std::map<std::string, Sound> _sounds;
 };
 
