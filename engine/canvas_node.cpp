@@ -1,0 +1,70 @@
+#include "engine/canvas_node.h"
+
+#include "engine/canvas_layer.h"
+#include "engine/render_target.h"
+
+namespace quennor::engine {
+
+bool CanvasNode::is_visible_in_tree() const {
+    for (const Node* at = this; at != nullptr; at = at->parent()) {
+        if (const auto* drawn = dynamic_cast<const CanvasNode*>(at)) {
+            if (!drawn->_visible) {
+                return false;
+            }
+        } else if (const auto* layer = dynamic_cast<const CanvasLayer*>(at)) {
+            return layer->is_visible();
+        } else if (dynamic_cast<const RenderTarget*>(at) != nullptr) {
+            return true;
+        }
+    }
+    return true;
+}
+
+Transform2D CanvasNode::local_transform() const {
+    return Transform2D::from_parts(_position, _rotation, _scale, _pivot);
+}
+
+Transform2D CanvasNode::global_transform() const {
+    Transform2D result = local_transform();
+    for (const Node* at = parent(); at != nullptr; at = at->parent()) {
+        if (const auto* drawn = dynamic_cast<const CanvasNode*>(at)) {
+            result = drawn->local_transform() * result;
+        } else if (const auto* layer = dynamic_cast<const CanvasLayer*>(at)) {
+            return layer->transform() * result;
+        } else if (dynamic_cast<const RenderTarget*>(at) != nullptr) {
+            return result;
+        }
+    }
+    return result;
+}
+
+void CanvasNode::set_size(Vec2 size) {
+    if (size != _size) {
+        _size = size;
+        _dirty = true;
+    }
+}
+
+int CanvasNode::absolute_z_index() const {
+    int z = _z_index;
+    for (const Node* at = parent(); at != nullptr; at = at->parent()) {
+        if (const auto* drawn = dynamic_cast<const CanvasNode*>(at)) {
+            z += drawn->_z_index;
+        } else if (dynamic_cast<const CanvasLayer*>(at) != nullptr || dynamic_cast<const RenderTarget*>(at) != nullptr) {
+            break;
+        }
+    }
+    return z;
+}
+
+const std::vector<DrawCommand>& CanvasNode::commands() {
+    if (_dirty) {
+        _commands.clear();
+        Canvas canvas(_commands);
+        draw(canvas);
+        _dirty = false;
+    }
+    return _commands;
+}
+
+}  // namespace quennor::engine

@@ -1,0 +1,106 @@
+#pragma once
+// The base of every drawn node: visibility, transform, z order, tints, blend mode, an optional material,
+// clipping of its children, and pointer routing. draw() records into the node's command list, which is
+// kept until redraw() asks for it again.
+
+#include <memory>
+#include <vector>
+
+#include "engine/canvas.h"
+#include "engine/color.h"
+#include "engine/node.h"
+#include "engine/rect2.h"
+#include "engine/renderer.h"
+#include "engine/transform2d.h"
+
+namespace quennor::engine {
+
+class InputEvent;
+class Material;
+
+// How a node under the pointer treats pointer events: STOP takes them (offering them to on_input first),
+// PASS offers them and lets them go on to what lies behind, IGNORE never sees them.
+enum class PointerFilter { STOP, PASS, IGNORE };
+
+class CanvasNode : public Node {
+public:
+    CanvasNode() = default;
+    explicit CanvasNode(std::string name) : Node(std::move(name)) {}
+
+    [[nodiscard]] bool is_visible() const { return _visible; }
+    void set_visible(bool visible) { _visible = visible; }
+    // Visible itself and through every drawn ancestor.
+    [[nodiscard]] bool is_visible_in_tree() const;
+
+    [[nodiscard]] Vec2 position() const { return _position; }
+    void set_position(Vec2 position) { _position = position; }
+    [[nodiscard]] float rotation() const { return _rotation; }
+    void set_rotation(float radians) { _rotation = radians; }
+    [[nodiscard]] Vec2 scale() const { return _scale; }
+    void set_scale(Vec2 scale) { _scale = scale; }
+    // The local point about which the node turns and scales.
+    [[nodiscard]] Vec2 pivot() const { return _pivot; }
+    void set_pivot(Vec2 pivot) { _pivot = pivot; }
+    [[nodiscard]] Transform2D local_transform() const;
+    // From this node's space to the canvas of its layer (or of its off-screen target).
+    [[nodiscard]] Transform2D global_transform() const;
+    [[nodiscard]] Vec2 to_local(Vec2 canvas_point) const { return global_transform().inverse().xform(canvas_point); }
+
+    // The node's own rectangle size: the clip rectangle and the material's NODE_SIZE.
+    [[nodiscard]] Vec2 size() const { return _size; }
+    void set_size(Vec2 size);
+
+    // Added to the parent's z (relative z); higher draws later within a layer.
+    [[nodiscard]] int z_index() const { return _z_index; }
+    void set_z_index(int z) { _z_index = z; }
+    [[nodiscard]] int absolute_z_index() const;
+
+    // Inherited by the children.
+    [[nodiscard]] Color modulate() const { return _modulate; }
+    void set_modulate(Color color) { _modulate = color; }
+    // This node's drawing only.
+    [[nodiscard]] Color self_modulate() const { return _self_modulate; }
+    void set_self_modulate(Color color) { _self_modulate = color; }
+
+    [[nodiscard]] BlendMode blend_mode() const { return _blend; }
+    void set_blend_mode(BlendMode blend) { _blend = blend; }
+    [[nodiscard]] const std::shared_ptr<Material>& material() const { return _material; }
+    void set_material(std::shared_ptr<Material> material) { _material = std::move(material); }
+
+    // Children draw only inside this node's rectangle (0, 0, size).
+    [[nodiscard]] bool clips_children() const { return _clip_children; }
+    void set_clip_children(bool clip) { _clip_children = clip; }
+
+    [[nodiscard]] PointerFilter pointer_filter() const { return _pointer_filter; }
+    void set_pointer_filter(PointerFilter filter) { _pointer_filter = filter; }
+    // Whether a point in this node's space lies on it; by default its rectangle.
+    [[nodiscard]] virtual bool has_point(Vec2 local_point) const { return Rect2({}, _size).has_point(local_point); }
+    // Pointer events over this node and key or text events while it has focus. take() stops them.
+    virtual void on_input(InputEvent& /*event*/) {}
+
+    // Asks for draw() again before the next drawing.
+    void redraw() { _dirty = true; }
+    [[nodiscard]] const std::vector<DrawCommand>& commands();
+
+protected:
+    virtual void draw(Canvas& /*canvas*/) {}
+
+private:
+    bool _visible = true;
+    Vec2 _position;
+    float _rotation = 0.0f;
+    Vec2 _scale{1, 1};
+    Vec2 _pivot;
+    Vec2 _size;
+    int _z_index = 0;
+    Color _modulate;
+    Color _self_modulate;
+    BlendMode _blend = BlendMode::NORMAL;
+    std::shared_ptr<Material> _material;
+    bool _clip_children = false;
+    PointerFilter _pointer_filter = PointerFilter::IGNORE;
+    bool _dirty = true;
+    std::vector<DrawCommand> _commands;
+};
+
+}  // namespace quennor::engine

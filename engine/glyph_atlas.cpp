@@ -1,0 +1,95 @@
+#include "engine/glyph_atlas.h"
+
+#include <algorithm>
+
+#include "engine/texture.h"
+
+namespace quennor::engine {
+
+namespace {
+constexpr int WHITE_BLOCK = 4;
+constexpr int PADDING = 1;
+}  // namespace
+
+GlyphAtlas& GlyphAtlas::shared() {
+    static GlyphAtlas atlas;
+    return atlas;
+}
+
+GlyphAtlas::GlyphAtlas() {
+    clear();
+}
+
+void GlyphAtlas::clear() {
+    _pages.clear();
+    _slots.clear();
+    add_page();
+    Image& image = _pages[0]->edit_image();
+    for (int y = 0; y < WHITE_BLOCK; ++y) {
+        for (int x = 0; x < WHITE_BLOCK; ++x) {
+            image.set_pixel(x, y, Color::white());
+        }
+    }
+    _pages[0]->mark_changed();
+    _shelf_x = WHITE_BLOCK + PADDING;
+    _shelf_height = WHITE_BLOCK;
+}
+
+void GlyphAtlas::add_page() {
+    Image image(PAGE_SIZE, PAGE_SIZE, Color(1, 1, 1, 0));
+    auto texture = Texture::from_image(std::move(image));
+    texture->set_filter(TextureFilter::LINEAR);
+    _pages.push_back(texture);
+    _shelf_x = 0;
+    _shelf_y = 0;
+    _shelf_height = 0;
+}
+
+Vec2 GlyphAtlas::white_uv() const {
+    float c = (static_cast<float>(WHITE_BLOCK) * 0.5f) / static_cast<float>(PAGE_SIZE);
+    return {c, c};
+}
+
+const GlyphSlot* GlyphAtlas::find(std::uint64_t key) const {
+    auto it = _slots.find(key);
+    return it == _slots.end() ? nullptr : &it->second;
+}
+
+const GlyphSlot* GlyphAtlas::add(std::uint64_t key, int width, int height, const std::uint8_t* coverage, int pitch,
+                                 Vec2 offset) {
+    width = std::clamp(width, 0, PAGE_SIZE - 2 * PADDING);
+    height = std::clamp(height, 0, PAGE_SIZE - 2 * PADDING);
+    if (_shelf_x + width + PADDING > PAGE_SIZE) {
+        _shelf_y += _shelf_height + PADDING;
+        _shelf_x = 0;
+        _shelf_height = 0;
+    }
+    if (_shelf_y + height + PADDING > PAGE_SIZE) {
+        add_page();
+    }
+    int x = _shelf_x;
+    int y = _shelf_y;
+    _shelf_x += width + PADDING;
+    _shelf_height = std::max(_shelf_height, height);
+
+    auto& texture = _pages.back();
+    Image& image = texture->edit_image();
+    auto& pixels = image.pixels();
+    for (int row = 0; row < height; ++row) {
+        for (int col = 0; col < width; ++col) {
+            pixels[(static_cast<std::size_t>(y + row) * PAGE_SIZE + static_cast<std::size_t>(x + col)) * 4 + 3] =
+                coverage[row * pitch + col];
+        }
+    }
+    texture->mark_changed();
+    GlyphSlot slot;
+    slot.page = page_count() - 1;
+    float inv = 1.0f / static_cast<float>(PAGE_SIZE);
+    slot.uv = Rect2(static_cast<float>(x) * inv, static_cast<float>(y) * inv, static_cast<float>(width) * inv,
+                    static_cast<float>(height) * inv);
+    slot.offset = offset;
+    slot.size = {static_cast<float>(width), static_cast<float>(height)};
+    return &(_slots[key] = slot);
+}
+
+}  // namespace quennor::engine

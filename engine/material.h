@@ -1,0 +1,47 @@
+#pragma once
+// A shader with its parameter values, set on a drawn node. Materials are shared: changing a parameter shows
+// on every node that holds the material.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/color.h"
+#include "engine/vec2.h"
+
+namespace quennor::engine {
+
+class Shader;
+
+struct Vec4 {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float w = 0.0f;
+    bool operator==(const Vec4&) const = default;
+};
+
+using ShaderValue = std::variant<int, float, Vec2, Vec4, bool, Color>;
+
+class Material {
+public:
+    explicit Material(std::shared_ptr<Shader> shader) : _shader(std::move(shader)) {}
+
+    [[nodiscard]] static std::shared_ptr<Material> make(std::shared_ptr<Shader> shader) {
+        return std::make_shared<Material>(std::move(shader));
+    }
+
+    [[nodiscard]] const std::shared_ptr<Shader>& shader() const { return _shader; }
+    void set_parameter(std::string_view name, ShaderValue value) { _parameters[std::string(name)] = value; }
+    [[nodiscard]] std::optional<ShaderValue> parameter(std::string_view name) const;
+    [[nodiscard]] const std::map<std::string, ShaderValue, std::less<>>& parameters() const { return _parameters; }
+
+private:
+    std::shared_ptr<Shader> _shader;
+    std::map<std::string, ShaderValue, std::less<>> _parameters;
+};
+
+}  // namespace quennor::engine

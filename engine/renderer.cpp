@@ -1,0 +1,211 @@
+#include "engine/renderer.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "engine/gl.h"
+#include "engine/glyph_atlas.h"
+#include "engine/material.h"
+#include "engine/shader.h"
+#include "engine/texture.h"
+#include "platform/log.h"
+
+namespace quennor::engine {
+
+namespace {
+constexpr const char* OWNER = "Renderer";
+// Most frames fit; a longer batch is split so the buffer stays bounded.
+constexpr std::size_t MAX_BATCH_VERTICES = 65536 * 3;
+}  // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    if (gl::context_serial() != 0) {
+        if (_vbo != 0) {
+            glDeleteBuffers(1, &_vbo);
+        }
+        if (_vao != 0) {
+            glDeleteVertexArrays(1, &_vao);
+        }
+    }
+}
+
+bool Renderer::init() {
+    _default_shader = Shader::from_source("canvas", "void fragment(inout vec4 color) {}\n");
+    if (_default_shader->program() == 0) {
+        log::error(OWNER, "the canvas program does not build");
+        return false;
+    }
+    glGenVertexArrays(1, &_vao);
+    glGenBuffers(1, &_vbo);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, lx)));
+    return true;
+}
+
+void Renderer::begin_pass(unsigned fbo, int width_px, int height_px, const Transform2D& to_pixels, Color clear_color) {
+    _width_px = std::max(1, width_px);
+    _height_px = std::max(1, height_px);
+    _to_pixels = to_pixels;
+    _state = State{};
+    _batch.clear();
+    _bound_program = 0;
+    _bound_texture = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, _width_px, _height_px);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClearColor(clear_color.r, clear_color.g, clear_color.b, clear_color.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBindVertexArray(_vao);
+    glActiveTexture(GL_TEXTURE0);
+    ++_stats.passes;
+}
+
+void Renderer::draw(const std::vector<DrawCommand>& commands, const Transform2D& transform, Color modulate,
+                    BlendMode blend, Material* material, Vec2 node_size, const std::optional<Rect2>& clip) {
+    if (material != nullptr && (!material->shader() || material->shader()->program() == 0)) {
+        material = nullptr;
+    }
+    Transform2D to_target = _to_pixels * transform;
+    std::optional<Rect2> clip_px;
+    if (clip) {
+        Vec2 a = _to_pixels.xform(clip->position);
+        Vec2 b = _to_pixels.xform(clip->end());
+        float x0 = std::round(std::min(a.x, b.x));
+        float y0 = std::round(std::min(a.y, b.y));
+        float x1 = std::round(std::max(a.x, b.x));
+        float y1 = std::round(std::max(a.y, b.y));
+        clip_px = Rect2(x0, y0, x1 - x0, y1 - y0);
+    }
+    const GlyphAtlas& atlas = GlyphAtlas::shared();
+    Vec2 white = atlas.white_uv();
+    for (const auto& command : commands) {
+        if (command.vertices.empty()) {
+            continue;
+        }
+        bool blank = !command.texture;
+        Texture* texture = blank ? atlas.page(0).get() : command.texture.get();
+        unsigned name = texture->gl_name();
+        // gl_name() may bind to upload; note it so the previous batch's texture is bound again on flush.
+        _bound_texture = name;
+        State next{name, blend, material, material ? node_size : Vec2{}, clip_px};
+        if (!(next == _state) || _batch.size() + command.vertices.size() > MAX_BATCH_VERTICES) {
+            flush();
+            _state = next;
+        }
+        for (const Vertex& v : command.vertices) {
+            Vec2 p = to_target.xform(v.position);
+            Vec2 uv = blank ? white : v.uv;
+            Color c = v.color * modulate;
+            _batch.push_back({p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a, v.position.x, v.position.y});
+        }
+    }
+}
+
+void Renderer::apply_material(Shader& shader, Material* material, Vec2 node_size) {
+    glUniform2f(shader.uniform_location("u_target_size"), static_cast<float>(_width_px), static_cast<float>(_height_px));
+    glUniform1i(shader.uniform_location("TEXTURE"), 0);
+    glUniform1i(shader.uniform_location("u_premultiplied_output"), _state.blend == BlendMode::PREMULTIPLIED ? 1 : 0);
+    glUniform1f(shader.uniform_location("TIME"), static_cast<float>(_time_seconds));
+    glUniform2f(shader.uniform_location("NODE_SIZE"), node_size.x, node_size.y);
+    glUniform2f(shader.uniform_location("SCREEN_PIXEL_SIZE"), 1.0f / static_cast<float>(_width_px),
+                1.0f / static_cast<float>(_height_px));
+    if (material == nullptr) {
+        return;
+    }
+    for (const auto& [name, value] : material->parameters()) {
+        int location = shader.uniform_location(name);
+        if (location < 0) {
+            continue;
+        }
+        std::visit(
+            [location](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, int>) {
+                    glUniform1i(location, v);
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    glUniform1i(location, v ? 1 : 0);
+                } else if constexpr (std::is_same_v<T, float>) {
+                    glUniform1f(location, v);
+                } else if constexpr (std::is_same_v<T, Vec2>) {
+                    glUniform2f(location, v.x, v.y);
+                } else if constexpr (std::is_same_v<T, Vec4>) {
+                    glUniform4f(location, v.x, v.y, v.z, v.w);
+                } else if constexpr (std::is_same_v<T, Color>) {
+                    glUniform4f(location, v.r, v.g, v.b, v.a);
+                }
+            },
+            value);
+    }
+}
+
+void Renderer::flush() {
+    if (_batch.empty()) {
+        return;
+    }
+    Shader& shader = _state.material ? *_state.material->shader() : *_default_shader;
+    unsigned program = shader.program();
+    if (program != _bound_program) {
+        glUseProgram(program);
+        _bound_program = program;
+        ++_stats.program_changes;
+    }
+    // Uniforms are set per batch: a material's values or the node size may differ between batches.
+    apply_material(shader, _state.material, _state.node_size);
+    if (_state.texture != _bound_texture) {
+        glBindTexture(GL_TEXTURE_2D, _state.texture);
+        _bound_texture = _state.texture;
+        ++_stats.texture_changes;
+    }
+    switch (_state.blend) {
+        case BlendMode::NORMAL:
+            // Alpha accumulates as coverage, so an off-screen picture ends up premultiplied.
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::ADD:
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::PREMULTIPLIED:
+            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+    }
+    if (_state.clip) {
+        glEnable(GL_SCISSOR_TEST);
+        const Rect2& c = *_state.clip;
+        glScissor(static_cast<GLint>(c.position.x), static_cast<GLint>(c.position.y),
+                  static_cast<GLsizei>(std::max(0.0f, c.size.x)), static_cast<GLsizei>(std::max(0.0f, c.size.y)));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    std::size_t bytes = _batch.size() * sizeof(GpuVertex);
+    if (bytes > _vbo_capacity) {
+        _vbo_capacity = std::max(bytes, _vbo_capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vbo_capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _batch.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_batch.size()));
+    ++_stats.draw_calls;
+    _stats.vertices += static_cast<int>(_batch.size());
+    _batch.clear();
+}
+
+void Renderer::end_pass() {
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace quennor::engine

@@ -1,0 +1,82 @@
+#pragma once
+// Turns node command lists into batched GL draws. One renderer per GL context, owned by the tree's window.
+// A pass draws into one target (the window's picture or an off-screen one); consecutive commands that share
+// texture, blend mode, material and clip go out in one draw call.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/canvas.h"
+#include "engine/color.h"
+#include "engine/rect2.h"
+#include "engine/transform2d.h"
+
+namespace quennor::engine {
+
+class Material;
+class Shader;
+
+enum class BlendMode { NORMAL, ADD, PREMULTIPLIED };
+
+struct DrawStats {
+    int draw_calls = 0;
+    int vertices = 0;
+    int texture_changes = 0;
+    int program_changes = 0;
+    int passes = 0;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Needs a current context; false (with an error line) when the default program does not build.
+    [[nodiscard]] bool init();
+
+    // Starts drawing into framebuffer fbo of the given pixel size; to_pixels maps the pass's canvas units to
+    // the target's pixels (rows from the top). The target is cleared to clear_color.
+    void begin_pass(unsigned fbo, int width_px, int height_px, const Transform2D& to_pixels, Color clear_color);
+    // clip is in canvas units of the pass, already transformed (an axis-aligned box); none draws unclipped.
+    void draw(const std::vector<DrawCommand>& commands, const Transform2D& transform, Color modulate, BlendMode blend,
+              Material* material, Vec2 node_size, const std::optional<Rect2>& clip);
+    void end_pass();
+
+    void set_time_seconds(double seconds) { _time_seconds = seconds; }
+    [[nodiscard]] const DrawStats& stats() const { return _stats; }
+    void reset_stats() { _stats = {}; }
+
+private:
+    struct GpuVertex {
+        float x, y, u, v, r, g, b, a, lx, ly;
+    };
+    struct State {
+        unsigned texture = 0;
+        BlendMode blend = BlendMode::NORMAL;
+        Material* material = nullptr;
+        Vec2 node_size;
+        std::optional<Rect2> clip;
+        bool operator==(const State&) const = default;
+    };
+    void flush();
+    void apply_material(Shader& shader, Material* material, Vec2 node_size);
+
+    std::shared_ptr<Shader> _default_shader;
+    unsigned _vao = 0;
+    unsigned _vbo = 0;
+    std::size_t _vbo_capacity = 0;
+    std::vector<GpuVertex> _batch;
+    State _state;
+    Transform2D _to_pixels;
+    int _width_px = 0;
+    int _height_px = 0;
+    double _time_seconds = 0.0;
+    DrawStats _stats;
+    unsigned _bound_program = 0;
+    unsigned _bound_texture = 0;
+};
+
+}  // namespace quennor::engine

@@ -1,0 +1,438 @@
+#include "engine/scene_tree.h"
+
+#include <algorithm>
+
+#include "engine/canvas_collector.h"
+#include "engine/canvas_layer.h"
+#include "engine/input_event.h"
+#include "engine/render_target.h"
+#include "engine/timer.h"
+#include "engine/window.h"
+#include "platform/log.h"
+#include "platform/os.h"
+
+namespace quennor::engine {
+
+namespace {
+
+constexpr const char* OWNER = "SceneTree";
+// Longest step a frame hands to processing: a stall (a debugger, a slow disk) must not fling animations.
+constexpr double MAX_DELTA_SECONDS = 0.25;
+// Deferred calls that keep queueing more would hang the frame; past this many rounds the rest waits.
+constexpr int MAX_DEFERRED_ROUNDS = 1000;
+
+SceneTree* g_current = nullptr;
+
+int layer_of(const Node& node) {
+    for (const Node* at = node.parent(); at != nullptr; at = at->parent()) {
+        if (const auto* layer = dynamic_cast<const CanvasLayer*>(at)) {
+            return layer->layer();
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+SceneTree::SceneTree(std::unique_ptr<Window> window, std::shared_ptr<Clock> clock)
+    : _window(std::move(window)), _clock(clock ? std::move(clock) : std::make_shared<SystemClock>()),
+      _root(std::make_unique<Node>("root")) {
+    _previous_current = g_current;
+    g_current = this;
+    _root->enter_tree(this);
+}
+
+SceneTree::~SceneTree() {
+    _tweens.clear();
+    _root->exit_tree();
+    _root.reset();
+    if (g_current == this) {
+        g_current = _previous_current;
+    }
+}
+
+SceneTree* SceneTree::current() {
+    return g_current;
+}
+
+void SceneTree::change_scene(std::unique_ptr<Node> scene) {
+    // Shared so that the deferred call can be copied into std::function.
+    auto holder = std::make_shared<std::unique_ptr<Node>>(std::move(scene));
+    call_deferred([this, holder] {
+        if (Node* old = _current_scene.get()) {
+            if (old->parent() == _root.get()) {
+                auto detached = _root->remove_child(old);
+                detached.reset();
+            }
+        }
+        _current_scene = {};
+        if (*holder) {
+            Node* added = _root->add_child(std::move(*holder));
+            _current_scene = added != nullptr ? added->handle() : NodeHandle<Node>{};
+        }
+    });
+}
+
+void SceneTree::call_deferred(std::function<void()> fn) {
+    if (fn) {
+        _deferred.push_back(std::move(fn));
+    }
+}
+
+std::shared_ptr<Tween> SceneTree::create_tween() {
+    auto tween = std::make_shared<Tween>();
+    _tweens.push_back(tween);
+    return tween;
+}
+
+void SceneTree::queue_layout(Node* node) {
+    if (node == nullptr) {
+        return;
+    }
+    for (const auto& queued : _layout_queue) {
+        if (queued.get() == node) {
+            return;
+        }
+    }
+    _layout_queue.push_back(node->handle());
+}
+
+void SceneTree::push_input(std::unique_ptr<InputEvent> event) {
+    if (event) {
+        _pending_input.push_back(std::move(event));
+    }
+}
+
+void SceneTree::notify(Notification what) {
+    window_notified.emit(what);
+    _root->propagate_notification(what);
+    if (what == Notification::WM_CLOSE_REQUEST && _auto_accept_quit) {
+        os::quit(0);
+    }
+}
+
+void SceneTree::set_focus(CanvasNode* node) {
+    _focus = node != nullptr ? node->handle_as<CanvasNode>() : NodeHandle<CanvasNode>{};
+}
+
+void SceneTree::node_entered(Node* node) {
+    if (auto* timer = dynamic_cast<Timer*>(node)) {
+        _timers.push_back(timer->handle_as<Timer>());
+    }
+}
+
+void SceneTree::node_exiting(Node* node) {
+    if (_focus.get() == node) {
+        _focus = {};
+    }
+    if (_pointer_capture.get() == node) {
+        _pointer_capture = {};
+    }
+    if (dynamic_cast<Timer*>(node) != nullptr) {
+        std::erase_if(_timers, [node](const NodeHandle<Timer>& t) { return t.get() == node || t.expired(); });
+    }
+}
+
+void SceneTree::queue_free(Node* node) {
+    _free_queue.push_back(node->handle());
+}
+
+bool SceneTree::iteration() {
+    std::int64_t now = _clock->now_usec();
+    double delta = _last_usec < 0 ? 0.0 : static_cast<double>(now - _last_usec) / 1'000'000.0;
+    delta = std::clamp(delta, 0.0, MAX_DELTA_SECONDS);
+    _last_usec = now;
+    _time_seconds += delta;
+
+    poll_window();
+    std::vector<std::unique_ptr<InputEvent>> input;
+    input.swap(_pending_input);
+    for (auto& event : input) {
+        dispatch_input(*event);
+    }
+    process_frame.emit(delta);
+    process_nodes(delta);
+    advance_timers_and_tweens(delta);
+    flush_deferred();
+    run_layout();
+    draw();
+    frame_drawn.emit();
+    delete_freed();
+    ++_frames;
+    return !os::quit_requested();
+}
+
+int SceneTree::run() {
+    while (iteration()) {
+    }
+    return os::exit_status();
+}
+
+void SceneTree::poll_window() {
+    if (!_window) {
+        return;
+    }
+    PolledEvents polled = _window->poll();
+    for (Notification what : polled.notifications) {
+        notify(what);
+    }
+    for (auto& event : polled.input) {
+        _pending_input.push_back(std::move(event));
+    }
+}
+
+void SceneTree::dispatch_input(InputEvent& event) {
+    if (event.is_pointer()) {
+        dispatch_pointer(event);
+    } else if (CanvasNode* focus = _focus.get(); focus != nullptr && focus->is_visible_in_tree()) {
+        focus->on_input(event);
+    }
+    if (!event.is_taken()) {
+        deliver_unhandled(event);
+    }
+    if (!_emulate_mouse) {
+        return;
+    }
+    // Mouse events made from the first finger, after the touch itself has been offered.
+    if (event.type() == InputEvent::Type::TOUCH) {
+        const auto& touch = static_cast<const TouchEvent&>(event);
+        if (touch.index == 0) {
+            MouseButtonEvent mouse;
+            mouse.position = touch.position;
+            mouse.button = MouseButton::LEFT;
+            mouse.pressed = touch.pressed;
+            mouse.emulated_from_touch = true;
+            if (touch.pressed) {
+                MouseMotionEvent move;
+                move.position = touch.position;
+                move.emulated_from_touch = true;
+                dispatch_pointer(move);
+                if (!move.is_taken()) {
+                    deliver_unhandled(move);
+                }
+            }
+            dispatch_pointer(mouse);
+            if (!mouse.is_taken()) {
+                deliver_unhandled(mouse);
+            }
+        }
+    } else if (event.type() == InputEvent::Type::TOUCH_DRAG) {
+        const auto& drag = static_cast<const TouchDragEvent&>(event);
+        if (drag.index == 0) {
+            MouseMotionEvent move;
+            move.position = drag.position;
+            move.relative = drag.relative;
+            move.button_mask = 1;
+            move.emulated_from_touch = true;
+            dispatch_pointer(move);
+            if (!move.is_taken()) {
+                deliver_unhandled(move);
+            }
+        }
+    }
+}
+
+void SceneTree::dispatch_pointer(InputEvent& event) {
+    bool is_button = event.type() == InputEvent::Type::MOUSE_BUTTON;
+    bool is_motion = event.type() == InputEvent::Type::MOUSE_MOTION;
+    // A node that took a press keeps the pointer until the release, wherever the pointer goes.
+    if (CanvasNode* captured = _pointer_capture.get(); captured != nullptr && (is_button || is_motion)) {
+        bool release = is_button && !event.is_pressed();
+        captured->on_input(event);
+        event.take();
+        if (release) {
+            _pointer_capture = {};
+        }
+        return;
+    }
+    for (const CanvasItem& item : CanvasCollector::pickable_at(*_root, event.pointer_position())) {
+        NodeHandle<CanvasNode> target = item.node->handle_as<CanvasNode>();
+        PointerFilter filter = item.node->pointer_filter();
+        item.node->on_input(event);
+        if (target.get() == nullptr) {
+            event.take();
+            return;
+        }
+        if (filter == PointerFilter::STOP) {
+            event.take();
+        }
+        if (event.is_taken()) {
+            if (is_button && event.is_pressed()) {
+                _pointer_capture = target;
+            }
+            return;
+        }
+    }
+}
+
+void SceneTree::deliver_unhandled(InputEvent& event) {
+    std::vector<NodeHandle<Node>> listeners;
+    collect_unhandled(*_root, listeners);
+    // Front first: higher layers, then later in the tree.
+    std::vector<std::pair<int, NodeHandle<Node>>> ordered;
+    ordered.reserve(listeners.size());
+    for (auto& h : listeners) {
+        ordered.emplace_back(layer_of(*h.get()), h);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Within a layer the later node comes first: reverse each equal run.
+    for (std::size_t i = 0; i < ordered.size();) {
+        std::size_t j = i;
+        while (j < ordered.size() && ordered[j].first == ordered[i].first) {
+            ++j;
+        }
+        std::reverse(ordered.begin() + static_cast<std::ptrdiff_t>(i), ordered.begin() + static_cast<std::ptrdiff_t>(j));
+        i = j;
+    }
+    for (auto& [layer, handle] : ordered) {
+        Node* node = handle.get();
+        if (node == nullptr || !node->is_inside_tree() || !node->can_process()) {
+            continue;
+        }
+        node->unhandled_input(event);
+        if (event.is_taken()) {
+            return;
+        }
+    }
+}
+
+void SceneTree::collect_processing(Node& node, std::vector<NodeHandle<Node>>& out) const {
+    if (node.is_processing()) {
+        out.push_back(node.handle());
+    }
+    for (int i = 0; i < node.child_count(); ++i) {
+        collect_processing(*node.child(i), out);
+    }
+}
+
+void SceneTree::collect_unhandled(Node& node, std::vector<NodeHandle<Node>>& out) const {
+    if (node.is_unhandled_input()) {
+        out.push_back(node.handle());
+    }
+    for (int i = 0; i < node.child_count(); ++i) {
+        collect_unhandled(*node.child(i), out);
+    }
+}
+
+void SceneTree::collect_targets(Node& node, std::vector<NodeHandle<RenderTarget>>& out) const {
+    if (auto* target = dynamic_cast<RenderTarget*>(&node)) {
+        out.push_back(target->handle_as<RenderTarget>());
+    }
+    for (int i = 0; i < node.child_count(); ++i) {
+        collect_targets(*node.child(i), out);
+    }
+}
+
+void SceneTree::process_nodes(double delta) {
+    std::vector<NodeHandle<Node>> nodes;
+    collect_processing(*_root, nodes);
+    for (auto& handle : nodes) {
+        Node* node = handle.get();
+        if (node != nullptr && node->is_inside_tree() && node->is_processing() && node->can_process()) {
+            node->process(delta);
+        }
+    }
+}
+
+void SceneTree::advance_timers_and_tweens(double delta) {
+    std::vector<NodeHandle<Timer>> timers = _timers;
+    for (auto& handle : timers) {
+        Timer* timer = handle.get();
+        if (timer != nullptr && timer->is_inside_tree() && timer->can_process()) {
+            timer->advance(delta);
+        }
+    }
+    std::erase_if(_timers, [](const NodeHandle<Timer>& t) { return t.expired(); });
+
+    // Tweens made during this step start in the next frame.
+    std::vector<std::shared_ptr<Tween>> tweens = _tweens;
+    for (auto& tween : tweens) {
+        if (!tween->is_valid()) {
+            continue;
+        }
+        bool may_run;
+        if (tween->is_bound()) {
+            Node* node = tween->bound_node();
+            may_run = node == nullptr || (node->is_inside_tree() && node->can_process());
+        } else {
+            may_run = !_paused;
+        }
+        if (may_run) {
+            tween->advance(delta);
+        }
+    }
+    std::erase_if(_tweens, [](const std::shared_ptr<Tween>& t) { return !t->is_valid(); });
+}
+
+void SceneTree::flush_deferred() {
+    for (int round = 0; !_deferred.empty(); ++round) {
+        if (round >= MAX_DEFERRED_ROUNDS) {
+            log::error(OWNER, "deferred calls keep queueing more; the rest run next frame");
+            return;
+        }
+        std::vector<std::function<void()>> calls;
+        calls.swap(_deferred);
+        for (auto& call : calls) {
+            call();
+        }
+    }
+}
+
+void SceneTree::run_layout() {
+    std::vector<NodeHandle<Node>> queued;
+    queued.swap(_layout_queue);
+    for (auto& handle : queued) {
+        if (Node* node = handle.get(); node != nullptr && node->is_inside_tree()) {
+            node->update_layout();
+        }
+    }
+}
+
+void SceneTree::draw() {
+    if (!_window) {
+        return;
+    }
+    Renderer& renderer = _window->renderer();
+    renderer.reset_stats();
+    renderer.set_time_seconds(_time_seconds);
+    std::vector<NodeHandle<RenderTarget>> targets;
+    collect_targets(*_root, targets);
+    for (auto& handle : targets) {
+        RenderTarget* target = handle.get();
+        if (target != nullptr && target->is_render_pending()) {
+            target->render(renderer);
+        }
+    }
+    unsigned frame = _window->begin_frame();
+    renderer.begin_pass(frame, _window->frame_width_px(), _window->frame_height_px(), _window->canvas_to_pixels(),
+                        _clear_color);
+    CanvasCollector::draw(CanvasCollector::collect(*_root), renderer);
+    renderer.end_pass();
+    _window->present();
+    _last_stats = renderer.stats();
+}
+
+Image SceneTree::capture_screen() const {
+    return _window ? _window->capture() : Image{};
+}
+
+void SceneTree::delete_freed() {
+    std::vector<NodeHandle<Node>> queue;
+    queue.swap(_free_queue);
+    for (auto& handle : queue) {
+        Node* node = handle.get();
+        if (node == nullptr) {
+            continue;
+        }
+        if (node == _root.get()) {
+            log::error(OWNER, "the root is never freed");
+            continue;
+        }
+        if (Node* parent = node->parent()) {
+            auto owned = parent->remove_child(node);
+            owned.reset();
+        }
+    }
+}
+
+}  // namespace quennor::engine

@@ -1,0 +1,131 @@
+#pragma once
+// Runs the frame: poll events → input dispatch → process → timers and tweens → deferred calls (until none
+// are left) → layout of queued nodes → drawing (off-screen targets asked for, then the screen) → present →
+// frame_drawn → deletion of nodes marked by free_later(). The tree owns the root node, the window (none
+// for logic-only tests, which still see every step but drawing) and the clock it reads (injectable).
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/canvas_node.h"
+#include "engine/clock.h"
+#include "engine/image.h"
+#include "engine/node.h"
+#include "engine/node_handle.h"
+#include "engine/renderer.h"
+#include "engine/tween.h"
+#include "platform/signal.h"
+
+namespace quennor::engine {
+
+class InputEvent;
+class RenderTarget;
+class Timer;
+class Window;
+
+class SceneTree {
+public:
+    // window may be null (nothing is drawn); clock null uses the system clock.
+    explicit SceneTree(std::unique_ptr<Window> window = nullptr, std::shared_ptr<Clock> clock = nullptr);
+    ~SceneTree();
+    SceneTree(const SceneTree&) = delete;
+    SceneTree& operator=(const SceneTree&) = delete;
+
+    // The live tree (the last one made that still exists), for code that has no node at hand.
+    [[nodiscard]] static SceneTree* current();
+
+    [[nodiscard]] Node* root() const { return _root.get(); }
+    [[nodiscard]] Window* window() const { return _window.get(); }
+    [[nodiscard]] Clock& clock() const { return *_clock; }
+
+    // The scene is the root's child that screens replace; the swap happens with the deferred calls of this
+    // frame, and the old scene is deleted then.
+    void change_scene(std::unique_ptr<Node> scene);
+    [[nodiscard]] Node* current_scene() const { return _current_scene.get(); }
+
+    // One frame. False once quitting was asked for (os::quit).
+    bool iteration();
+    // Frames until quitting; returns the exit status.
+    int run();
+
+    [[nodiscard]] bool is_paused() const { return _paused; }
+    void set_paused(bool paused) { _paused = paused; }
+
+    void call_deferred(std::function<void()> fn);
+    [[nodiscard]] std::shared_ptr<Tween> create_tween();
+    void queue_layout(Node* node);
+
+    // Synthetic input, dispatched in the next frame as if it came from the window.
+    void push_input(std::unique_ptr<InputEvent> event);
+    // Dispatches at once (input step semantics).
+    void dispatch_input(InputEvent& event);
+    // Sends a window notification to every node (what the window reports; tests send their own).
+    void notify(Notification what);
+    // Mouse events made from touches (marked emulated_from_touch).
+    void set_emulate_mouse_from_touch(bool on) { _emulate_mouse = on; }
+    [[nodiscard]] bool emulates_mouse_from_touch() const { return _emulate_mouse; }
+    // A close request quits at once unless turned off (then nodes decide).
+    void set_auto_accept_quit(bool on) { _auto_accept_quit = on; }
+
+    // The node that key and text events reach first.
+    void set_focus(CanvasNode* node);
+    [[nodiscard]] CanvasNode* focus_owner() const { return _focus.get(); }
+
+    // The picture presented last; empty without a window.
+    [[nodiscard]] Image capture_screen() const;
+    [[nodiscard]] std::int64_t frame_count() const { return _frames; }
+    [[nodiscard]] double time_seconds() const { return _time_seconds; }
+    [[nodiscard]] const DrawStats& last_frame_stats() const { return _last_stats; }
+    void set_clear_color(Color color) { _clear_color = color; }
+
+    // After present (also without a window). Handlers may ask a target to render in the next frame or
+    // capture the picture just presented.
+    Signal<> frame_drawn;
+    // At the start of each frame's processing, after input.
+    Signal<double> process_frame;
+    Signal<Notification> window_notified;
+
+    // The nodes' side.
+    void node_entered(Node* node);
+    void node_exiting(Node* node);
+    void queue_free(Node* node);
+
+private:
+    void poll_window();
+    void process_nodes(double delta);
+    void advance_timers_and_tweens(double delta);
+    void flush_deferred();
+    void run_layout();
+    void draw();
+    void delete_freed();
+    void dispatch_pointer(InputEvent& event);
+    void deliver_unhandled(InputEvent& event);
+    void collect_processing(Node& node, std::vector<NodeHandle<Node>>& out) const;
+    void collect_unhandled(Node& node, std::vector<NodeHandle<Node>>& out) const;
+    void collect_targets(Node& node, std::vector<NodeHandle<RenderTarget>>& out) const;
+
+    std::unique_ptr<Window> _window;
+    std::shared_ptr<Clock> _clock;
+    std::unique_ptr<Node> _root;
+    NodeHandle<Node> _current_scene;
+    std::vector<std::unique_ptr<InputEvent>> _pending_input;
+    std::vector<std::function<void()>> _deferred;
+    std::vector<NodeHandle<Node>> _layout_queue;
+    std::vector<NodeHandle<Node>> _free_queue;
+    std::vector<NodeHandle<Timer>> _timers;
+    std::vector<std::shared_ptr<Tween>> _tweens;
+    NodeHandle<CanvasNode> _focus;
+    NodeHandle<CanvasNode> _pointer_capture;
+    bool _paused = false;
+    bool _emulate_mouse = true;
+    bool _auto_accept_quit = true;
+    std::int64_t _frames = 0;
+    std::int64_t _last_usec = -1;
+    double _time_seconds = 0.0;
+    DrawStats _last_stats;
+    Color _clear_color{0, 0, 0, 1};
+    SceneTree* _previous_current = nullptr;
+};
+
+}  // namespace quennor::engine

@@ -1,0 +1,357 @@
+#include "engine/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/framebuffer.h"
+#include "engine/gl.h"
+#include "engine/input_event.h"
+#include "engine/renderer.h"
+#include "engine/texture.h"
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/os.h"
+
+namespace quennor::engine {
+
+namespace {
+
+constexpr const char* OWNER = "Window";
+
+Rect2 fit_design(Vec2 area) {
+    float scale = std::min(area.x / Window::DESIGN_SIZE.x, area.y / Window::DESIGN_SIZE.y);
+    Vec2 size{std::round(Window::DESIGN_SIZE.x * scale), std::round(Window::DESIGN_SIZE.y * scale)};
+    Vec2 offset{std::floor((area.x - size.x) * 0.5f), std::floor((area.y - size.y) * 0.5f)};
+    return {offset, size};
+}
+
+void apply_modifiers(KeyEvent& key, Uint16 mod) {
+    key.shift = (mod & KMOD_SHIFT) != 0;
+    key.ctrl = (mod & KMOD_CTRL) != 0;
+    key.alt = (mod & KMOD_ALT) != 0;
+    key.meta = (mod & KMOD_GUI) != 0;
+}
+
+int mask_from_sdl(Uint32 state) {
+    int mask = 0;
+    if (state & SDL_BUTTON_LMASK) mask |= 1 << 0;
+    if (state & SDL_BUTTON_MMASK) mask |= 1 << 1;
+    if (state & SDL_BUTTON_RMASK) mask |= 1 << 2;
+    return mask;
+}
+
+}  // namespace
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
+    if (!os::env("SDL_VIDEODRIVER") && !os::env("DISPLAY") && !os::env("WAYLAND_DISPLAY")) {
+        // Without a display SDL would try wayland and fail; draw off-screen instead.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    // The tree makes mouse events from touches itself, marked as such.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log::error(OWNER, format("SDL video does not start: %s", std::string(SDL_GetError())));
+        return nullptr;
+    }
+    std::unique_ptr<Window> self(new Window());
+    self->_impl = std::make_unique<Impl>();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (settings.resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    int width = std::max(1, settings.width);
+    int height = std::max(1, settings.height);
+
+    // Desktop GL 3.3 core first, GLES 3.0 where that is all there is.
+    for (bool gles : {false, true}) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        self->_impl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                               width, height, flags);
+        if (self->_impl->window == nullptr) {
+            break;
+        }
+        self->_impl->context = SDL_GL_CreateContext(self->_impl->window);
+        if (self->_impl->context != nullptr) {
+            auto loader = reinterpret_cast<GLADloadfunc>(SDL_GL_GetProcAddress);
+            int version = gles ? gladLoadGLES2(loader) : gladLoadGL(loader);
+            if (version != 0) {
+                self->_gles = gles;
+                break;
+            }
+            SDL_GL_DeleteContext(self->_impl->context);
+            self->_impl->context = nullptr;
+        }
+        SDL_DestroyWindow(self->_impl->window);
+        self->_impl->window = nullptr;
+    }
+    if (self->_impl->window == nullptr || self->_impl->context == nullptr) {
+        log::error(OWNER, format("no GL 3.3 core or GLES 3.0 context: %s", std::string(SDL_GetError())));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    gl::set_gles(self->_gles);
+    gl::set_context_serial(gl::next_context_serial());
+    self->_renderer = std::make_unique<Renderer>();
+    if (!self->_renderer->init()) {
+        return nullptr;
+    }
+    self->_frame = std::make_unique<Framebuffer>(Texture::gpu_only());
+    SDL_StartTextInput();
+    return self;
+}
+
+Window::~Window() {
+    if (!_impl) {
+        return;
+    }
+    _frame.reset();
+    _renderer.reset();
+    if (_impl->context != nullptr) {
+        SDL_GL_DeleteContext(_impl->context);
+        gl::set_context_serial(0);
+    }
+    if (_impl->window != nullptr) {
+        SDL_DestroyWindow(_impl->window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Vec2 Window::size() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(_impl->window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 Window::physical_size() const {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(_impl->window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Window::set_size(int width, int height) {
+    SDL_SetWindowSize(_impl->window, std::max(1, width), std::max(1, height));
+}
+
+Rect2 Window::physical_canvas_rect() const {
+    return fit_design(physical_size());
+}
+
+float Window::content_scale() const {
+    return std::max(1.0f, physical_canvas_rect().size.x / DESIGN_SIZE.x);
+}
+
+Vec2 Window::window_to_canvas(Vec2 window_point) const {
+    Rect2 fit = fit_design(size());
+    if (!fit.has_area()) {
+        return {};
+    }
+    return {(window_point.x - fit.position.x) * DESIGN_SIZE.x / fit.size.x,
+            (window_point.y - fit.position.y) * DESIGN_SIZE.y / fit.size.y};
+}
+
+PolledEvents Window::poll() {
+    PolledEvents out;
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        switch (e.type) {
+            case SDL_QUIT:
+                out.notifications.push_back(Notification::WM_CLOSE_REQUEST);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                out.notifications.push_back(Notification::APPLICATION_PAUSED);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                out.notifications.push_back(Notification::APPLICATION_RESUMED);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        out.notifications.push_back(Notification::WM_FOCUS_IN);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        out.notifications.push_back(Notification::WM_FOCUS_OUT);
+                        break;
+                    case SDL_WINDOWEVENT_LEAVE:
+                        out.notifications.push_back(Notification::WM_MOUSE_EXIT);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID) {
+                    break;
+                }
+                auto event = std::make_unique<MouseButtonEvent>();
+                event->position = window_to_canvas({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+                event->button = static_cast<MouseButton>(std::clamp<int>(e.button.button, 1, 3));
+                event->pressed = e.type == SDL_MOUSEBUTTONDOWN;
+                event->double_click = event->pressed && e.button.clicks >= 2;
+                out.input.push_back(std::move(event));
+                break;
+            }
+            case SDL_MOUSEMOTION: {
+                if (e.motion.which == SDL_TOUCH_MOUSEID) {
+                    break;
+                }
+                auto event = std::make_unique<MouseMotionEvent>();
+                event->position = window_to_canvas({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+                Vec2 before = window_to_canvas({static_cast<float>(e.motion.x - e.motion.xrel),
+                                                static_cast<float>(e.motion.y - e.motion.yrel)});
+                event->relative = event->position - before;
+                event->button_mask = mask_from_sdl(e.motion.state);
+                out.input.push_back(std::move(event));
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) {
+                    break;
+                }
+                float steps_y = e.wheel.preciseY;
+                float steps_x = e.wheel.preciseX;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                    steps_y = -steps_y;
+                    steps_x = -steps_x;
+                }
+                Vec2 at = window_to_canvas({static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)});
+                auto push_wheel = [&](MouseButton button, float factor) {
+                    for (bool pressed : {true, false}) {
+                        auto event = std::make_unique<MouseButtonEvent>();
+                        event->position = at;
+                        event->button = button;
+                        event->pressed = pressed;
+                        event->factor = factor;
+                        out.input.push_back(std::move(event));
+                    }
+                };
+                if (steps_y != 0.0f) {
+                    push_wheel(steps_y > 0 ? MouseButton::WHEEL_UP : MouseButton::WHEEL_DOWN, std::fabs(steps_y));
+                }
+                if (steps_x != 0.0f) {
+                    push_wheel(steps_x > 0 ? MouseButton::WHEEL_RIGHT : MouseButton::WHEEL_LEFT, std::fabs(steps_x));
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                auto event = std::make_unique<KeyEvent>();
+                event->keycode = e.key.keysym.sym;
+                event->physical_keycode = e.key.keysym.scancode;
+                event->pressed = e.type == SDL_KEYDOWN;
+                event->echo = e.key.repeat != 0;
+                apply_modifiers(*event, e.key.keysym.mod);
+                if (event->keycode == keys::AC_BACK && event->pressed && !event->echo) {
+                    out.notifications.push_back(Notification::WM_GO_BACK_REQUEST);
+                }
+                out.input.push_back(std::move(event));
+                break;
+            }
+            case SDL_TEXTINPUT: {
+                auto event = std::make_unique<TextEvent>();
+                event->text = e.text.text;
+                out.input.push_back(std::move(event));
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP: {
+                Vec2 win = size();
+                auto event = std::make_unique<TouchEvent>();
+                event->index = static_cast<int>(e.tfinger.fingerId);
+                event->position = window_to_canvas({e.tfinger.x * win.x, e.tfinger.y * win.y});
+                event->pressed = e.type == SDL_FINGERDOWN;
+                out.input.push_back(std::move(event));
+                break;
+            }
+            case SDL_FINGERMOTION: {
+                Vec2 win = size();
+                auto event = std::make_unique<TouchDragEvent>();
+                event->index = static_cast<int>(e.tfinger.fingerId);
+                event->position = window_to_canvas({e.tfinger.x * win.x, e.tfinger.y * win.y});
+                Vec2 before = window_to_canvas({(e.tfinger.x - e.tfinger.dx) * win.x, (e.tfinger.y - e.tfinger.dy) * win.y});
+                event->relative = event->position - before;
+                out.input.push_back(std::move(event));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
+unsigned Window::begin_frame() {
+    Rect2 fit = physical_canvas_rect();
+    if (!_frame->ensure(static_cast<int>(fit.size.x), static_cast<int>(fit.size.y))) {
+        return 0;
+    }
+    return _frame->gl_name();
+}
+
+int Window::frame_width_px() const {
+    return std::max(1, _frame->width());
+}
+
+int Window::frame_height_px() const {
+    return std::max(1, _frame->height());
+}
+
+Transform2D Window::canvas_to_pixels() const {
+    return Transform2D::scaling({static_cast<float>(frame_width_px()) / DESIGN_SIZE.x,
+                                 static_cast<float>(frame_height_px()) / DESIGN_SIZE.y});
+}
+
+void Window::present() {
+    Vec2 physical = physical_size();
+    Rect2 fit = physical_canvas_rect();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, static_cast<GLsizei>(physical.x), static_cast<GLsizei>(physical.y));
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _frame->gl_name());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The picture's rows run from the top; the window's from the bottom: blit flipped.
+    int x0 = static_cast<int>(fit.position.x);
+    int y_bottom = static_cast<int>(physical.y - fit.position.y - static_cast<float>(_frame->height()));
+    glBlitFramebuffer(0, 0, _frame->width(), _frame->height(), x0, y_bottom + _frame->height(), x0 + _frame->width(),
+                      y_bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SDL_GL_SwapWindow(_impl->window);
+    _presented = true;
+}
+
+Image Window::capture() const {
+    if (!_presented) {
+        return {};
+    }
+    return _frame->read_pixels();
+}
+
+void Window::set_text_input(bool on) {
+    if (on) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+
+}  // namespace quennor::engine
