@@ -4,7 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/font.h"
+#include "engine/glyph_atlas.h"
 #include "engine/polygon_triangulator.h"
+#include "engine/text_layout.h"
 #include "engine/texture.h"
 
 namespace quennor::engine {
@@ -190,6 +193,44 @@ void Canvas::draw_texture_rect_region(const std::shared_ptr<Texture>& texture, c
     Vec2 uv0{source.position.x / size.x, source.position.y / size.y};
     Vec2 uv1{source.end().x / size.x, source.end().y / size.y};
     add_quad(texture, rect, uv0, uv1, modulate);
+}
+
+void Canvas::draw_string(const std::shared_ptr<Font>& font, Vec2 position, std::string_view text, Color color) {
+    if (!font) {
+        return;
+    }
+    auto layout = font->layout(text, 0.0f);
+    draw_layout(*layout, {position.x, position.y - font->ascent()}, color);
+}
+
+void Canvas::draw_layout(const TextLayout& layout, Vec2 position, Color color, HorizontalAlignment alignment,
+                         int max_lines, float line_spacing) {
+    const auto& font = layout.font();
+    if (!font) {
+        return;
+    }
+    GlyphAtlas& atlas = GlyphAtlas::shared();
+    float box_width = layout.wrap_width() > 0.0f ? layout.wrap_width() : layout.size().x;
+    int count = max_lines < 0 ? layout.line_count() : std::min(max_lines, layout.line_count());
+    for (int i = 0; i < count; ++i) {
+        const TextLine& line = layout.lines()[static_cast<std::size_t>(i)];
+        float x = position.x;
+        if (alignment == HorizontalAlignment::CENTER) {
+            x += std::round((box_width - line.width) * 0.5f);
+        } else if (alignment == HorizontalAlignment::RIGHT) {
+            x += box_width - line.width;
+        }
+        float baseline = position.y + font->ascent() + static_cast<float>(i) * (font->height() + line_spacing);
+        for (const PlacedGlyph& g : line.glyphs) {
+            const GlyphSlot* slot = font->glyph(*g.face, g.glyph);
+            if (slot == nullptr || slot->size.x <= 0.0f || slot->size.y <= 0.0f) {
+                continue;
+            }
+            Vec2 pen{std::round(x + g.position.x), std::round(baseline + g.position.y)};
+            Rect2 quad(pen + slot->offset, slot->size);
+            add_quad(atlas.page(slot->page), quad, slot->uv.position, slot->uv.end(), color);
+        }
+    }
 }
 
 void Canvas::stroke(const std::vector<Vec2>& input, const std::vector<Color>& input_colors, float width,

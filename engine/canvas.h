@@ -70,6 +70,15 @@ public:
     void draw_texture_rect_region(const std::shared_ptr<Texture>& texture, const Rect2& rect, const Rect2& source,
                                   Color modulate = Color::white());
 
+    // One line of text, its baseline's left end at position (line feeds start new lines below).
+    void draw_string(const std::shared_ptr<Font>& font, Vec2 position, std::string_view text,
+                     Color color = Color::white());
+    // A laid-out paragraph, its top-left at position; each line aligned within the layout's wrap width (or
+    // its own width without wrapping). max_lines < 0 draws every line; line_spacing is added between lines.
+    void draw_layout(const TextLayout& layout, Vec2 position, Color color = Color::white(),
+                     HorizontalAlignment alignment = HorizontalAlignment::LEFT, int max_lines = -1,
+                     float line_spacing = 0.0f);
+
 private:
     std::vector<Vertex>& target_for(const std::shared_ptr<Texture>& texture);
     void add_quad(const std::shared_ptr<Texture>& texture, const Rect2& rect, Vec2 uv0, Vec2 uv1, Color color);

@@ -43,12 +43,12 @@ Issues EnemyValidator::validate_documents(const DataFiles::Documents& documents,
     std::set<std::string> summoners;
     std::vector<Summon> summons;
     for (const auto& [file, document] : documents) {
-        auto flagged = FlaggedPaths::check(*_schema, document, file, issues);
+        const Json& id = document_field(document, "id");
+        const std::string label = id.is_string() ? id.get<std::string>() : "";
+        auto flagged = FlaggedPaths::check(*_schema, document, file, issues, label);
         if (!document.is_object() || flagged.has("")) {
             continue;
         }
-        const Json& id = document_field(document, "id");
-        const std::string label = id.is_string() ? id.get<std::string>() : "";
         auto error = [&](const std::string& path, const std::string& message) {
             issues.push_back(ValidationIssue::make_error(file, label, path, message));
         };

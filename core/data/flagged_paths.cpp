@@ -5,10 +5,11 @@
 namespace quennor {
 
 FlaggedPaths FlaggedPaths::check(const JsonSchemaValidator& schema, const Json& document, const std::string& file,
-                                 Issues& issues) {
+                                 Issues& issues, const std::string& card) {
     FlaggedPaths flagged;
     for (auto& issue : schema.validate(document)) {
         issue.file = file;
+        issue.card = card;
         flagged.add(issue.path);
         issues.push_back(std::move(issue));
     }

@@ -14,9 +14,9 @@ class JsonSchemaValidator;
 
 class FlaggedPaths {
 public:
-    // Validates the document, gives each schema issue the file, appends them and notes their paths.
+    // Validates the document, gives each schema issue the file and card, appends them and notes their paths.
     [[nodiscard]] static FlaggedPaths check(const JsonSchemaValidator& schema, const Json& document,
-                                            const std::string& file, Issues& issues);
+                                            const std::string& file, Issues& issues, const std::string& card = "");
 
     void add(std::string path) { _paths.insert(std::move(path)); }
     [[nodiscard]] bool has(const std::string& path) const { return _paths.count(path) > 0; }

@@ -1,0 +1,102 @@
+#include "tests/support/headless_viewport.h"
+
+#include <cstdlib>
+
+#include "engine/window.h"
+
+namespace quennor::testing {
+
+using namespace quennor::engine;
+
+HeadlessViewport::HeadlessViewport(bool with_window, int width, int height)
+    : _clock(std::make_shared<FakeClock>()) {
+    std::unique_ptr<Window> window;
+    if (with_window) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        WindowSettings settings;
+        settings.width = width;
+        settings.height = height;
+        settings.vsync = false;
+        settings.visible = std::getenv("QUENNOR_SHOW_WINDOW") != nullptr;
+        window = Window::open(settings);
+    }
+    _tree = std::make_unique<SceneTree>(std::move(window), _clock);
+}
+
+HeadlessViewport::~HeadlessViewport() = default;
+
+void HeadlessViewport::step(int frames, double seconds_per_frame) {
+    for (int i = 0; i < frames; ++i) {
+        _clock->advance_seconds(seconds_per_frame);
+        _tree->iteration();
+    }
+}
+
+void HeadlessViewport::mouse_move(Vec2 to, int button_mask) {
+    auto event = std::make_unique<MouseMotionEvent>();
+    event->position = to;
+    event->button_mask = button_mask;
+    _tree->push_input(std::move(event));
+}
+
+void HeadlessViewport::mouse_button(Vec2 at, bool pressed, MouseButton button) {
+    auto event = std::make_unique<MouseButtonEvent>();
+    event->position = at;
+    event->pressed = pressed;
+    event->button = button;
+    _tree->push_input(std::move(event));
+}
+
+void HeadlessViewport::click(Vec2 at, MouseButton button) {
+    mouse_button(at, true, button);
+    mouse_button(at, false, button);
+}
+
+void HeadlessViewport::wheel(Vec2 at, MouseButton direction, float factor) {
+    for (bool pressed : {true, false}) {
+        auto event = std::make_unique<MouseButtonEvent>();
+        event->position = at;
+        event->pressed = pressed;
+        event->button = direction;
+        event->factor = factor;
+        _tree->push_input(std::move(event));
+    }
+}
+
+void HeadlessViewport::key(KeyCode key, bool pressed, bool echo) {
+    auto event = std::make_unique<KeyEvent>();
+    event->keycode = key;
+    event->pressed = pressed;
+    event->echo = echo;
+    _tree->push_input(std::move(event));
+}
+
+void HeadlessViewport::tap_key(KeyCode key_code) {
+    key(key_code, true);
+    key(key_code, false);
+}
+
+void HeadlessViewport::text(std::string utf8) {
+    auto event = std::make_unique<TextEvent>();
+    event->text = std::move(utf8);
+    _tree->push_input(std::move(event));
+}
+
+void HeadlessViewport::touch(int index, Vec2 at, bool pressed) {
+    auto event = std::make_unique<TouchEvent>();
+    event->index = index;
+    event->position = at;
+    event->pressed = pressed;
+    _tree->push_input(std::move(event));
+}
+
+void HeadlessViewport::touch_drag(int index, Vec2 to, Vec2 relative) {
+    auto event = std::make_unique<TouchDragEvent>();
+    event->index = index;
+    event->position = to;
+    event->relative = relative;
+    _tree->push_input(std::move(event));
+}
+
+}  // namespace quennor::testing
