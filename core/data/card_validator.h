@@ -67,8 +67,9 @@ public:
 private:
     class Run;
 
+    // Problems met while loading the schema and the art manifest; declared first because both fill it.
+    Issues _setup_issues;
     std::shared_ptr<const JsonSchemaValidator> _schema;
-    Issues _setup_issues;  // met while loading the schema and the art manifest; declared before _art
     ArtManifest _art;
     std::shared_ptr<const StatusRegistry> _statuses;
 };
