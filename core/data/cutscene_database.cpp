@@ -1,7 +1,7 @@
 #include "core/data/cutscene_database.h"
 
 #include "core/data/cutscene_validator.h"
-#include "core/data/data_files.h"
+#include "core/data/validated_folder.h"
 #include "core/data/location_database.h"
 
 namespace quennor {
@@ -10,17 +10,17 @@ Issues CutsceneDatabase::load_directory(const std::string& dir_path, const Cutsc
                                         const LocationDatabase* locations) {
     _cutscenes.clear();
     Issues issues;
-    auto documents = DataFiles::read_documents(DataFiles::list_json_files(dir_path, issues), issues);
     std::vector<std::string> known_events;
     if (locations) {
         known_events = locations->story_events();
     }
-    auto found = validator.validate_documents(documents, known_events, locations != nullptr);
-    issues.insert(issues.end(), found.begin(), found.end());
-    if (ValidationIssue::has_errors(issues)) {
+    auto documents = validated_folder(dir_path, issues, [&](const DataFiles::Documents& read) {
+        return validator.validate_documents(read, known_events, locations != nullptr);
+    });
+    if (!documents) {
         return issues;
     }
-    for (const auto& [path, document] : documents) {
+    for (const auto& [path, document] : *documents) {
         auto cutscene = std::make_shared<const CutsceneData>(CutsceneData::from_dict(document));
         _cutscenes[cutscene->id] = cutscene;
     }

@@ -1,6 +1,6 @@
 #include "core/data/enemy_database.h"
 
-#include "core/data/data_files.h"
+#include "core/data/validated_folder.h"
 #include "core/data/enemy_validator.h"
 
 namespace quennor {
@@ -10,14 +10,14 @@ Issues EnemyDatabase::load_directory(const std::string& dir_path, const CardData
     _enemies.clear();
     _ids.clear();
     Issues issues;
-    auto documents = DataFiles::read_documents(DataFiles::list_json_files(dir_path, issues), issues);
-    auto found = validator.validate_documents(documents, card_db);
-    issues.insert(issues.end(), found.begin(), found.end());
-    if (ValidationIssue::has_errors(issues)) {
+    auto documents = validated_folder(dir_path, issues, [&](const DataFiles::Documents& read) {
+        return validator.validate_documents(read, card_db);
+    });
+    if (!documents) {
         return issues;
     }
     std::vector<std::shared_ptr<EnemyData>> built;
-    for (const auto& [path, document] : documents) {
+    for (const auto& [path, document] : *documents) {
         auto enemy = std::make_shared<EnemyData>(EnemyData::from_dict(document));
         if (_enemies.emplace(enemy->id, enemy).second) {
             _ids.push_back(enemy->id);

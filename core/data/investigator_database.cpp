@@ -1,6 +1,6 @@
 #include "core/data/investigator_database.h"
 
-#include "core/data/data_files.h"
+#include "core/data/validated_folder.h"
 #include "core/data/investigator_validator.h"
 
 namespace quennor {
@@ -10,13 +10,13 @@ Issues InvestigatorDatabase::load_directory(const std::string& dir_path, const C
     _by_id.clear();
     _all.clear();
     Issues issues;
-    auto documents = DataFiles::read_documents(DataFiles::list_json_files(dir_path, issues), issues);
-    auto found = validator.validate_documents(documents, card_db);
-    issues.insert(issues.end(), found.begin(), found.end());
-    if (ValidationIssue::has_errors(issues)) {
+    auto documents = validated_folder(dir_path, issues, [&](const DataFiles::Documents& read) {
+        return validator.validate_documents(read, card_db);
+    });
+    if (!documents) {
         return issues;
     }
-    for (const auto& [path, document] : documents) {
+    for (const auto& [path, document] : *documents) {
         auto investigator = std::make_shared<const InvestigatorData>(InvestigatorData::from_dict(document));
         if (_by_id.emplace(investigator->id, investigator).second) {
             _all.push_back(investigator);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/data/data_files.h"
+#include "core/data/validated_folder.h"
 #include "core/data/document_field.h"
 #include "core/data/location_database.h"
 #include "core/data/lore_validator.h"
@@ -16,17 +16,17 @@ Issues LoreDatabase::load_directory(const std::string& dir_path, const LoreValid
     _order.clear();
     _clue_lore_ids.clear();
     Issues issues;
-    auto documents = DataFiles::read_documents(DataFiles::list_json_files(dir_path, issues), issues);
     std::vector<ClueLoreRef> refs;
     if (locations) {
         refs = locations->clue_lore_refs();
     }
-    auto found = validator.validate_documents(documents, refs, achievement_ids, locations != nullptr);
-    issues.insert(issues.end(), found.begin(), found.end());
-    if (ValidationIssue::has_errors(issues)) {
+    auto documents = validated_folder(dir_path, issues, [&](const DataFiles::Documents& read) {
+        return validator.validate_documents(read, refs, achievement_ids, locations != nullptr);
+    });
+    if (!documents) {
         return issues;
     }
-    for (const auto& [path, document] : documents) {
+    for (const auto& [path, document] : *documents) {
         std::string story_id = json::string_or(document, "story_id");
         for (const auto& item : document_field(document, "entries")) {
             auto entry = std::make_shared<const LoreData>(LoreData::from_dict(item, story_id));
