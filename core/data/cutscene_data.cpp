@@ -1,5 +1,6 @@
 #include "core/data/cutscene_data.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/log.h"

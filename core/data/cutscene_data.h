@@ -2,7 +2,6 @@
 // A cutscene: panels of a picture, a motion, a duration, an optional ambience and text lines, some of which
 // show only in a run that recorded a given story event. Built once from a validated file; read-only after.
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
