@@ -247,3 +247,29 @@ TEST(ConfigAddressTest, AddressesDropOneTrailingSlashAndStayEmptyWithoutABase) {
 
 }  // namespace
 }  // namespace quennor
+
+namespace quennor {
+namespace {
+
+// The shipped licences page must load cleanly and carry the full text of every licence its libraries name.
+TEST(ShippedLicencesTest, LoadCleanlyWithATextForEveryNamedLicence) {
+    testing::PackagedRoot root(testing::fixture("../.."));
+    Issues issues;
+    auto licences = LicencesData::load_from_file(files::packaged(LicencesData::PATH), issues);
+    ASSERT_TRUE(licences);
+    EXPECT_TRUE(issues.empty()) << testing::issue_lines(issues).front();
+    const std::string text = licences->engine_third_party_text();
+    for (const auto& component : licences->components()) {
+        for (const auto& part : component.parts) {
+            for (const auto& name : LicencesData::licence_names(part.licence)) {
+                EXPECT_NE(text.find("\n\n" + name + "\n"), std::string::npos) << name;
+            }
+        }
+    }
+    for (const auto& font : licences->fonts()) {
+        EXPECT_FALSE(LicencesData::font_licence_text(font).empty()) << font.name();
+    }
+}
+
+}  // namespace
+}  // namespace quennor
