@@ -1,0 +1,212 @@
+#include "core/data/game_data.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/data/card_database.h"
+#include "core/data/enemy_database.h"
+#include "core/data/location_database.h"
+#include "core/data/lore_database.h"
+#include "core/data/madness_investigation_database.h"
+#include "core/data/story_database.h"
+#include "tests/support/content_tree.h"
+#include "tests/support/packaged_root.h"
+
+namespace quennor {
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+bool has_line(const GameData& data, const std::string& line) {
+    auto lines = data.issue_lines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool has_line_starting(const GameData& data, const std::string& start) {
+    for (const auto& line : data.issue_lines()) {
+        if (line.starts_with(start)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(GameDataTest, PackagedContentLoadsWithoutAnyIssue) {
+    auto data = GameData::load_all();
+    EXPECT_TRUE(data->issues.empty()) << joined(data->issue_lines());
+    EXPECT_EQ(data->summary(), "Data: 0 error(s), 0 warning(s) in " + std::to_string(data->file_count) + " file(s).");
+    EXPECT_GT(data->cards->size(), 40u);
+    EXPECT_GE(data->enemies->size(), 12u);
+    EXPECT_EQ(data->stories->size(), 1u);
+    ASSERT_TRUE(data->balance && data->archive && data->audio && data->licences && data->content_warning);
+    ASSERT_TRUE(data->feedback && data->recording && data->update_config);
+    for (const auto& illusion : data->madness->illusions()) {
+        EXPECT_TRUE(data->locations->get_card(illusion->id)) << illusion->id;
+    }
+}
+
+TEST(GameDataTest, IssueLinesListErrorsFirstAndTheSummaryCountsThem) {
+    GameData data;
+    data.issues = {ValidationIssue::make_warning("pkg://data/a.json", "", "", "first warning"),
+                   ValidationIssue::make_error("pkg://data/b.json", "card", "cost", "an error"),
+                   ValidationIssue::make_warning("", "", "", "second warning")};
+    data.file_count = 7;
+    EXPECT_EQ(data.issue_lines(), (std::vector<std::string>{"ERROR   data/b.json: card: cost: an error",
+                                                            "WARNING data/a.json: first warning",
+                                                            "WARNING second warning"}));
+    EXPECT_EQ(data.summary(), "Data: 1 error(s), 2 warning(s) in 7 file(s).");
+    EXPECT_TRUE(data.has_errors());
+    GameData clean;
+    EXPECT_TRUE(clean.issue_lines().empty());
+    EXPECT_EQ(clean.summary(), "Data: 0 error(s), 0 warning(s) in 0 file(s).");
+    EXPECT_TRUE(clean.cards && clean.stories && clean.achievements && clean.tips && clean.expeditions);
+}
+
+TEST(GameDataTest, ACardErrorEmptiesTheCardsAndClosesEveryLaterGate) {
+    testing::ContentTree tree;
+    Json cards = Json::parse(tree.read("data/cards/neutral.json"));
+    cards["cards"][0]["not_a_field"] = 1;
+    tree.write("data/cards/neutral.json", cards.dump(2));
+    tree.write("data/enemies/zz_broken.json", R"({"id": 5})");
+    testing::PackagedRoot packaged(tree.root());
+    auto data = GameData::load_all();
+    EXPECT_EQ(data->cards->size(), 0u);
+    EXPECT_TRUE(has_line_starting(*data, "ERROR   data/cards/neutral.json: "));
+    // Later files are still read and schema-checked; their own schema problems still show.
+    EXPECT_TRUE(has_line_starting(*data, "ERROR   data/enemies/zz_broken.json: "));
+    EXPECT_TRUE(data->balance);
+    EXPECT_GT(data->stories->size(), 0u);
+    // Without card databases nothing reports an unknown card anywhere.
+    for (const auto& line : data->issue_lines()) {
+        EXPECT_EQ(line.find("does not match any card"), std::string::npos) << line;
+    }
+}
+
+TEST(GameDataTest, MadnessIllusionsJoinTheLocationIndexOnlyFromACleanFile) {
+    testing::ContentTree tree;
+    Json madness = Json::parse(tree.read("data/madness/madness_investigation.json"));
+    std::string illusion = madness["effects"][0]["illusion"]["id"].get<std::string>();
+    {
+        testing::PackagedRoot packaged(tree.root());
+        EXPECT_TRUE(GameData::load_all()->locations->get_card(illusion));
+    }
+    madness["effects"][0]["unexpected"] = true;
+    tree.write("data/madness/madness_investigation.json", madness.dump(2));
+    testing::PackagedRoot packaged(tree.root());
+    auto data = GameData::load_all();
+    EXPECT_TRUE(data->has_errors());
+    EXPECT_FALSE(data->locations->get_card(illusion));
+    EXPECT_GT(data->locations->get_all().size(), 0u);
+}
+
+TEST(GameDataTest, AnErrorInTheCutscenesWithholdsTheStoryDatabasesButNotTheLore) {
+    testing::ContentTree tree;
+    tree.write("data/cutscenes/zz_broken.json", "[");
+    testing::PackagedRoot packaged(tree.root());
+    auto data = GameData::load_all();
+    EXPECT_TRUE(has_line_starting(*data, "ERROR   data/cutscenes/zz_broken.json: invalid JSON at line 1: "));
+    EXPECT_GT(data->lore->size(), 0u);
+    // With no cutscene database the story's triggers are not looked up, so the cutscenes that the broken
+    // folder no longer provides are not reported either.
+    for (const auto& line : data->issue_lines()) {
+        EXPECT_EQ(line.find("does not match any cutscene"), std::string::npos) << line;
+    }
+}
+
+TEST(GameDataTest, LoreNamedOnlyByAnAchievementIsGiven) {
+    testing::ContentTree tree;
+    Json lore = Json::parse(tree.read("data/lore/quennor_mere.json"));
+    Json entry = lore["entries"][0];
+    entry["id"] = "ledger_of_the_keeper";
+    lore["entries"].push_back(entry);
+    tree.write("data/lore/quennor_mere.json", lore.dump(2));
+    {
+        testing::PackagedRoot packaged(tree.root());
+        auto data = GameData::load_all();
+        EXPECT_TRUE(has_line_starting(*data, "ERROR   data/lore/quennor_mere.json: ledger_of_the_keeper: "))
+            << joined(data->issue_lines());
+    }
+    tree.write("data/achievements/keeper.json", R"({"achievements": [{"id": "keeper", "unlocks": {"lore": ["ledger_of_the_keeper"]}}]})");
+    testing::PackagedRoot packaged(tree.root());
+    auto data = GameData::load_all();
+    EXPECT_FALSE(has_line_starting(*data, "ERROR   data/lore/quennor_mere.json: ledger_of_the_keeper: "))
+        << joined(data->issue_lines());
+}
+
+TEST(GameDataTest, EmptyFoldersMissingFilesAndTheFileCount) {
+    testing::ContentTree tree;
+    std::filesystem::remove_all(tree.root() / "data/enemies");
+    std::filesystem::create_directories(tree.root() / "data/enemies");
+    tree.remove("data/audio.json");
+    tree.write("data/licences.json", "{ not json");
+    int before = 0;
+    int enemy_files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(QUENNOR_SOURCE_ROOT) / "data/enemies")) {
+        enemy_files += file.path().extension() == ".json" ? 1 : 0;
+    }
+    {
+        testing::ContentTree clean;
+        testing::PackagedRoot packaged(clean.root());
+        before = GameData::load_all()->file_count;
+    }
+    testing::PackagedRoot packaged(tree.root());
+    auto data = GameData::load_all();
+    EXPECT_TRUE(has_line(*data, "ERROR   data/enemies: no JSON files found")) << joined(data->issue_lines());
+    EXPECT_TRUE(has_line(*data, "ERROR   data/audio.json: file not found"));
+    EXPECT_TRUE(has_line_starting(*data, "ERROR   data/licences.json: invalid JSON at line 1: "));
+    EXPECT_FALSE(data->audio);
+    EXPECT_FALSE(data->licences);
+    // The enemy files and audio.json are gone; the broken licences file still counts.
+    EXPECT_EQ(data->file_count, before - enemy_files - 1);
+}
+
+TEST(GameDataTest, FinalChecksFindUnknownStoriesAndAchievementCardsOutsideTheExpedition) {
+    testing::ContentTree tree;
+    testing::PackagedRoot packaged(tree.root());
+    auto clean = GameData::load_all();
+    ASSERT_FALSE(clean->has_errors()) << joined(clean->issue_lines());
+
+    auto changed = std::make_shared<GameData>(*clean);
+    auto stories = std::make_shared<StoryDatabase>();
+    changed->stories = stories;  // no stories at all: every deck's story id is unknown
+    auto found = GameData::check_story_ids(*changed->locations, *changed->stories);
+    ASSERT_EQ(found.size(), changed->locations->get_all().size());
+    EXPECT_EQ(found[0].path, "story_id");
+    EXPECT_EQ(found[0].card, changed->locations->get_all()[0]->id);
+    EXPECT_EQ(found[0].message, "\"" + changed->locations->get_all()[0]->story_id + "\" does not match any story");
+    EXPECT_TRUE(GameData::check_achievement_cards(*clean).empty());
+}
+
+TEST(GameDataTest, AnAchievementCardInAStartingDeckIsRefused) {
+    testing::ContentTree tree;
+    Json cards = Json::parse(tree.read("data/cards/neutral.json"));
+    Json prize = cards["cards"][0];
+    prize["id"] = "n_keepers_lamp";
+    prize["unlock_source"] = "achievement:keeper";
+    prize.erase("grey_variant");
+    cards["cards"].push_back(prize);
+    tree.write("data/cards/neutral.json", cards.dump(2));
+    std::string investigator_file;
+    for (const auto& file : std::filesystem::directory_iterator(tree.root() / "data/investigators")) {
+        investigator_file = "data/investigators/" + file.path().filename().string();
+        break;
+    }
+    Json investigator = Json::parse(tree.read(investigator_file));
+    investigator["starting_deck"].push_back({{"card_id", "n_keepers_lamp"}, {"copies", 1}});
+    tree.write(investigator_file, investigator.dump(2));
+    testing::PackagedRoot packaged(tree.root());
+    auto data = GameData::load_all();
+    EXPECT_EQ(data->issue_lines(),
+              std::vector<std::string>{"ERROR   " + investigator["id"].get<std::string>() +
+                                       ": starting_deck: \"n_keepers_lamp\" is an achievement card, for Expedition only"});
+}
+
+}  // namespace
+}  // namespace quennor
