@@ -20,8 +20,8 @@ TEST(EngineGalleryTest, DrawsLikeTheGolden) {
         testing::build_engine_gallery(viewport.root());
         viewport.step(2);
         EXPECT_TRUE(testing::matches_golden(viewport.capture(), QUENNOR_ENGINE_GOLDEN_DIR "/gallery.png"));
-        // Drawing the same scene again changes nothing.
-        viewport.step(1);
+        // Drawing the same scene again, with no time passing (the shader moves with time), changes nothing.
+        viewport.step(1, 0.0);
         EXPECT_TRUE(testing::matches_golden(viewport.capture(), QUENNOR_ENGINE_GOLDEN_DIR "/gallery.png"));
     }
     files::set_overlay_root(std::nullopt);

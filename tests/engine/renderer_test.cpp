@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/canvas_layer.h"
+#include "engine/font.h"
+#include "engine/material.h"
+#include "engine/polygon_triangulator.h"
+#include "engine/render_target.h"
+#include "engine/scene_tree.h"
+#include "engine/shader.h"
+#include "engine/texture.h"
+#include "engine/window.h"
+#include "platform/log.h"
+#include "tests/support/engine_gallery.h"
+#include "tests/support/headless_viewport.h"
+#include "tests/support/temp_dir.h"
+
+namespace quennor::engine {
+
+namespace {
+
+using testing::DrawNode;
+
+DrawNode* rect_node(Node& parent, Rect2 rect, Color color) {
+    return parent.make_child<DrawNode>([rect, color](Canvas& c) { c.draw_rect(rect, color); });
+}
+
+void expect_pixel(const Image& image, int x, int y, Color expected) {
+    Color got = image.pixel(x, y);
+    EXPECT_NEAR(got.r, expected.r, 0.02f) << x << "," << y;
+    EXPECT_NEAR(got.g, expected.g, 0.02f) << x << "," << y;
+    EXPECT_NEAR(got.b, expected.b, 0.02f) << x << "," << y;
+    EXPECT_NEAR(got.a, expected.a, 0.02f) << x << "," << y;
+}
+
+const Color RED{1, 0, 0};
+const Color GREEN{0, 1, 0};
+const Color BLUE{0, 0, 1};
+const Color BLACK{0, 0, 0};
+
+float triangle_area(Vec2 a, Vec2 b, Vec2 c) {
+    return std::fabs((b - a).cross(c - a)) * 0.5f;
+}
+
+}  // namespace
+
+TEST(PolygonTriangulatorTest, CoversConcavePolygonsExactly) {
+    struct Case {
+        std::vector<Vec2> points;
+        float area;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 100},
+        {{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, 100},  // the other winding
+        {{{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}}, 700},  // a U
+        {{{0, 0}, {10, 0}, {20, 0}, {20, 10}, {0, 10}}, 200},  // a collinear point
+        {{{0, 0}, {10, 0}}, 0},
+        {{{0, 0}, {10, 0}, {20, 0}}, 0},
+    };
+    for (const auto& c : cases) {
+        auto indices = PolygonTriangulator::triangulate(c.points);
+        float area = 0;
+        for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+            area += triangle_area(c.points[indices[i]], c.points[indices[i + 1]], c.points[indices[i + 2]]);
+        }
+        EXPECT_NEAR(area, c.area, 1e-3f) << c.points.size();
+    }
+    // A self-crossing outline still ends and gives triangles.
+    EXPECT_FALSE(PolygonTriangulator::triangulate({{0, 0}, {20, 20}, {20, 0}, {0, 10}}).empty());
+}
+
+TEST(ImageTest, PngRoundTripAndSvgRasterising) {
+    testing::TempDir dir;
+    Image image(3, 2, RED);
+    image.set_pixel(2, 1, Color(0, 0, 1, 0.5f));
+    ASSERT_TRUE(image.save_png(dir.file("a.png")));
+    auto back = Image::load_png(dir.file("a.png"));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->pixels(), image.pixels());
+
+    auto svg = Image::from_svg_bytes(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect x="0" y="0" width="5" height="10" fill="#00ff00"/></svg>)",
+        20, 20);
+    ASSERT_TRUE(svg.has_value());
+    expect_pixel(*svg, 4, 10, GREEN);
+    expect_pixel(*svg, 15, 10, Color::transparent());
+
+    log::Capture capture;
+    EXPECT_FALSE(Image::load_png(dir.file("missing.png")).has_value());
+    EXPECT_FALSE(Image::from_svg_bytes("not svg", 10, 10).has_value());
+    EXPECT_FALSE(Image::from_svg_bytes("<svg/>", 0, 10).has_value());
+    EXPECT_EQ(capture.err().size(), 2u);
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(viewport.has_window()); }
+    Image frame() {
+        viewport.step();
+        return viewport.capture();
+    }
+    testing::HeadlessViewport viewport;
+};
+
+TEST_F(RendererTest, DrawsInLayerThenZThenTreeOrderWithClipsAndTints) {
+    Node& root = viewport.root();
+    rect_node(root, Rect2(0, 0, 100, 100), RED);
+    rect_node(root, Rect2(50, 0, 100, 100), GREEN)->set_z_index(-1);  // drawn first despite its place
+    auto* layer = root.make_child<CanvasLayer>(2);
+    rect_node(*layer, Rect2(80, 80, 40, 40), BLUE);
+    rect_node(root, Rect2(90, 90, 40, 40), Color::white())->set_z_index(10);  // below any higher layer
+
+    auto* clip = rect_node(root, Rect2(0, 0, 50, 50), BLACK);
+    clip->set_position({300, 0});
+    clip->set_size({50, 50});
+    clip->set_clip_children(true);
+    rect_node(*clip, Rect2(25, 25, 100, 100), BLUE);
+
+    auto* tinted = rect_node(root, Rect2(0, 0, 20, 20), Color::white());
+    tinted->set_position({400, 0});
+    tinted->set_modulate(Color(1, 0, 0));
+    tinted->set_self_modulate(Color(1, 1, 0));
+    rect_node(*tinted, Rect2(30, 0, 20, 20), Color::white());
+
+    Image image = frame();
+    ASSERT_EQ(image.width(), 1280);
+    ASSERT_EQ(image.height(), 720);
+    expect_pixel(image, 10, 10, RED);
+    expect_pixel(image, 70, 10, RED);      // red after green: lower z first
+    expect_pixel(image, 120, 10, GREEN);
+    expect_pixel(image, 100, 100, BLUE);   // the layer covers z 10 of the main canvas
+    expect_pixel(image, 125, 125, Color::white());
+    expect_pixel(image, 330, 30, BLUE);    // inside the clip
+    expect_pixel(image, 360, 60, BLACK);   // outside the clip: the clear colour
+    expect_pixel(image, 410, 10, RED);     // own tint × inherited tint
+    expect_pixel(image, 440, 10, RED);     // the child inherits only the parent's tint
+}
+
+TEST_F(RendererTest, TransformsTurnAboutThePivotAndScale) {
+    auto* node = rect_node(viewport.root(), Rect2(0, 0, 100, 20), RED);
+    node->set_position({200, 200});
+    node->set_pivot({50, 10});
+    node->set_rotation(static_cast<float>(M_PI / 2));
+    node->set_scale({0.5f, 1.0f});
+    Image image = frame();
+    // Turned a quarter about its centre (250, 210) and halved along its length: 20 wide, 50 tall.
+    expect_pixel(image, 250, 190, RED);
+    expect_pixel(image, 250, 230, RED);
+    expect_pixel(image, 250, 180, BLACK);
+    expect_pixel(image, 265, 210, BLACK);
+}
+
+TEST_F(RendererTest, BlendModesCombineAsNamed) {
+    rect_node(viewport.root(), Rect2(0, 0, 300, 100), Color(0.5f, 0, 0));
+    auto* add = rect_node(viewport.root(), Rect2(0, 0, 100, 100), Color(0, 0.5f, 0));
+    add->set_blend_mode(BlendMode::ADD);
+    rect_node(viewport.root(), Rect2(100, 0, 100, 100), Color(0, 0.5f, 0, 0.5f));
+    auto* premultiplied = rect_node(viewport.root(), Rect2(200, 0, 100, 100), Color(0, 0.5f, 0, 0.5f));
+    premultiplied->set_blend_mode(BlendMode::PREMULTIPLIED);
+    Image image = frame();
+    expect_pixel(image, 50, 50, Color(0.5f, 0.5f, 0));
+    expect_pixel(image, 150, 50, Color(0.25f, 0.25f, 0));
+    expect_pixel(image, 250, 50, Color(0.25f, 0.25f, 0));
+}
+
+TEST_F(RendererTest, OffScreenTargetRendersOnlyWhenAskedAndReadsBack) {
+    auto* target = viewport.root().make_child<RenderTarget>("Target");
+    target->set_size_px(64, 32);
+    target->set_canvas_transform(Transform2D::scaling({2, 2}));
+    Color fill = RED;
+    auto* content = target->make_child<DrawNode>([&fill](Canvas& c) { c.draw_rect(Rect2(0, 0, 16, 16), fill); });
+    auto texture = target->texture();
+    auto* view = viewport.root().make_child<DrawNode>([texture](Canvas& c) { c.draw_texture(texture, {500, 500}); });
+    view->set_blend_mode(BlendMode::PREMULTIPLIED);
+
+    EXPECT_FALSE(target->read_back().has_value());
+    target->render_once();
+    target->render_once();  // two asks, one render
+    Image screen = frame();
+    EXPECT_EQ(target->render_count(), 1);
+    auto picture = target->read_back();
+    ASSERT_TRUE(picture.has_value());
+    ASSERT_EQ(picture->width(), 64);
+    expect_pixel(*picture, 5, 5, RED);
+    expect_pixel(*picture, 31, 31, RED);  // 16 units at scale 2
+    expect_pixel(*picture, 40, 10, Color::transparent());
+    expect_pixel(screen, 505, 505, RED);  // drawn as a texture, top row first
+    expect_pixel(screen, 505, 28 + 500, RED);
+    expect_pixel(screen, 550, 510, BLACK);
+    expect_pixel(screen, 10, 10, BLACK);  // the target's content never reaches the screen itself
+
+    // Without a new ask the picture stays as it was.
+    fill = GREEN;
+    content->redraw();
+    frame();
+    EXPECT_EQ(target->render_count(), 1);
+    expect_pixel(*target->read_back(), 5, 5, RED);
+    // Asked from the frame-drawn notification: rendered in the next frame.
+    viewport.tree().frame_drawn.connect([target] { target->render_once(); }, ConnectFlags::ONE_SHOT);
+    frame();
+    EXPECT_EQ(target->render_count(), 1);
+    frame();
+    EXPECT_EQ(target->render_count(), 2);
+    expect_pixel(*target->read_back(), 5, 5, GREEN);
+}
+
+TEST_F(RendererTest, MaterialGetsUniformsTimeAndNodeSize) {
+    auto shader = Shader::from_source("halves", R"(
+uniform vec4 left_colour;
+uniform bool use_time;
+void fragment(inout vec4 color) {
+    if (LOCAL.x < NODE_SIZE.x * 0.5) {
+        color = left_colour;
+    } else {
+        color = vec4(use_time ? fract(TIME) : 0.0, 0.0, 1.0, 1.0);
+    }
+}
+)");
+    auto material = Material::make(shader);
+    material->set_parameter("left_colour", GREEN);
+    material->set_parameter("use_time", true);
+    auto* node = rect_node(viewport.root(), Rect2(0, 0, 100, 50), Color::white());
+    node->set_size({100, 50});
+    node->set_material(material);
+    viewport.step(1, 0.0);
+    viewport.step(1, 0.25);  // the tree's time is now 0.25 s
+    Image image = viewport.capture();
+    expect_pixel(image, 20, 20, GREEN);
+    expect_pixel(image, 80, 20, Color(0.25f, 0, 1));
+
+    log::Capture capture;
+    EXPECT_EQ(Shader::load("../escape"), nullptr);
+    EXPECT_EQ(Shader::load("no_such_shader"), nullptr);
+    EXPECT_EQ(capture.err(), (std::vector<std::string>{"Shader: not a shader name: ../escape",
+                                                       "Shader: no shader file pkg://assets/shaders/no_such_shader.glsl"}));
+}
+
+TEST_F(RendererTest, DesignCanvasIsLetterboxedIntoTheWindow) {
+    Window& window = *viewport.tree().window();
+    EXPECT_FLOAT_EQ(window.content_scale(), 1.0f);
+    window.set_size(1600, 720);
+    viewport.step();
+    if (window.size().x != 1600.0f) {
+        GTEST_SKIP() << "this video driver does not resize windows";
+    }
+    Rect2 fit = window.physical_canvas_rect();
+    EXPECT_EQ(fit, Rect2(160, 0, 1280, 720));
+    Vec2 inside = window.window_to_canvas({160 + 640, 360});
+    EXPECT_FLOAT_EQ(inside.x, 640.0f);
+    EXPECT_FLOAT_EQ(inside.y, 360.0f);
+    window.set_size(2560, 1440);
+    viewport.step();
+    EXPECT_FLOAT_EQ(window.content_scale(), 2.0f);
+    rect_node(viewport.root(), Rect2(0, 0, 10, 10), RED);
+    Image image = frame();
+    EXPECT_EQ(image.width(), 2560);
+    expect_pixel(image, 19, 19, RED);
+    expect_pixel(image, 21, 21, BLACK);
+}
+
+TEST_F(RendererTest, BusyScreenBatchesIntoFewDrawCalls) {
+    auto font = Font::load("pkg://assets/fonts/librecaslontext/LibreCaslonText-VF.ttf", 16);
+    for (int i = 0; i < 200; ++i) {
+        auto* node = viewport.root().make_child<DrawNode>([font, i](Canvas& c) {
+            c.draw_rect(Rect2(static_cast<float>(i % 20) * 60, static_cast<float>(i / 20) * 60, 50, 50), RED);
+            c.draw_string(font, {static_cast<float>(i % 20) * 60, static_cast<float>(i / 20) * 60 + 40}, "Card", BLUE);
+            c.draw_circle({static_cast<float>(i % 20) * 60 + 25, static_cast<float>(i / 20) * 60 + 25}, 8, GREEN,
+                          true, 1, true);
+        });
+        node->set_position({0, 0});
+    }
+    frame();
+    const DrawStats& stats = viewport.tree().last_frame_stats();
+    EXPECT_LE(stats.draw_calls, 2);
+    EXPECT_GT(stats.vertices, 200 * 6);
+}
+
+}  // namespace quennor::engine
