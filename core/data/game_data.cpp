@@ -45,25 +45,6 @@ void append(Issues& to, const Issues& from) {
     to.insert(to.end(), from.begin(), from.end());
 }
 
-// Every location card of a deck entry, with what hidden cards hold and the horrors whisper choices summon.
-template <typename Visit>
-void visit_location_card(const LocationCardData& card, const Visit& visit, int depth = 0) {
-    if (depth > 64) {
-        return;
-    }
-    visit(card);
-    if (const auto* hidden = dynamic_cast<const LocationHiddenData*>(&card); hidden && hidden->contains) {
-        visit_location_card(*hidden->contains, visit, depth + 1);
-    }
-    if (const auto* whisper = dynamic_cast<const LocationWhisperData*>(&card)) {
-        for (const auto& choice : whisper->choices) {
-            if (choice.summons) {
-                visit_location_card(*choice.summons, visit, depth + 1);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 GameData::GameData()
@@ -264,7 +245,7 @@ Issues GameData::check_achievement_cards(const GameData& data) {
             if (!entry) {
                 continue;
             }
-            visit_location_card(*entry, [&](const LocationCardData& card) {
+            LocationCardData::visit_all(*entry, [&](const LocationCardData& card) {
                 if (const auto* item = dynamic_cast<const LocationItemData*>(&card)) {
                     check(item->grant_card_id, card.id, "grants.card_id");
                 }

@@ -132,4 +132,31 @@ void LocationWhisperData::_read_type_fields(const Json& data) {
     }
 }
 
+void LocationCardData::visit_all(const LocationCardData& card,
+                                 const std::function<void(const LocationCardData&)>& visit) {
+    visit(card);
+    for (const auto& inner : card.inner_cards()) {
+        if (inner) {
+            visit_all(*inner, visit);
+        }
+    }
+}
+
+std::vector<std::shared_ptr<const LocationCardData>> LocationHiddenData::inner_cards() const {
+    if (!contains) {
+        return {};
+    }
+    return {contains};
+}
+
+std::vector<std::shared_ptr<const LocationCardData>> LocationWhisperData::inner_cards() const {
+    std::vector<std::shared_ptr<const LocationCardData>> inner;
+    for (const auto& choice : choices) {
+        if (choice.summons) {
+            inner.push_back(choice.summons);
+        }
+    }
+    return inner;
+}
+
 }  // namespace quennor

@@ -4,6 +4,7 @@
 // whisper choice summons) are full cards built by the same rule. Built once from validated documents and
 // shared read-only; a saved scene or Pocket finds its cards again by id through the location database.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ public:
     // The lower-case JSON name of a type.
     [[nodiscard]] static std::string type_name(Type type);
 
+    // The cards held directly inside this one: a hidden card's contents, the horrors its choices summon.
+    [[nodiscard]] virtual std::vector<std::shared_ptr<const LocationCardData>> inner_cards() const { return {}; }
+    // Calls `visit` on the card and on every card inside it, at any depth, parents first.
+    static void visit_all(const LocationCardData& card, const std::function<void(const LocationCardData&)>& visit);
+
 protected:
     virtual void _read_type_fields(const Json& data) { (void)data; }
 };
@@ -55,6 +61,8 @@ class LocationHiddenData : public LocationCardData {
 public:
     int reveal_clues = 0;
     std::shared_ptr<const LocationCardData> contains;
+
+    [[nodiscard]] std::vector<std::shared_ptr<const LocationCardData>> inner_cards() const override;
 
 protected:
     void _read_type_fields(const Json& data) override;
@@ -131,6 +139,8 @@ public:
 class LocationWhisperData : public LocationCardData {
 public:
     std::vector<WhisperChoiceData> choices;
+
+    [[nodiscard]] std::vector<std::shared_ptr<const LocationCardData>> inner_cards() const override;
 
 protected:
     void _read_type_fields(const Json& data) override;

@@ -10,18 +10,9 @@ namespace quennor {
 namespace {
 
 bool holds(const LocationCardData& card, const std::string& id) {
-    if (card.id == id) {
-        return true;
-    }
-    if (const auto* hidden = dynamic_cast<const LocationHiddenData*>(&card)) {
-        return hidden->contains && holds(*hidden->contains, id);
-    }
-    if (const auto* whisper = dynamic_cast<const LocationWhisperData*>(&card)) {
-        return std::any_of(whisper->choices.begin(), whisper->choices.end(), [&id](const WhisperChoiceData& choice) {
-            return choice.summons && holds(*choice.summons, id);
-        });
-    }
-    return false;
+    bool found = false;
+    LocationCardData::visit_all(card, [&](const LocationCardData& inner) { found = found || inner.id == id; });
+    return found;
 }
 
 }  // namespace
@@ -79,12 +70,8 @@ void LocationDatabase::index_card(const std::shared_ptr<const LocationCardData>&
         return;
     }
     _cards.emplace(card->id, card);
-    if (const auto* hidden = dynamic_cast<const LocationHiddenData*>(card.get())) {
-        index_card(hidden->contains);
-    } else if (const auto* whisper = dynamic_cast<const LocationWhisperData*>(card.get())) {
-        for (const auto& choice : whisper->choices) {
-            index_card(choice.summons);
-        }
+    for (const auto& inner : card->inner_cards()) {
+        index_card(inner);
     }
 }
 

@@ -71,24 +71,6 @@ bool has_trigger(const Json& cutscenes, const std::string& on, const std::string
     return false;
 }
 
-// Every card of a deck by id, with the cards held inside hidden cards and the horrors whisper choices summon.
-void collect_cards(const LocationCardData& card, std::map<std::string, const LocationCardData*>& found, int depth = 0) {
-    if (depth > 64) {
-        return;
-    }
-    found.emplace(card.id, &card);
-    if (const auto* hidden = dynamic_cast<const LocationHiddenData*>(&card); hidden && hidden->contains) {
-        collect_cards(*hidden->contains, found, depth + 1);
-    }
-    if (const auto* whisper = dynamic_cast<const LocationWhisperData*>(&card)) {
-        for (const auto& choice : whisper->choices) {
-            if (choice.summons) {
-                collect_cards(*choice.summons, found, depth + 1);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 StoryValidator::StoryValidator(const std::string& schema_path, const std::string& manifest_path)
@@ -372,7 +354,9 @@ void StoryValidator::check_triggers(Context& context) const {
                 if (auto deck = context.locations->get_deck(location)) {
                     for (const auto& card : deck->cards) {
                         if (card) {
-                            collect_cards(*card, story_cards);
+                            LocationCardData::visit_all(*card, [&story_cards](const LocationCardData& inner) {
+                                story_cards.emplace(inner.id, &inner);
+                            });
                         }
                     }
                 }
