@@ -8,7 +8,7 @@ namespace quennor {
 
 std::shared_ptr<StatusRegistry> StatusRegistry::create_default() {
     auto registry = std::make_shared<StatusRegistry>();
-    registry->register_handler(ExposedStatus::ID, std::make_shared<ExposedStatus>());
+    registry->register_(ExposedStatus::ID, std::make_shared<ExposedStatus>());
     return registry;
 }
 
@@ -17,7 +17,7 @@ std::shared_ptr<const StatusRegistry> StatusRegistry::shared_default() {
     return registry;
 }
 
-void StatusRegistry::register_handler(const std::string& id, std::shared_ptr<const StatusHandler> handler) {
+void StatusRegistry::register_(const std::string& id, std::shared_ptr<const StatusHandler> handler) {
     auto it = std::find_if(_handlers.begin(), _handlers.end(), [&](const auto& entry) { return entry.first == id; });
     if (it != _handlers.end()) {
         it->second = std::move(handler);

@@ -19,7 +19,7 @@ public:
     [[nodiscard]] static std::shared_ptr<const StatusRegistry> shared_default();
 
     // A second registration of an id replaces the first. ("register" itself is a reserved word.)
-    void register_handler(const std::string& id, std::shared_ptr<const StatusHandler> handler);
+    void register_(const std::string& id, std::shared_ptr<const StatusHandler> handler);
     [[nodiscard]] bool has_status(const std::string& id) const;
     // Null for an unknown id.
     [[nodiscard]] const StatusHandler* handler(const std::string& id) const;

@@ -101,7 +101,7 @@ TEST(StatusSetTest, TheRegistryReplacesASecondRegistration) {
     auto registry = StatusRegistry::create_default();
     EXPECT_TRUE(registry->has_status("exposed"));
     EXPECT_FALSE(registry->has_status("dazed"));
-    registry->register_handler("exposed", std::make_shared<Halving>());
+    registry->register_("exposed", std::make_shared<Halving>());
     StatusSet set(registry);
     set.apply("exposed", 1);
     EXPECT_EQ(set.modify_damage_taken(9), 4);
