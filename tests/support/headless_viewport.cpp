@@ -41,10 +41,15 @@ void HeadlessViewport::mouse_move(Vec2 to, int button_mask) {
 }
 
 void HeadlessViewport::mouse_button(Vec2 at, bool pressed, MouseButton button) {
+    push_button(at, pressed, button, 0.0f);
+}
+
+void HeadlessViewport::push_button(Vec2 at, bool pressed, MouseButton button, float factor) {
     auto event = std::make_unique<MouseButtonEvent>();
     event->position = at;
     event->pressed = pressed;
     event->button = button;
+    event->factor = factor;
     _tree->push_input(std::move(event));
 }
 
@@ -54,14 +59,8 @@ void HeadlessViewport::click(Vec2 at, MouseButton button) {
 }
 
 void HeadlessViewport::wheel(Vec2 at, MouseButton direction, float factor) {
-    for (bool pressed : {true, false}) {
-        auto event = std::make_unique<MouseButtonEvent>();
-        event->position = at;
-        event->pressed = pressed;
-        event->button = direction;
-        event->factor = factor;
-        _tree->push_input(std::move(event));
-    }
+    push_button(at, true, direction, factor);
+    push_button(at, false, direction, factor);
 }
 
 void HeadlessViewport::key(KeyCode key, bool pressed, bool echo) {

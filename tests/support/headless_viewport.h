@@ -44,6 +44,8 @@ public:
     [[nodiscard]] engine::Image capture() const { return _tree->capture_screen(); }
 
 private:
+    void push_button(engine::Vec2 at, bool pressed, engine::MouseButton button, float factor);
+
     std::shared_ptr<engine::FakeClock> _clock;
     std::unique_ptr<engine::SceneTree> _tree;
 };
