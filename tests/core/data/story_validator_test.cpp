@@ -7,8 +7,7 @@
 
 #include "core/data/story_data.h"
 #include "core/data/story_database.h"
-#include "tests/support/packaged_root.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/content_root.h"
 
 namespace quennor {
 namespace {
@@ -49,30 +48,18 @@ const char* BASE_STORY = R"({
 
 class StoryValidatorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto source = std::filesystem::path(QUENNOR_SOURCE_ROOT);
-        std::filesystem::create_directories(_root.path() / "data/schemas");
-        std::filesystem::copy_file(source / "data/schemas/story.schema.json", _root.path() / "data/schemas/story.schema.json");
-        _root.write("assets/ui/icons/bell.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
-        _root.write("assets/manifest.json", R"({"assets": {}, "sounds": {"amb_fight": {"file": "fight.ogg", "bus": "ambience", "loop": true}}})");
-        _root.write("assets/audio_local/ship/fight.ogg", "ogg");
-    }
+    void SetUp() override { _root.write("assets/ui/icons/bell.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"); }
 
     std::vector<std::string> lines(const std::vector<Json>& stories) {
-        testing::PackagedRoot packaged(_root.path());
         DataFiles::Documents documents;
         for (std::size_t i = 0; i < stories.size(); ++i) {
             documents.emplace_back(files::packaged("data/stories/s" + std::to_string(i) + ".json"), stories[i]);
         }
         StoryValidator validator;
-        std::vector<std::string> result;
-        for (const auto& issue : validator.validate_documents(documents, nullptr, nullptr, nullptr, nullptr, nullptr)) {
-            result.push_back(std::string(issue.is_error() ? "E " : "W ") + issue.describe());
-        }
-        return result;
+        return testing::described(validator.validate_documents(documents, nullptr, nullptr, nullptr, nullptr, nullptr));
     }
 
-    testing::TempDir _root;
+    testing::ContentRoot _root{{}, {"amb_fight"}};
 };
 
 TEST_F(StoryValidatorTest, RulesWithoutDatabases) {
@@ -223,7 +210,6 @@ TEST(StoryDataTest, EndingsTriggersAndPages) {
 }
 
 TEST_F(StoryValidatorTest, DatabaseListsStoriesByIdAndStaysEmptyOnError) {
-    testing::PackagedRoot packaged(_root.path());
     Json a = Json::parse(BASE_STORY);
     Json b = a;
     Json c = a;
