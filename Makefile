@@ -6,8 +6,9 @@ CMAKE_FLAGS ?=
 
 .PHONY: deps configure build run test test-sanitize check-data bench clean
 
+# SKIP_DEPS=1 when the caller has already run scripts/install-deps (CI does, once).
 deps:
-	@bash scripts/install-deps
+	@[ -n "$(SKIP_DEPS)" ] || bash scripts/install-deps
 
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) >/dev/null
