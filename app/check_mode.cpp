@@ -14,7 +14,8 @@
 namespace quennor {
 namespace {
 
-// The non-empty, trimmed lines of a list file; nullopt when it can't be read or holds nothing.
+// The non-empty, trimmed lines of a list file; nullopt when it can't be read or its text is empty. A file of
+// blank lines is readable and lists nothing.
 std::optional<std::vector<std::string>> read_list(const std::string& list_path) {
     auto text = files::read_text(list_path);
     if (!text || text->empty()) {
@@ -48,10 +49,11 @@ bool CheckMode::requested(const std::vector<std::string>& args) {
     return std::find(args.begin(), args.end(), CHECK_DATA_ARG) != args.end();
 }
 
-std::string CheckMode::argument_after(const std::vector<std::string>& args, const std::string& flag) {
+std::optional<std::string> CheckMode::argument_after(const std::vector<std::string>& args,
+                                                     const std::string& flag) {
     auto it = std::find(args.begin(), args.end(), flag);
     if (it == args.end() || std::next(it) == args.end()) {
-        return "";
+        return std::nullopt;
     }
     return *std::next(it);
 }
@@ -74,7 +76,7 @@ bool CheckMode::in_build(const std::string& path) {
 
 int CheckMode::check_expected(const std::string& list_path) {
     auto paths = read_list(list_path);
-    if (!paths || paths->empty()) {
+    if (!paths) {
         log::print_error(CANNOT_READ_EXPECTED + list_path);
         return 1;
     }
@@ -92,7 +94,7 @@ int CheckMode::check_expected(const std::string& list_path) {
 
 int CheckMode::check_absent(const std::string& list_path) {
     auto paths = read_list(list_path);
-    if (!paths || paths->empty()) {
+    if (!paths) {
         log::print_error(CANNOT_READ_ABSENT + list_path);
         return 1;
     }
@@ -115,11 +117,11 @@ int CheckMode::run(const std::vector<std::string>& args) {
     auto data = GameData::load_all();
     print_content_log(*data);
     int failures = 0;
-    if (auto expect = argument_after(args, EXPECT_ARG); !expect.empty()) {
-        failures += check_expected(expect);
+    if (auto expect = argument_after(args, EXPECT_ARG)) {
+        failures += check_expected(*expect);
     }
-    if (auto absent = argument_after(args, ABSENT_ARG); !absent.empty()) {
-        failures += check_absent(absent);
+    if (auto absent = argument_after(args, ABSENT_ARG)) {
+        failures += check_absent(*absent);
     }
     return data->has_errors() || failures > 0 ? 1 : 0;
 }

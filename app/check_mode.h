@@ -3,6 +3,7 @@
 // all packaged content without a window, GPU or audio device, prints every issue and a verdict, and checks the
 // optional lists of files that must, or must not, be in the build.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,9 @@ public:
     static constexpr const char* ABSENT_SUMMARY = "Absent files: %d of %d absent.";
 
     [[nodiscard]] static bool requested(const std::vector<std::string>& args);
-    // The argument after `flag`, or empty when the flag is missing or last.
-    [[nodiscard]] static std::string argument_after(const std::vector<std::string>& args, const std::string& flag);
+    // The argument after `flag`, taken unchanged (an empty one too); nullopt when the flag is missing or last.
+    [[nodiscard]] static std::optional<std::string> argument_after(const std::vector<std::string>& args,
+                                                                   const std::string& flag);
 
     // The name and version line, every issue line (errors to standard error) and the summary.
     static void print_content_log(const GameData& data);

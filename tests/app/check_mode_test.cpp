@@ -112,6 +112,7 @@ TEST(CheckModeRunTest, ExpectedAndAbsentFileLists) {
     auto present = lists.write("present.txt", "data/balance.json\n\n  data/stories/quennor_mere.json \r\n");
     auto missing = lists.write("missing.txt", "data/balance.json\ndata/nothing.json\n");
     auto empty = lists.write("empty.txt", "");
+    auto blank = lists.write("blank.txt", "\n \t\r\n\n");
     auto absent = lists.write("absent.txt", "data/never.json\nassets/art/secret.png\n");
     tree.write("assets/art/secret.png.import", "[remap]");
     const std::string title = title_line(tree.root());
@@ -134,6 +135,8 @@ TEST(CheckModeRunTest, ExpectedAndAbsentFileLists) {
          {title, summary, "Absent files: 1 of 2 absent."},
          {"ERROR   cannot read the expected file list " + empty, "ERROR   must not be in this build: assets/art/secret.png"}},
         {{"--check-data", "--expect"}, 0, {title, summary}, {}},
+        {{"--check-data", "--expect", blank}, 0, {title, summary, "Expected files: 0 of 0 present."}, {}},
+        {{"--check-data", "--absent", ""}, 1, {title, summary}, {"ERROR   cannot read the absent file list "}},
     };
     for (const auto& c : cases) {
         Outcome run = run_quennor(tree.root(), c.args);
@@ -148,7 +151,8 @@ TEST(CheckModeTest, ArgumentsAndListPaths) {
     EXPECT_TRUE(CheckMode::requested(args));
     EXPECT_FALSE(CheckMode::requested({"--checkdata"}));
     EXPECT_EQ(CheckMode::argument_after(args, "--absent"), "list.txt");
-    EXPECT_EQ(CheckMode::argument_after(args, "--expect"), "");
+    EXPECT_EQ(CheckMode::argument_after(args, "--expect"), std::nullopt);
+    EXPECT_EQ(CheckMode::argument_after({"--expect", ""}, "--expect"), "");
     EXPECT_FALSE(CheckMode::in_build("data/../../etc/passwd"));
 }
 
