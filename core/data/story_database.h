@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/data/story_data.h"
+#include "core/data/story_validator.h"
 #include "core/data/validation_issue.h"
+#include "platform/files.h"
 
 namespace quennor {
 
@@ -17,15 +19,15 @@ class CutsceneDatabase;
 class EnemyDatabase;
 class InvestigatorDatabase;
 class LocationDatabase;
-class StoryValidator;
 
 class StoryDatabase {
 public:
     // Databases may be null (the checks that need them are skipped); a null validator means a fresh one.
-    Issues load_directory(const std::string& dir_path, const InvestigatorDatabase* investigators = nullptr,
-                          const LocationDatabase* locations = nullptr, StoryValidator* validator = nullptr,
-                          const CardDatabase* cards = nullptr, const CutsceneDatabase* cutscenes = nullptr,
-                          const EnemyDatabase* enemies = nullptr);
+    [[nodiscard]] Issues load_directory(
+        const std::string& dir_path = files::packaged(StoryValidator::DEFAULT_DIRECTORY),
+        const InvestigatorDatabase* investigators = nullptr, const LocationDatabase* locations = nullptr,
+        StoryValidator* validator = nullptr, const CardDatabase* cards = nullptr,
+        const CutsceneDatabase* cutscenes = nullptr, const EnemyDatabase* enemies = nullptr);
 
     [[nodiscard]] const StoryData* get_story(const std::string& id) const;
     [[nodiscard]] bool has_story(const std::string& id) const { return get_story(id) != nullptr; }

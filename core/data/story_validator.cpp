@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 #include "core/data/card_database.h"
@@ -56,6 +57,12 @@ std::string indexed(const char* pattern, std::size_t index) {
 
 std::string indexed(const char* pattern, std::size_t first, std::size_t second) {
     return format(pattern, first, second);
+}
+
+// The elements of an array; nothing for any other value (a range over an object would give its members).
+const Json& elements_of(const Json& value) {
+    static const Json none = Json::array();
+    return value.is_array() ? value : none;
 }
 
 bool has_trigger(const Json& cutscenes, const std::string& on, const std::string& field, const std::string& value) {
@@ -198,7 +205,7 @@ void StoryValidator::check_region(Context& context) {
 void StoryValidator::check_legs(Context& context) const {
     RegionData region = RegionData::from_dict(context.field("region"), context.card);
     std::vector<std::string> story_locations;
-    for (const auto& season : context.field("seasons")) {
+    for (const auto& season : elements_of(context.field("seasons"))) {
         if (season.is_object() && document_field(season, "locations").is_array()) {
             for (const auto& location : document_strings(document_field(season, "locations"))) {
                 story_locations.push_back(location);
@@ -338,15 +345,21 @@ void StoryValidator::check_last_pages(Context& context) const {
 }
 
 void StoryValidator::check_triggers(Context& context) const {
+    const Json& seasons = elements_of(context.field("seasons"));
     std::vector<std::string> season_ids;
-    for (const auto& season : context.field("seasons")) {
+    for (const auto& season : seasons) {
         if (season.is_object() && document_field(season, "id").is_string()) {
             season_ids.push_back(document_field(season, "id").get<std::string>());
         }
     }
+    // The id of the last element itself: an earlier season never counts as the last one.
+    std::optional<std::string> last_season_id;
+    if (!seasons.empty() && document_field(seasons.back(), "id").is_string()) {
+        last_season_id = document_field(seasons.back(), "id").get<std::string>();
+    }
     std::map<std::string, const LocationCardData*> story_cards;
     if (context.locations) {
-        for (const auto& season : context.field("seasons")) {
+        for (const auto& season : seasons) {
             if (!season.is_object()) {
                 continue;
             }
@@ -364,7 +377,7 @@ void StoryValidator::check_triggers(Context& context) const {
         }
     }
     std::vector<std::string> ending_ids;
-    for (const auto& ending : context.field("endings")) {
+    for (const auto& ending : elements_of(context.field("endings"))) {
         if (ending.is_object() && document_field(ending, "id").is_string()) {
             ending_ids.push_back(document_field(ending, "id").get<std::string>());
         }
@@ -395,7 +408,7 @@ void StoryValidator::check_triggers(Context& context) const {
                 key = season.get<std::string>();
                 if (!contains(season_ids, key)) {
                     context.error(at + ".season", format(NO_SEASON, key));
-                } else if (key == season_ids.back()) {
+                } else if (key == last_season_id) {
                     context.error(at + ".season", LAST_SEASON_END);
                 }
             }

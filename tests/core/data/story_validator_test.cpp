@@ -5,6 +5,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "core/data/game_data.h"
 #include "core/data/story_data.h"
 #include "core/data/story_database.h"
 #include "tests/support/content_root.h"
@@ -130,6 +131,10 @@ TEST_F(StoryValidatorTest, RulesWithoutDatabases) {
           at + "cutscenes[7].season: \"summer\" does not match any season",
           at + "cutscenes[8].ending: \"nowhere\" does not match any ending",
           at + "cutscenes[9].outcome: must be \"death\" or \"insanity\""}},
+        {"seasons that are no array list no locations",
+         [](Json& s) { s["seasons"] = {{"a", {{"locations", {"ferry"}}}}}; },
+         {at + "seasons: expected array, got {\"a\":{\"locations\":[\"ferry\"]}}",
+          at + "region.legs[0].locations: \"ferry\" is not one of mere's locations"}},
         {"schema issue at the root stops every rule",
          [](Json& s) { s.erase("region"); s["endings"][1]["story_event"] = "x"; },
          {at + "missing required field \"region\""}},
@@ -154,6 +159,79 @@ TEST_F(StoryValidatorTest, IdsRegionsAndBossesAreUniqueOverTheWholeLoad) {
                   "E data/stories/s1.json: mere: id: duplicate id, first defined in data/stories/s0.json",
                   "E data/stories/s1.json: mere: region.id: duplicate region id \"mere_region\", first defined in data/stories/s0.json",
                   "E data/stories/s1.json: mere: region.bosses[0].id: duplicate boss id \"bell_keeper\", first defined in data/stories/s0.json"}));
+}
+
+TEST(StoryValidatorContentTest, RulesThatNeedTheOtherDatabases) {
+    auto data = GameData::load_all();
+    ASSERT_FALSE(data->has_errors());
+    const std::string path = files::packaged("data/stories/quennor_mere.json");
+    const Json packaged_story = Json::parse(*files::read_text(path));
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> change;
+        std::vector<std::string> expected;
+    };
+    const std::string at = "E data/stories/quennor_mere.json: quennor_mere: ";
+    const Case cases[] = {
+        {"packaged story passes", [](Json&) {}, {}},
+        {"unknown protagonist",
+         [](Json& s) { s["protagonist"] = "nobody"; },
+         {at + "protagonist: \"nobody\" does not match any investigator"}},
+        {"unknown and repeated season locations",
+         [](Json& s) {
+             s["seasons"][0]["locations"].push_back("nowhere");
+             s["seasons"][1]["locations"].push_back("quennor_green");
+         },
+         {at + "seasons[0].locations[3]: \"nowhere\" does not match any location deck",
+          at + "seasons[1].locations[3]: \"quennor_green\" is already listed"}},
+        {"unrecorded event and unknown unlocked card",
+         [](Json& s) {
+             s["endings"][0]["story_event"] = "never_rang";
+             s["endings"][4]["unlocks"] = {"no_such_card"};
+         },
+         {at + "endings[0].story_event: \"never_rang\" is not recorded by any Whisper choice",
+          at + "endings[4].unlocks[0]: \"no_such_card\" does not match any card"}},
+        {"bosses and legs",
+         [](Json& s) {
+             s["region"]["bosses"][0]["enemies"].push_back("ghost");
+             s["region"]["bosses"][1]["key"] = 0;
+             s["region"]["legs"][2]["locations"].push_back("mere_bed");
+         },
+         {at + "region.bosses[0].enemies: \"ghost\" does not match any enemy",
+          at + "region.bosses[1].key: the key enemy \"whispering_silt\" is untargetable, so the fight could never be won",
+          at + "region.legs[2].locations: \"mere_bed\" is a finale deck, which a leg can't draw on"}},
+        {"triggers on unknown cutscenes, choices and cards",
+         [](Json& s) {
+             s["cutscenes"][0]["cutscene"] = "no_scene";
+             s["cutscenes"][3]["choice"] = "Walk away";
+             s["cutscenes"][4]["card"] = "sb_the_bell_rope";
+             s["cutscenes"].push_back({{"cutscene", "quennor_intro"}, {"on", "whisper_choice"}, {"card", "mb_the_sleeper"}, {"choice", "A"}});
+             s["cutscenes"].push_back({{"cutscene", "quennor_intro"}, {"on", "horror_engaged"}, {"card", "elsewhere"}});
+         },
+         {at + "cutscenes[0].cutscene: \"no_scene\" does not match any cutscene",
+          at + "cutscenes[3].choice: \"sb_the_bell_rope\" has no choice labelled \"Walk away\"",
+          at + "cutscenes[4].card: \"sb_the_bell_rope\" is not a Horror",
+          at + "cutscenes[11].card: \"mb_the_sleeper\" is not a Whisper",
+          at + "cutscenes[12].card: \"elsewhere\" is not in this story's location decks"}},
+    };
+    for (const auto& c : cases) {
+        Json story = packaged_story;
+        c.change(story);
+        StoryValidator validator;
+        auto issues = validator.validate_documents({{path, story}}, data->investigators.get(), data->locations.get(),
+                                                   data->cards.get(), data->cutscenes.get(), data->enemies.get());
+        EXPECT_EQ(testing::described(issues), c.expected) << c.name;
+    }
+}
+
+TEST_F(StoryValidatorTest, SeasonEndOfTheLastElementOnly) {
+    // A last season without an id is flagged by the schema; the season before it is still not the last.
+    Json story = Json::parse(BASE_STORY);
+    story["seasons"].push_back({{"name", "Dry"}, {"locations", {"well"}}});
+    story["seasons"][1]["rest_text"] = "We rest again.";
+    story["cutscenes"].push_back({{"cutscene", "x"}, {"on", "season_end"}, {"season", "flood"}});
+    EXPECT_EQ(lines({story}), (std::vector<std::string>{
+                                  "E data/stories/s0.json: mere: seasons[2]: missing required field \"id\""}));
 }
 
 struct FakeRun : RunView {
