@@ -112,8 +112,9 @@ int CheckMode::check_absent(const std::string& list_path) {
 }
 
 int CheckMode::run(const std::vector<std::string>& args) {
-    // Start-up stores the base build in every mode; check mode turns every update step off, so nothing else.
+    // Start-up stores the base build and the update key in every mode; check mode turns every update step off.
     metadata::set(UpdateStore::BASE_BUILD_META, UpdateStore::read_base_build(GameVersion::VERSION_PATH));
+    metadata::set(UpdateStore::PUBLIC_KEY_META, files::read_text(files::packaged(PUBLIC_KEY_PATH)).value_or(""));
     auto data = GameData::load_all();
     print_content_log(*data);
     int failures = 0;
