@@ -70,6 +70,7 @@ TEST_F(SingleFileTest, EachLoaderGivesItsRecordOrItsIssueLines) {
     auto update = [](const std::string& p, Issues& i) { return UpdateConfig::load_from_file(p, i) != nullptr; };
     auto feedback = [](const std::string& p, Issues& i) { return FeedbackConfig::load_from_file(p, i) != nullptr; };
     auto recording = [](const std::string& p, Issues& i) { return RecordingConfig::load_from_file(p, i) != nullptr; };
+    auto audio = [](const std::string& p, Issues& i) { return AudioData::load_from_file(p, i) != nullptr; };
     Json no_kind = feedback_document();
     no_kind.erase("lost_text");
     Json bad_endpoint = recording_document();
@@ -89,6 +90,8 @@ TEST_F(SingleFileTest, EachLoaderGivesItsRecordOrItsIssueLines) {
         {"feedback without a text", "data/feedback/feedback.json", no_kind.dump(), feedback,
          {"error: data/feedback/feedback.json: missing required field \"lost_text\""}, false},
         {"recording", "data/playtest/recording.json", recording_document().dump(), recording, {}, true},
+        {"audio without a screen", "data/audio.json",
+         R"({"start_screen": "amb_a", "journal": "amb_a", "combat": "amb_a"})", audio, {"error: data/audio.json: missing required field \"rest\""}, false},
         {"endpoint without slash", "data/playtest/recording.json", bad_endpoint.dump(), recording,
          {"error: data/playtest/recording.json: endpoint: \"recording\" does not match pattern ^(/.*)?$"}, false},
     };
@@ -144,14 +147,16 @@ TEST_F(SingleFileTest, AudioChecksItsSoundsOnlyWhenGivenAManifest) {
         "amb_fight": {"file": "amb_fight.ogg", "bus": "ambience", "loop": true}}})");
     write("assets/audio_local/ship/amb_start.ogg", "");
     SoundManifest sounds;
-    const std::string missing_file = R"({"start_screen": "amb_start", "combat": "amb_fight"})";
-    const std::string unknown = R"({"start_screen": "amb_start", "rest": "amb_nowhere"})";
+    const std::string missing_file =
+        R"({"start_screen": "amb_start", "journal": "amb_start", "combat": "amb_fight", "rest": "amb_start"})";
+    const std::string unknown =
+        R"({"start_screen": "amb_start", "journal": "amb_start", "combat": "amb_start", "rest": "amb_nowhere"})";
 
     Issues issues;
     auto audio = AudioData::load_from_file(write("data/audio.json", missing_file), issues, &sounds, true);
     ASSERT_TRUE(audio);
     EXPECT_EQ(audio->combat(), "amb_fight");
-    EXPECT_EQ(audio->journal(), "");
+    EXPECT_EQ(audio->rest(), "amb_start");
     EXPECT_EQ(testing::issue_lines(issues),
               std::vector<std::string>{
                   "warning: data/audio.json: combat: \"amb_fight\": missing assets/audio_local/ship/amb_fight.ogg"});
