@@ -528,7 +528,7 @@ void Control::navigate(InputEvent& event) {
     }
     Control* to = nullptr;
     const auto& key = static_cast<const KeyEvent&>(event);
-    if (key.keycode == keys::TAB) {
+    if (event.is_action_pressed(InputMap::UI_FOCUS_NEXT, true)) {
         to = key.shift ? find_previous_valid_focus() : find_next_valid_focus();
     } else if (event.is_action_pressed(InputMap::UI_LEFT, true)) {
         to = find_valid_focus_neighbor(Side::LEFT);
