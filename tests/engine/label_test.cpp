@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/font.h"
+#include "engine/label.h"
+#include "tests/support/headless_viewport.h"
+
+namespace quennor::engine {
+
+namespace {
+
+Label* wrapped_label(testing::HeadlessViewport& viewport, std::string text, float width) {
+    auto* label = viewport.root().make_child<Label>(std::move(text));
+    label->set_autowrap(true);
+    label->set_rect({0, 0, width, 1});
+    viewport.step();
+    return label;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) {
+        out += line;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(LabelTest, WrapsByWordsThenInsideWordsTooLongForALine) {
+    testing::HeadlessViewport viewport(false);
+    auto font = viewport.root().make_child<Label>()->sized_font();
+    float two_words = std::ceil(font->string_width("word word")) + 1.0f;
+
+    auto* words = wrapped_label(viewport, "word word word word word", two_words);
+    EXPECT_EQ(words->shown_lines(), (std::vector<std::string>{"word word", "word word", "word"}));
+    float line_spacing = static_cast<float>(words->theme_constant("line_spacing"));
+    EXPECT_EQ(words->size().y, std::ceil(3 * font->height() + 2 * line_spacing)) << "grown to its lines";
+
+    float eight = std::ceil(font->string_width("abcdefgh")) + 1.0f;
+    auto* long_word = wrapped_label(viewport, "abcdefghijklmnopqrstuvwx", eight);
+    auto lines = long_word->shown_lines();
+    EXPECT_GE(lines.size(), 3u);
+    EXPECT_EQ(joined(lines), "abcdefghijklmnopqrstuvwx") << "no letter is lost at the breaks";
+    for (const auto& line : lines) {
+        EXPECT_LE(font->string_width(line), eight) << line;
+    }
+}
+
+TEST(LabelTest, MaximumLinesLimitTheHeightAndAnEllipsisMarksTheCut) {
+    testing::HeadlessViewport viewport(false);
+    auto font = viewport.root().make_child<Label>()->sized_font();
+    float two_words = std::ceil(font->string_width("word word")) + 1.0f;
+    auto* label = wrapped_label(viewport, "word word word word word", two_words);
+    label->set_max_lines_visible(2);
+    viewport.step();
+    EXPECT_EQ(label->line_count(), 3);
+    EXPECT_EQ(label->visible_line_count(), 2);
+    float line_spacing = static_cast<float>(label->theme_constant("line_spacing"));
+    EXPECT_EQ(label->combined_minimum_size().y, std::ceil(2 * font->height() + line_spacing));
+    EXPECT_EQ(label->shown_lines(), (std::vector<std::string>{"word word", "word word"}));
+
+    label->set_text_overrun(TextOverrun::ELLIPSIS);
+    auto cut = label->shown_lines();
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_EQ(cut[1].substr(cut[1].size() - Label::ELLIPSIS.size()), Label::ELLIPSIS);
+    EXPECT_LE(font->string_width(cut[1]), label->size().x);
+
+    // One unwrapped line that overruns its width: cut at a code point, never inside one.
+    auto* single = viewport.root().make_child<Label>("Fête des lumières, très tard");
+    single->set_text_overrun(TextOverrun::ELLIPSIS);
+    single->set_rect({0, 0, std::ceil(font->string_width("Fête des")) + 2.0f, 20});
+    viewport.step();
+    auto shown = single->shown_lines();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].substr(shown[0].size() - Label::ELLIPSIS.size()), Label::ELLIPSIS);
+    EXPECT_LE(font->string_width(shown[0]), single->size().x);
+    EXPECT_EQ(single->combined_minimum_size().x, 0) << "a label that cuts its text asks for no width";
+    // Text that fits is left alone.
+    single->set_text("Fête");
+    EXPECT_EQ(single->shown_lines(), (std::vector<std::string>{"Fête"}));
+}
+
+TEST(LabelTest, UpperCaseBoldMarkupAndFontSizeOverrides) {
+    testing::HeadlessViewport viewport(false);
+    auto* label = viewport.root().make_child<Label>("Déjà [b]vu[/b] ici");
+    EXPECT_EQ(label->shown_text(), "Déjà [b]vu[/b] ici") << "markup is text until switched on";
+    label->set_bold_markup(true);
+    label->set_uppercase(true);
+    EXPECT_EQ(label->shown_text(), "DÉJÀ VU ICI");
+    EXPECT_EQ(label->shown_lines(), (std::vector<std::string>{"DÉJÀ VU ICI"}));
+
+    Vec2 before = label->combined_minimum_size();
+    label->add_theme_font_size_override("font_size", 32);
+    Vec2 after = label->combined_minimum_size();
+    EXPECT_GT(after.x, before.x * 1.5f);
+    EXPECT_GT(after.y, before.y * 1.5f);
+
+    // A bold word of a family with a bold face is wider than the same word set regular, and wrapping keeps
+    // the runs' words whole.
+    auto caslon = Font::load("pkg://assets/fonts/librecaslontext/LibreCaslonText-VF.ttf");
+    auto make = [&](const char* text) {
+        auto* l = viewport.root().make_child<Label>(text);
+        l->set_bold_markup(true);
+        l->add_theme_font_override("font", caslon);
+        return l;
+    };
+    EXPECT_GT(make("[b]Caution[/b]")->combined_minimum_size().x, make("Caution")->combined_minimum_size().x);
+    auto* three = make("[b]three[/b]");
+    auto* runs = make("one [b]two three[/b] four");
+    runs->set_autowrap(true);
+    runs->set_rect({0, 0, three->combined_minimum_size().x + 2.0f, 1});
+    viewport.step();
+    EXPECT_EQ(runs->line_count(), 4);
+    EXPECT_EQ(runs->shown_lines(), (std::vector<std::string>{"one", "two", "three", "four"}));
+}
+
+}  // namespace quennor::engine
