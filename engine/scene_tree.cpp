@@ -315,15 +315,19 @@ void SceneTree::poll_window() {
     }
 }
 
-void SceneTree::dispatch_input(InputEvent& event) {
+void SceneTree::route_pointer(InputEvent& event) {
     if (event.type() == InputEvent::Type::MOUSE_MOTION || event.type() == InputEvent::Type::MOUSE_BUTTON) {
         _pointer = event.pointer_position();
         update_hover(_pointer, true);
     }
+    if (!route_drag(event)) {
+        dispatch_pointer(event);
+    }
+}
+
+void SceneTree::dispatch_input(InputEvent& event) {
     if (event.is_pointer()) {
-        if (!route_drag(event)) {
-            dispatch_pointer(event);
-        }
+        route_pointer(event);
     } else if (CanvasNode* focus = _focus.get();
                focus != nullptr && focus->is_visible_in_tree() && focus->can_process()) {
         focus->on_input(event);
@@ -347,12 +351,12 @@ void SceneTree::dispatch_input(InputEvent& event) {
                 MouseMotionEvent move;
                 move.position = touch.position;
                 move.emulated_from_touch = true;
-                dispatch_pointer(move);
+                route_pointer(move);
                 if (!move.is_taken()) {
                     deliver_unhandled(move);
                 }
             }
-            dispatch_pointer(mouse);
+            route_pointer(mouse);
             if (!mouse.is_taken()) {
                 deliver_unhandled(mouse);
             }
@@ -365,7 +369,7 @@ void SceneTree::dispatch_input(InputEvent& event) {
             move.relative = drag.relative;
             move.button_mask = 1;
             move.emulated_from_touch = true;
-            dispatch_pointer(move);
+            route_pointer(move);
             if (!move.is_taken()) {
                 deliver_unhandled(move);
             }

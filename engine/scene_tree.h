@@ -119,6 +119,8 @@ private:
     void run_layout();
     void draw();
     void delete_freed();
+    // Pointer events from the mouse or made from a touch: hover, then an active drag, then the controls.
+    void route_pointer(InputEvent& event);
     void dispatch_pointer(InputEvent& event);
     void deliver_unhandled(InputEvent& event);
     void collect_processing(Node& node, std::vector<NodeHandle<Node>>& out) const;
