@@ -7,6 +7,7 @@
 #include "engine/font_face.h"
 #include "engine/text_case.h"
 #include "engine/text_layout.h"
+#include "engine/text_metrics.h"
 
 namespace quennor::engine {
 
@@ -160,7 +161,7 @@ std::vector<Label::RichLine> Label::rich_lines() const {
         return {};
     }
     float width = _autowrap ? std::max(size().x, 1.0f) : 0.0f;
-    float space = regular->string_width(" ");
+    float space = text_metrics::space_width(*regular);
     // Words keep their runs; a line breaks before a word that would overrun.
     float pen = 0.0f;
     bool pending_space = false;

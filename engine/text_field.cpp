@@ -8,6 +8,7 @@
 #include "engine/input_event.h"
 #include "engine/input_map.h"
 #include "engine/text_layout.h"
+#include "engine/text_metrics.h"
 
 namespace quennor::engine {
 
@@ -256,7 +257,7 @@ float TextField::x_of(std::size_t byte) const {
     }
     const TextLine& line = l->lines()[static_cast<std::size_t>(line_of(byte))];
     std::size_t from = std::min(line.begin, byte);
-    return font->string_width(std::string_view(_text).substr(from, byte - from));
+    return text_metrics::advance_width(*font, std::string_view(_text).substr(from, byte - from));
 }
 
 Vec2 TextField::caret_position() const {
@@ -279,7 +280,7 @@ std::size_t TextField::byte_at(Vec2 point) const {
     float best_distance = std::fabs(point.x);
     for (std::size_t at = line.begin; at < line.end;) {
         at = next_boundary(_text, at);
-        float x = font->string_width(std::string_view(_text).substr(line.begin, at - line.begin));
+        float x = text_metrics::advance_width(*font, std::string_view(_text).substr(line.begin, at - line.begin));
         float distance = std::fabs(point.x - x);
         if (distance < best_distance) {
             best = at;
@@ -299,13 +300,18 @@ void TextField::scroll_to_caret() {
     Rect2 content = content_rect();
     float x = x_of(_caret);
     float y = static_cast<float>(line_of(_caret)) * line_step();
+    // The least scroll that shows the caret, and never more than the text needs: a field that grew, or text
+    // that got shorter, shows from the start again.
     if (!_multiline) {
         if (x - _scroll.x > content.size.x) {
             _scroll.x = x - content.size.x;
         } else if (x < _scroll.x) {
             _scroll.x = x;
         }
-        _scroll.x = std::max(_scroll.x, 0.0f);
+        auto font = sized_font();
+        float text_width = font ? text_metrics::advance_width(*font, _text) : 0.0f;
+        _scroll.x = std::clamp(_scroll.x, 0.0f, std::max(text_width - content.size.x, 0.0f));
+        _scroll.x = std::max(_scroll.x, x - content.size.x);
     } else {
         auto font = sized_font();
         float h = font ? font->height() : 0.0f;
@@ -314,8 +320,13 @@ void TextField::scroll_to_caret() {
         } else if (y < _scroll.y) {
             _scroll.y = y;
         }
-        _scroll.y = std::max(_scroll.y, 0.0f);
+        auto l = layout();
+        int lines = l ? std::max(l->line_count(), 1) : 1;
+        float text_height = static_cast<float>(lines - 1) * line_step() + h;
+        _scroll.y = std::clamp(_scroll.y, 0.0f, std::max(text_height - content.size.y, 0.0f));
+        _scroll.y = std::max(_scroll.y, y + h - content.size.y);
     }
+    _scroll = {std::max(_scroll.x, 0.0f), std::max(_scroll.y, 0.0f)};
     _canvas->set_position(content.position - Vec2{std::round(_scroll.x), std::round(_scroll.y)});
     _canvas->redraw();
 }
@@ -527,8 +538,9 @@ void TextField::draw_text(Canvas& canvas) {
                 if (from >= to) {
                     continue;
                 }
-                float x0 = font->string_width(std::string_view(_text).substr(line.begin, from - line.begin));
-                float x1 = font->string_width(std::string_view(_text).substr(line.begin, to - line.begin));
+                std::string_view text(_text);
+                float x0 = text_metrics::advance_width(*font, text.substr(line.begin, from - line.begin));
+                float x1 = text_metrics::advance_width(*font, text.substr(line.begin, to - line.begin));
                 canvas.draw_rect({x0, static_cast<float>(i) * step, x1 - x0, font->height()}, theme_color("selection_color"));
             }
         }

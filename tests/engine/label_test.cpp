@@ -109,6 +109,10 @@ TEST(LabelTest, UpperCaseBoldMarkupAndFontSizeOverrides) {
         return l;
     };
     EXPECT_GT(make("[b]Caution[/b]")->combined_minimum_size().x, make("Caution")->combined_minimum_size().x);
+    auto* spaced = viewport.root().make_child<Label>("keep the spaces");
+    spaced->add_theme_font_override("font", caslon);
+    EXPECT_NEAR(make("keep [b][/b]the spaces")->combined_minimum_size().x, spaced->combined_minimum_size().x, 1.0f)
+        << "words set run by run keep the spaces between them";
     auto* three = make("[b]three[/b]");
     auto* runs = make("one [b]two three[/b] four");
     runs->set_autowrap(true);

@@ -136,6 +136,28 @@ TEST(TextFieldTest, CaretCanBePlacedByCodeAndByThePointer) {
     EXPECT_EQ(field->selected_text(), "lan-tern");
 }
 
+TEST(TextFieldTest, CaretCountsTrailingSpacesAndShortTextIsNotScrolledAway) {
+    testing::HeadlessViewport viewport(false);
+    // Text set before the field has its width: once laid out, all of it shows from the start.
+    auto* field = viewport.root().make_child<LineEdit>();
+    field->set_text("Selected words here");
+    field->set_rect({100, 100, 300, 36});
+    viewport.step();
+    float start = field->caret_position().x;
+    field->set_caret(0);
+    EXPECT_EQ(field->caret_position().x, field->theme_stylebox("normal")->content_margin(Side::LEFT));
+    field->set_caret(19);
+    EXPECT_EQ(field->caret_position().x, start) << "nothing scrolled when the text fits";
+
+    field->set_text("a");
+    float after_a = field->caret_position().x;
+    field->insert_text_at_caret(" ");
+    float after_space = field->caret_position().x;
+    field->insert_text_at_caret(" ");
+    EXPECT_GT(after_space, after_a + 1.0f) << "a trailing space moves the caret";
+    EXPECT_NEAR(field->caret_position().x - after_space, after_space - after_a, 0.5f);
+}
+
 TEST(TextFieldTest, CaretBlinksOnTheTreeClockAndTypingShowsItAgain) {
     testing::HeadlessViewport viewport(false);
     auto* field = focused_field<LineEdit>(viewport);
