@@ -806,6 +806,38 @@ int Control::theme_constant(std::string_view name, std::string_view type) const 
     return lookup<int>(type, [name](const Theme& t, std::string_view ty) { return t.constant(name, ty); }).value_or(0);
 }
 
+template <typename T, typename Item, typename Default>
+std::optional<T> Control::lookup_with_default(std::string_view type, Item item, Default default_of) const {
+    // An item anywhere on the chain wins over a default font or size; the engine's own theme comes last for
+    // both.
+    std::vector<const Theme*> chain = theme_chain(this);
+    std::string_view types[2] = {type.empty() ? std::string_view(_variation) : type, theme_class()};
+    auto item_of = [&](const Theme& theme) -> std::optional<T> {
+        for (std::string_view ty : types) {
+            if (!ty.empty()) {
+                if (std::optional<T> found = item(theme, ty)) {
+                    return found;
+                }
+            }
+        }
+        return std::nullopt;
+    };
+    for (const Theme* theme : chain) {
+        if (std::optional<T> found = item_of(*theme)) {
+            return found;
+        }
+    }
+    for (const Theme* theme : chain) {
+        if (std::optional<T> found = default_of(*theme)) {
+            return found;
+        }
+    }
+    if (std::optional<T> found = item_of(*Theme::fallback())) {
+        return found;
+    }
+    return default_of(*Theme::fallback());
+}
+
 std::shared_ptr<Font> Control::theme_font(std::string_view name, std::string_view type) const {
     if (auto it = _font_overrides.find(name); it != _font_overrides.end() && it->second) {
         return it->second;
@@ -814,62 +846,24 @@ std::shared_ptr<Font> Control::theme_font(std::string_view name, std::string_vie
         auto font = t.font(name, ty);
         return font ? std::optional(font) : std::nullopt;
     };
-    // An item anywhere wins over a default font; the engine's own theme comes last for both.
-    std::vector<const Theme*> chain = theme_chain(this);
-    std::string_view types[2] = {type.empty() ? std::string_view(_variation) : type, theme_class()};
-    for (const Theme* theme : chain) {
-        for (std::string_view ty : types) {
-            if (!ty.empty()) {
-                if (auto found = item(*theme, ty)) {
-                    return *found;
-                }
-            }
-        }
-    }
-    for (const Theme* theme : chain) {
-        if (theme->default_font()) {
-            return theme->default_font();
-        }
-    }
-    for (std::string_view ty : types) {
-        if (!ty.empty()) {
-            if (auto found = item(*Theme::fallback(), ty)) {
-                return *found;
-            }
-        }
-    }
-    return Theme::fallback()->default_font();
+    auto default_font = [](const Theme& t) -> std::optional<std::shared_ptr<Font>> {
+        return t.default_font() ? std::optional(t.default_font()) : std::nullopt;
+    };
+    return lookup_with_default<std::shared_ptr<Font>>(type, item, default_font).value_or(nullptr);
 }
 
 int Control::theme_font_size(std::string_view name, std::string_view type) const {
     if (auto it = _font_size_overrides.find(name); it != _font_size_overrides.end() && it->second > 0) {
         return it->second;
     }
-    std::vector<const Theme*> chain = theme_chain(this);
-    std::string_view types[2] = {type.empty() ? std::string_view(_variation) : type, theme_class()};
-    for (const Theme* theme : chain) {
-        for (std::string_view ty : types) {
-            if (!ty.empty()) {
-                if (auto found = theme->font_size(name, ty); found && *found > 0) {
-                    return *found;
-                }
-            }
-        }
-    }
-    for (const Theme* theme : chain) {
-        if (theme->default_font_size() > 0) {
-            return theme->default_font_size();
-        }
-    }
-    for (std::string_view ty : types) {
-        if (!ty.empty()) {
-            if (auto found = Theme::fallback()->font_size(name, ty); found && *found > 0) {
-                return *found;
-            }
-        }
-    }
-    return Theme::fallback()->default_font_size() > 0 ? Theme::fallback()->default_font_size()
-                                                       : Font::DEFAULT_SIZE_PX;
+    auto item = [name](const Theme& t, std::string_view ty) -> std::optional<int> {
+        auto size = t.font_size(name, ty);
+        return size && *size > 0 ? size : std::nullopt;
+    };
+    auto default_size = [](const Theme& t) -> std::optional<int> {
+        return t.default_font_size() > 0 ? std::optional(t.default_font_size()) : std::nullopt;
+    };
+    return lookup_with_default<int>(type, item, default_size).value_or(Font::DEFAULT_SIZE_PX);
 }
 
 std::shared_ptr<StyleBox> Control::theme_stylebox(std::string_view name, std::string_view type) const {

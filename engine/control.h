@@ -231,6 +231,8 @@ private:
     [[nodiscard]] Control* parent_control() const;
     template <typename T, typename Lookup>
     [[nodiscard]] std::optional<T> lookup(std::string_view type, Lookup lookup_in) const;
+    template <typename T, typename Item, typename Default>
+    [[nodiscard]] std::optional<T> lookup_with_default(std::string_view type, Item item, Default default_of) const;
 
     std::array<float, 4> _anchor{0, 0, 0, 0};
     std::array<float, 4> _offset{0, 0, 0, 0};

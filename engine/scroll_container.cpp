@@ -259,7 +259,7 @@ void ScrollContainer::notification(Notification what) {
     if (what == Notification::ENTER_TREE) {
         _focus_connection = tree()->focus_changed.connect(*this, [this](CanvasNode* focused) {
             if (auto* control = dynamic_cast<Control*>(focused); control != nullptr && _follow_focus) {
-                // After this frame's layout, so the control's place is known.
+                // At the end of this frame's processing, once whatever moved the focus has finished.
                 NodeHandle<Control> target = control->handle_as<Control>();
                 call_deferred([this, target] {
                     if (Control* c = target.get()) {

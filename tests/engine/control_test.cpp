@@ -182,6 +182,26 @@ TEST(ControlTest, HoverAndVisibilityAreReportedOnce) {
     EXPECT_TRUE(inner->is_visible_in_tree());
 }
 
+TEST(ControlTest, SwitchingASubtreeOffStopsItsInputUntilSwitchedOnAgain) {
+    std::vector<std::string> journal;  // outlives the controls that write to it
+    testing::HeadlessViewport viewport(false);
+    auto* back = viewport.root().add(std::make_unique<Probe>("back", &journal));
+    back->set_rect({0, 0, 300, 300});
+    auto* panel = viewport.root().make_child<Control>("panel");
+    panel->set_mouse_filter(PointerFilter::PASS);
+    auto* inside = panel->add(std::make_unique<Probe>("inside", &journal));
+    inside->set_rect({10, 10, 50, 50});
+    const std::pair<ProcessMode, const char*> cases[] = {
+        {ProcessMode::DISABLED, "back"}, {ProcessMode::INHERIT, "inside"}};
+    for (auto [mode, expected] : cases) {
+        journal.clear();
+        panel->set_process_mode(mode);
+        viewport.click({20, 20});
+        viewport.step();
+        EXPECT_EQ(journal, (std::vector<std::string>{expected}));
+    }
+}
+
 TEST(ControlTest, ResizedFiresForNewSizesOnly) {
     testing::HeadlessViewport viewport(false);
     auto* c = viewport.root().make_child<Control>("c");
