@@ -23,8 +23,7 @@ std::optional<std::string> AudioBusLayout::refusal(std::string_view name, std::s
         return format("bus \"%s\" is listed twice", name);
     }
     if (!send.empty() && index_of(send) < 0) {
-        return format("bus \"%s\" feeds \"%s\", which is not listed before it", name,
-                      send);
+        return format("bus \"%s\" feeds \"%s\", which is not listed before it", name, send);
     }
     if (_buses.size() >= MAX_BUSES) {
         return format("more than %d buses", MAX_BUSES);

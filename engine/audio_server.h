@@ -52,8 +52,8 @@ public:
     [[nodiscard]] float bus_gain(std::string_view name) const;
 
     // Voices, for the stream players. start_voice gives NO_VOICE when nothing could start.
-    [[nodiscard]] VoiceId start_voice(const std::shared_ptr<AudioStream>& stream, std::string_view bus,
-                                      float volume_db, bool loop);
+    [[nodiscard]] VoiceId start_voice(const std::shared_ptr<AudioStream>& stream, std::string_view bus, float volume_db,
+                                      bool loop);
     void stop_voice(VoiceId voice);
     void set_voice_paused(VoiceId voice, bool paused);
     void set_voice_volume_db(VoiceId voice, float db);

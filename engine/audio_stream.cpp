@@ -32,7 +32,7 @@ std::shared_ptr<AudioStream> AudioStream::from_bytes(std::string bytes, std::str
     }
     int error = 0;
     stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                 static_cast<int>(bytes.size()), &error, nullptr);
+                                                static_cast<int>(bytes.size()), &error, nullptr);
     if (vorbis == nullptr) {
         log::error(OWNER, format("%s is not an Ogg Vorbis file", origin));
         return nullptr;

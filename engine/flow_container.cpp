@@ -67,7 +67,9 @@ void FlowContainer::sort_children() {
         }
         float x = 0.0f;
         if (growing == 0) {
-            x = _alignment == BoxAlignment::CENTER ? std::floor(spare * 0.5f) : _alignment == BoxAlignment::END ? spare : 0.0f;
+            x = _alignment == BoxAlignment::CENTER ? std::floor(spare * 0.5f)
+                : _alignment == BoxAlignment::END  ? spare
+                                                   : 0.0f;
         }
         for (std::size_t i = line.begin; i < line.end; ++i) {
             Vec2 m = children[i]->combined_minimum_size();

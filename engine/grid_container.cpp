@@ -8,7 +8,8 @@
 
 namespace quennor::engine {
 
-GridContainer::GridContainer(int columns, std::string name) : Container(std::move(name)), _columns(std::max(columns, 1)) {}
+GridContainer::GridContainer(int columns, std::string name)
+    : Container(std::move(name)), _columns(std::max(columns, 1)) {}
 
 void GridContainer::set_columns(int columns) {
     if (columns < 1) {
@@ -48,7 +49,8 @@ Vec2 GridContainer::content_minimum_size() const {
     float hsep = static_cast<float>(theme_constant("h_separation"));
     float vsep = static_cast<float>(theme_constant("v_separation"));
     float w = std::accumulate(t.widths.begin(), t.widths.end(), 0.0f) + hsep * static_cast<float>(t.widths.size() - 1);
-    float h = std::accumulate(t.heights.begin(), t.heights.end(), 0.0f) + vsep * static_cast<float>(t.heights.size() - 1);
+    float h =
+        std::accumulate(t.heights.begin(), t.heights.end(), 0.0f) + vsep * static_cast<float>(t.heights.size() - 1);
     return {w, h};
 }
 

@@ -31,7 +31,8 @@ Rect2 ScrollBar::track_rect() const {
     }
     // Only the margins along the bar shorten the track; across it the grabber keeps the full thickness.
     Rect2 inner = track->content_rect(whole);
-    return _vertical ? Rect2(0, inner.position.y, size().x, inner.size.y) : Rect2(inner.position.x, 0, inner.size.x, size().y);
+    return _vertical ? Rect2(0, inner.position.y, size().x, inner.size.y)
+                     : Rect2(inner.position.x, 0, inner.size.x, size().y);
 }
 
 Rect2 ScrollBar::grabber_rect() const {
@@ -113,7 +114,9 @@ void ScrollBar::draw(Canvas& canvas) {
     if (auto track = theme_stylebox("scroll")) {
         track->draw(canvas, Rect2({}, size()));
     }
-    const char* look = _dragging ? "grabber_pressed" : (_over_grabber && is_hovered()) ? "grabber_highlight" : "grabber";
+    const char* look = _dragging                         ? "grabber_pressed"
+                       : (_over_grabber && is_hovered()) ? "grabber_highlight"
+                                                         : "grabber";
     auto grab = theme_stylebox(look);
     if (!grab) {
         grab = theme_stylebox("grabber");

@@ -173,9 +173,8 @@ void ScrollContainer::set_external_vertical_bar(ScrollBar* bar) {
     _external_connection.disconnect();
     _external = bar ? bar->handle_as<ScrollBar>() : NodeHandle<ScrollBar>{};
     if (bar != nullptr) {
-        _external_connection = bar->value_changed.connect(*this, [this](double value) {
-            set_scroll_vertical(static_cast<float>(value));
-        });
+        _external_connection =
+            bar->value_changed.connect(*this, [this](double value) { set_scroll_vertical(static_cast<float>(value)); });
         sync_external();
     }
 }

@@ -24,7 +24,9 @@ public:
     [[nodiscard]] virtual std::shared_ptr<StyleBox> clone() const = 0;
 
     void set_content_margin(Side side, float margin) { _margins[static_cast<int>(side)] = margin; }
-    void set_content_margins(float left, float top, float right, float bottom) { _margins = {left, top, right, bottom}; }
+    void set_content_margins(float left, float top, float right, float bottom) {
+        _margins = {left, top, right, bottom};
+    }
     void set_content_margin_all(float margin) { _margins = {margin, margin, margin, margin}; }
     // The margin used: the one set, or the subclass's default.
     [[nodiscard]] float content_margin(Side side) const;

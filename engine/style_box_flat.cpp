@@ -12,7 +12,8 @@ namespace {
 // A rounded rectangle's outline, clockwise from the top-left corner, CORNER_DETAIL + 1 points per corner.
 // inset moves each side in (negative: out); a corner keeps its centre while it has radius to spare, so
 // insets follow the curve, and rounds off when grown past a square corner.
-std::vector<Vec2> rounded_outline(const Rect2& box, const std::array<float, 4>& radius, const std::array<float, 4>& inset) {
+std::vector<Vec2> rounded_outline(const Rect2& box, const std::array<float, 4>& radius,
+                                  const std::array<float, 4>& inset) {
     constexpr float PI = std::numbers::pi_v<float>;
     float x0 = box.position.x;
     float y0 = box.position.y;

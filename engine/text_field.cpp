@@ -448,8 +448,8 @@ void TextField::gui_input(InputEvent& event) {
             return;
         }
         if (!has_selection()) {
-            std::size_t other = key.keycode == keys::BACKSPACE ? previous_boundary(_text, _caret)
-                                                               : next_boundary(_text, _caret);
+            std::size_t other =
+                key.keycode == keys::BACKSPACE ? previous_boundary(_text, _caret) : next_boundary(_text, _caret);
             if (other == _caret) {
                 return;
             }
@@ -541,7 +541,8 @@ void TextField::draw_text(Canvas& canvas) {
                 std::string_view text(_text);
                 float x0 = text_metrics::advance_width(*font, text.substr(line.begin, from - line.begin));
                 float x1 = text_metrics::advance_width(*font, text.substr(line.begin, to - line.begin));
-                canvas.draw_rect({x0, static_cast<float>(i) * step, x1 - x0, font->height()}, theme_color("selection_color"));
+                canvas.draw_rect({x0, static_cast<float>(i) * step, x1 - x0, font->height()},
+                                 theme_color("selection_color"));
             }
         }
         Color color = _editable ? theme_color("font_color") : theme_color("font_readonly_color");

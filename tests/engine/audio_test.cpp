@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -138,7 +137,11 @@ TEST(AudioTest, BusVolumesAndMutesMultiplyDownTheSends) {
         {"master down", [&] { audio.server->set_bus_volume_db("Master", -3); }, db(-19), db(-3)},
         {"chimes muted", [&] { audio.server->set_bus_mute("Chimes", true); }, 0.0f, db(-3)},
         {"master muted too", [&] { audio.server->set_bus_mute("Master", true); }, 0.0f, 0.0f},
-        {"both back", [&] { audio.server->set_bus_mute("Master", false); audio.server->set_bus_mute("Chimes", false); },
+        {"both back",
+         [&] {
+             audio.server->set_bus_mute("Master", false);
+             audio.server->set_bus_mute("Chimes", false);
+         },
          db(-19), db(-3)},
         {"player louder", [&] { chime->set_volume_db(0); }, db(-13), db(-3)},
         {"silent is nothing", [&] { audio.server->set_bus_volume_db("Music", AudioServer::SILENT_DB); }, db(-13), 0.0f},

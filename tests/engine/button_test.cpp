@@ -1,10 +1,11 @@
+#include "engine/button.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/button.h"
 #include "engine/button_group.h"
 #include "engine/input_event.h"
 #include "engine/scene_tree.h"

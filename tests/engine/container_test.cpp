@@ -57,8 +57,7 @@ TEST(ContainerTest, BoxSharesSpareRoomByStretchRatioAndSeparation) {
     c->set_stretch_ratio(3);
     viewport.step();
     // 400 − 50 − 2×10 = 330 shared 1 : 3 between b and c.
-    EXPECT_EQ(rects_of({a, b, c}),
-              (std::vector<Rect2>{{0, 0, 50, 50}, {60, 15, 83, 20}, {153, 0, 247, 50}}));
+    EXPECT_EQ(rects_of({a, b, c}), (std::vector<Rect2>{{0, 0, 50, 50}, {60, 15, 83, 20}, {153, 0, 247, 50}}));
     EXPECT_EQ(row->combined_minimum_size(), Vec2(110, 30));
 
     // A child whose minimum is more than its share keeps its minimum; the others share what is left.
@@ -100,11 +99,9 @@ TEST(ContainerTest, GridColumnsTakeTheirWidestCellAndExpandingTracksShare) {
                                 block(*grid, {20, 10}), block(*grid, {30, 25}), block(*grid, {50, 10})};
     viewport.step();
     // Columns 40, 50 (+ the spare 300 − 40 − 50 − 20 − 10 = 180), 20; rows 10 and 25.
-    EXPECT_EQ(rects_of(cells), (std::vector<Rect2>{{0, 0, 40, 10},
-                                                   {45, 0, 230, 10},
-                                                   {280, 0, 20, 10},
-                                                   {0, 12, 40, 25},
-                                                   {45, 12, 230, 25}}));
+    EXPECT_EQ(
+        rects_of(cells),
+        (std::vector<Rect2>{{0, 0, 40, 10}, {45, 0, 230, 10}, {280, 0, 20, 10}, {0, 12, 40, 25}, {45, 12, 230, 25}}));
     EXPECT_EQ(grid->combined_minimum_size(), Vec2(120, 37));
     grid->set_columns(0);  // refused with an error line
     EXPECT_EQ(grid->columns(), 3);
@@ -122,21 +119,17 @@ TEST(ContainerTest, FlowWrapsRowsAlignsThemAndCanFillFromTheBottom) {
     }
     viewport.step();
     EXPECT_EQ(flow->line_count(), 3);
-    EXPECT_EQ(rects_of(items), (std::vector<Rect2>{{0, 0, 40, 20},
-                                                   {50, 0, 40, 20},
-                                                   {0, 25, 40, 20},
-                                                   {50, 25, 40, 20},
-                                                   {0, 50, 40, 20}}));
+    EXPECT_EQ(
+        rects_of(items),
+        (std::vector<Rect2>{{0, 0, 40, 20}, {50, 0, 40, 20}, {0, 25, 40, 20}, {50, 25, 40, 20}, {0, 50, 40, 20}}));
     EXPECT_EQ(flow->combined_minimum_size().y, 70) << "the rows' height at the current width";
 
     flow->set_alignment(BoxAlignment::END);
     flow->set_reverse_fill(true);
     viewport.step();
-    EXPECT_EQ(rects_of(items), (std::vector<Rect2>{{10, 80, 40, 20},
-                                                   {60, 80, 40, 20},
-                                                   {10, 55, 40, 20},
-                                                   {60, 55, 40, 20},
-                                                   {60, 30, 40, 20}}));
+    EXPECT_EQ(
+        rects_of(items),
+        (std::vector<Rect2>{{10, 80, 40, 20}, {60, 80, 40, 20}, {10, 55, 40, 20}, {60, 55, 40, 20}, {60, 30, 40, 20}}));
 }
 
 TEST(ContainerTest, MarginAndPanelPlaceChildrenInsideTheirMargins) {

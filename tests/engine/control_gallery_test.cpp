@@ -1,6 +1,7 @@
+#include "tests/support/control_gallery.h"
+
 #include <gtest/gtest.h>
 
-#include "tests/support/control_gallery.h"
 #include "tests/support/golden_image.h"
 #include "tests/support/headless_viewport.h"
 

@@ -1,3 +1,5 @@
+#include "engine/control.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "engine/color_rect.h"
-#include "engine/control.h"
 #include "engine/font.h"
 #include "engine/input_event.h"
 #include "engine/scene_tree.h"
@@ -191,8 +192,8 @@ TEST(ControlTest, SwitchingASubtreeOffStopsItsInputUntilSwitchedOnAgain) {
     panel->set_mouse_filter(PointerFilter::PASS);
     auto* inside = panel->add(std::make_unique<Probe>("inside", &journal));
     inside->set_rect({10, 10, 50, 50});
-    const std::pair<ProcessMode, const char*> cases[] = {
-        {ProcessMode::DISABLED, "back"}, {ProcessMode::INHERIT, "inside"}};
+    const std::pair<ProcessMode, const char*> cases[] = {{ProcessMode::DISABLED, "back"},
+                                                         {ProcessMode::INHERIT, "inside"}};
     for (auto [mode, expected] : cases) {
         journal.clear();
         panel->set_process_mode(mode);

@@ -38,7 +38,8 @@ struct Table {
             });
         refusing = root.make_child<Control>("refusing");
         refusing->set_rect({600, 100, 80, 100});
-        refusing->set_drag_forwarding(nullptr, [](Vec2, const std::any&) { return false; }, nullptr);
+        refusing->set_drag_forwarding(
+            nullptr, [](Vec2, const std::any&) { return false; }, nullptr);
         root.tree()->drag_ended.connect(*card, [this](bool ok) { endings.push_back(ok); });
     }
     Control* card;

@@ -1,11 +1,11 @@
+#include "engine/geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
-
-#include "engine/geometry.h"
 
 namespace quennor::engine {
 
@@ -32,7 +32,8 @@ std::array<Vec2, 4> turned(Vec2 c, float w, float h, float degrees) {
     const Vec2 corners[4] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
     for (int i = 0; i < 4; ++i) {
         Vec2 p = corners[i];
-        out[static_cast<std::size_t>(i)] = c + Vec2{p.x * std::cos(r) - p.y * std::sin(r), p.x * std::sin(r) + p.y * std::cos(r)};
+        out[static_cast<std::size_t>(i)] =
+            c + Vec2{p.x * std::cos(r) - p.y * std::sin(r), p.x * std::sin(r) + p.y * std::cos(r)};
     }
     return out;
 }
@@ -54,9 +55,9 @@ TEST(GeometryTest, PointInPolygonByTheEvenOddRuleWithTheOutlineInside) {
         bool in_ell;
     };
     const Case cases[] = {
-        {{2, 2}, true, true},     {{7, 2}, true, false},  // the cut-away corner
-        {{7, 7}, true, true},     {{0, 5}, true, true},    // on the left edge
-        {{5, 2}, true, true},     {{10, 10}, true, true},  // on the inner edge, on a corner
+        {{2, 2}, true, true},       {{7, 2}, true, false},   // the cut-away corner
+        {{7, 7}, true, true},       {{0, 5}, true, true},    // on the left edge
+        {{5, 2}, true, true},       {{10, 10}, true, true},  // on the inner edge, on a corner
         {{-0.1f, 5}, false, false}, {{11, 5}, false, false}, {{5, 10.5f}, false, false},
     };
     for (const Case& c : cases) {
@@ -124,11 +125,20 @@ TEST(GeometryTest, GrowingAndShrinkingMovesEverySide) {
     const Case cases[] = {
         {"grown square, mitred", SQUARE, 2, JoinStyle::MITER, {{-2, -2}, {12, -2}, {12, 12}, {-2, 12}}},
         {"shrunk square", SQUARE, -3, JoinStyle::MITER, {{3, 3}, {7, 3}, {7, 7}, {3, 7}}},
-        {"either winding keeps its winding", reversed(SQUARE), 2, JoinStyle::MITER,
+        {"either winding keeps its winding",
+         reversed(SQUARE),
+         2,
+         JoinStyle::MITER,
          {{-2, 12}, {12, 12}, {12, -2}, {-2, -2}}},
-        {"the inner corner of an L moves in", ELL, 1, JoinStyle::MITER,
+        {"the inner corner of an L moves in",
+         ELL,
+         1,
+         JoinStyle::MITER,
          {{-1, -1}, {6, -1}, {6, 4}, {11, 4}, {11, 11}, {-1, 11}}},
-        {"the closing point repeated", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, -1, JoinStyle::MITER,
+        {"the closing point repeated",
+         {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+         -1,
+         JoinStyle::MITER,
          {{1, 1}, {9, 1}, {9, 9}, {1, 9}}},
         {"shrunk past its middle: gone", SQUARE, -5, JoinStyle::MITER, {}},
         {"shrunk a long way: gone", SQUARE, -40, JoinStyle::MITER, {}},
@@ -183,7 +193,11 @@ TEST(GeometryTest, SegmentsAreClippedToAConvexPolygon) {
         {"wholly outside", {12, 0}, {20, 10}, SQUARE, std::nullopt},
         {"parallel to an edge, outside", {-5, -1}, {15, -1}, SQUARE, std::nullopt},
         {"through a diamond", {-5, 5}, {15, 5}, diamond, std::pair{Vec2{0, 5}, Vec2{10, 5}}},
-        {"a diagonal hatch line through a diamond", {0, 10}, {10, 0}, diamond, std::pair{Vec2{2.5f, 7.5f}, Vec2{7.5f, 2.5f}}},
+        {"a diagonal hatch line through a diamond",
+         {0, 10},
+         {10, 0},
+         diamond,
+         std::pair{Vec2{2.5f, 7.5f}, Vec2{7.5f, 2.5f}}},
         {"missing the diamond's corner", {8, 0}, {10, 2}, diamond, std::nullopt},
     };
     for (const Case& c : cases) {

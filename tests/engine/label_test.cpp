@@ -1,3 +1,5 @@
+#include "engine/label.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "engine/font.h"
-#include "engine/label.h"
 #include "tests/support/headless_viewport.h"
 
 namespace quennor::engine {

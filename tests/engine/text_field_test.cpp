@@ -1,3 +1,5 @@
+#include "engine/text_field.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "engine/clipboard.h"
-#include "engine/text_field.h"
 #include "tests/support/headless_viewport.h"
 
 namespace quennor::engine {
@@ -44,7 +45,11 @@ TEST(TextFieldTest, TypingEditsAtTheCaretAndShiftSelects) {
         {"backspace", [&] { viewport.tap_key(keys::BACKSPACE); }, "Caf", 3, ""},
         {"accented", [&] { viewport.text("é!"); }, "Café!", 5, ""},
         {"left", [&] { viewport.tap_key(keys::LEFT); }, "Café!", 4, ""},
-        {"select two back", [&] { viewport.tap_key(keys::LEFT, SHIFT); viewport.tap_key(keys::LEFT, SHIFT); },
+        {"select two back",
+         [&] {
+             viewport.tap_key(keys::LEFT, SHIFT);
+             viewport.tap_key(keys::LEFT, SHIFT);
+         },
          "Café!", 2, "fé"},
         {"typing replaces the selection", [&] { viewport.text("ff"); }, "Caff!", 4, ""},
         {"home", [&] { viewport.tap_key(keys::HOME); }, "Caff!", 0, ""},

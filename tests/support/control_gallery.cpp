@@ -179,9 +179,9 @@ void buttons(Node& parent) {
 
 void labels(Node& parent) {
     heading(parent, "Labels");
-    for (auto [text, alignment] : {std::pair{"Left aligned", HorizontalAlignment::LEFT},
-                                   std::pair{"Centred", HorizontalAlignment::CENTER},
-                                   std::pair{"Right aligned", HorizontalAlignment::RIGHT}}) {
+    for (auto [text, alignment] :
+         {std::pair{"Left aligned", HorizontalAlignment::LEFT}, std::pair{"Centred", HorizontalAlignment::CENTER},
+          std::pair{"Right aligned", HorizontalAlignment::RIGHT}}) {
         auto* back = parent.make_child<PanelContainer>();
         auto* label = back->make_child<Label>(text);
         label->set_horizontal_alignment(alignment);
