@@ -185,14 +185,8 @@ TEST(GameDataTest, FinalChecksFindUnknownStoriesAndAchievementCardsOutsideTheExp
 }
 
 TEST(GameDataTest, AnAchievementCardInAStartingDeckIsRefused) {
+    // The packaged achievement card, unlocked by its achievement and so clean until a starting deck names it.
     testing::ContentTree tree;
-    Json cards = Json::parse(tree.read("data/cards/neutral.json"));
-    Json prize = cards["cards"][0];
-    prize["id"] = "n_keepers_lamp";
-    prize["unlock_source"] = "achievement:keeper";
-    prize.erase("grey_variant");
-    cards["cards"].push_back(prize);
-    tree.write("data/cards/neutral.json", cards.dump(2));
     std::string investigator_file;
     for (const auto& file : std::filesystem::directory_iterator(tree.root() / "data/investigators")) {
         investigator_file = "data/investigators/" + file.path().filename().string();
