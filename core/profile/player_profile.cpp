@@ -3,11 +3,18 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <nlohmann/json.hpp>
 
+#include "core/achievements/achievement_data.h"
+#include "core/achievements/achievement_database.h"
 #include "core/data/data_files.h"
+#include "core/data/game_data.h"
 #include "core/data/json_schema_validator.h"
+#include "core/data/location_database.h"
+#include "core/data/location_deck_data.h"
 #include "core/data/story_data.h"
+#include "core/data/story_database.h"
 #include "platform/files.h"
 #include "platform/user_file.h"
 
@@ -43,6 +50,19 @@ std::shared_ptr<const JsonSchemaValidator> profile_schema() {
         found = by_location.emplace(key, DataFiles::load_schema(path, ignored)).first;
     }
     return found->second;
+}
+
+constexpr const char* ENDING_KIND = "ending";
+
+// Whether the player has seen an ending cutscene of the story: that of `ending`, or of any ending for null.
+bool saw_ending(const StoryData& story, const IdList& cutscenes, const std::string* ending = nullptr) {
+    for (const auto& trigger : story.cutscenes) {
+        if (trigger.on == StoryCutsceneData::Trigger::ENDING && (!ending || trigger.key == *ending) &&
+            cutscenes.contains(trigger.cutscene)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -171,6 +191,17 @@ bool PlayerProfile::add_cutscene(const std::string& id, const std::vector<std::s
     return added;
 }
 
+bool PlayerProfile::earn(const AchievementData* achievement) {
+    if (!achievement || !_achievements.add(achievement->id)) {
+        return false;
+    }
+    for (const auto& id : achievement->unlock_lore) {
+        find_lore(id);
+    }
+    unlock(achievement->unlock_cards);
+    return true;
+}
+
 void PlayerProfile::forget_seen_tips() {
     _tips_seen.clear();
 }
@@ -194,6 +225,68 @@ bool PlayerProfile::record_cutscene(const std::string& id, const std::vector<std
     PlayerProfile loaded;
     PlayerProfile& profile = into ? *into : (loaded = load_from(path));
     return profile.add_cutscene(id, events_shown) && profile.save(path) == WriteError::OK;
+}
+
+std::vector<std::string> PlayerProfile::backfill(const GameData& data) {
+    std::vector<std::string> earned;
+    if (!data.achievements || !data.stories) {
+        return earned;
+    }
+    for (const AchievementData* achievement : data.achievements->get_all()) {
+        if (achievement->kind() != ENDING_KIND || has_achievement(achievement->id)) {
+            continue;
+        }
+        const StoryData* story = data.stories->get_story(achievement->story_id);
+        std::string ending = json::string_or(achievement->condition(), ENDING_KIND);
+        if (story && saw_ending(*story, _cutscenes, &ending) && earn(achievement)) {
+            earned.push_back(achievement->id);
+        }
+    }
+    return earned;
+}
+
+std::vector<std::string> PlayerProfile::completed_stories(const GameData& data) const {
+    std::vector<std::string> finished;
+    if (!data.stories) {
+        return finished;
+    }
+    std::unordered_set<std::string> earned_endings;  // stories of the ending achievements earned
+    if (data.achievements) {
+        for (const auto& id : _achievements.items()) {
+            const AchievementData* achievement = data.achievements->get_achievement(id);
+            if (achievement && achievement->kind() == ENDING_KIND) {
+                earned_endings.insert(achievement->story_id);
+            }
+        }
+    }
+    for (const StoryData* story : data.stories->get_all()) {
+        if (earned_endings.contains(story->id) || saw_ending(*story, _cutscenes)) {
+            finished.push_back(story->id);
+        }
+    }
+    return finished;
+}
+
+std::vector<std::string> PlayerProfile::expedition_locations(const GameData& data) const {
+    IdList taken;
+    if (!data.locations) {
+        return {};
+    }
+    for (const auto& story_id : completed_stories(data)) {
+        const StoryData* story = data.stories->get_story(story_id);
+        if (!story) {
+            continue;
+        }
+        for (const auto& season : story->seasons) {
+            for (const auto& location : season.locations) {
+                auto deck = data.locations->get_deck(location);
+                if (deck && deck->finale.empty()) {
+                    taken.add(location);
+                }
+            }
+        }
+    }
+    return taken.items();
 }
 
 std::array<IdList*, PlayerProfile::LIST_KEYS.size()> PlayerProfile::lists() {

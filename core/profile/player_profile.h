@@ -16,6 +16,8 @@
 
 namespace quennor {
 
+class AchievementData;
+class GameData;
 class StoryEndingData;
 
 class PlayerProfile {
@@ -64,6 +66,8 @@ public:
     bool see_tip(const std::string& id);
     bool open_location(const std::string& id);
     bool add_cutscene(const std::string& id, const std::vector<std::string>& events_shown);
+    // False for no achievement or one already earned; else adds its id, then its lore and its card unlocks.
+    bool earn(const AchievementData* achievement);
     // Tip notes show again; the tips met stay.
     void forget_seen_tips();
 
@@ -81,6 +85,16 @@ public:
     [[nodiscard]] bool has_lore(const std::string& id) const { return _lore.contains(id); }
     [[nodiscard]] bool has_met_tip(const std::string& id) const { return _tips_met.contains(id); }
     [[nodiscard]] bool has_seen_tip(const std::string& id) const { return _tips_seen.contains(id); }
+
+    // Earns every ending achievement of the content, in database order, whose ending cutscene the player has
+    // already seen (an achievement added after the ending was reached); the ids earned.
+    std::vector<std::string> backfill(const GameData& data);
+    // The stories of the content the player has finished, in story-id order: an ending cutscene of the story
+    // was seen, or an ending achievement of the story was earned.
+    [[nodiscard]] std::vector<std::string> completed_stories(const GameData& data) const;
+    // The locations an Expedition may draw from: those of the finished stories, in story, season and location
+    // order, each once, that have a deck without a finale card.
+    [[nodiscard]] std::vector<std::string> expedition_locations(const GameData& data) const;
 
 private:
     // The list under each of LIST_KEYS, in that order.

@@ -4,7 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/achievements/achievement_data.h"
+#include "core/achievements/achievement_database.h"
+#include "core/data/game_data.h"
 #include "core/data/story_data.h"
+#include "core/data/story_database.h"
 #include "platform/files.h"
 #include "platform/user_file.h"
 #include "tests/support/file_operations_override.h"
@@ -245,6 +249,80 @@ TEST_F(PlayerProfileTest, RecordingAnEndingUnlocksItsCardsOnce) {
     EXPECT_TRUE(PlayerProfile::record_ending(&bare, "user://none.json").empty());
     EXPECT_TRUE(PlayerProfile::record_ending(nullptr, "user://none.json").empty());
     EXPECT_FALSE(files::exists("user://none.json"));
+}
+
+TEST_F(PlayerProfileTest, EarningAddsTheAchievementItsLoreAndItsCardsOnce) {
+    AchievementData achievement = AchievementData::from_dict(Json::parse(
+        R"({"id": "ach_a", "name": "A", "hint": "h", "mode": "story", "story_id": "s",
+            "condition": {"kind": "ending", "ending": "e"}, "unlocks": {"lore": ["l1"], "cards": ["c1"]}})"));
+    PlayerProfile profile;
+    EXPECT_TRUE(profile.find_lore("l0"));
+    EXPECT_TRUE(profile.earn(&achievement));
+    EXPECT_EQ(profile.achievements(), Ids{"ach_a"});
+    EXPECT_EQ(profile.lore(), (Ids{"l0", "l1"}));
+    EXPECT_EQ(profile.unlocks(), Ids{"c1"});
+    Json before = profile.to_document();
+    EXPECT_FALSE(profile.earn(&achievement));
+    EXPECT_FALSE(profile.earn(nullptr));
+    EXPECT_EQ(profile.to_document(), before);
+}
+
+// The packaged content: one story whose five endings each have an ending cutscene and an ending achievement.
+class ProfileContentTest : public PlayerProfileTest {
+protected:
+    static void SetUpTestSuite() { _data = GameData::load_all(); }
+    static void TearDownTestSuite() { _data.reset(); }
+
+    static std::string ending_cutscene(const std::string& ending) {
+        return _data->stories->get_story(STORY)->cutscene_for(StoryCutsceneData::Trigger::ENDING, ending);
+    }
+
+    static constexpr const char* STORY = "quennor_mere";
+    static inline std::shared_ptr<const GameData> _data;
+};
+
+TEST_F(ProfileContentTest, BackfillEarnsEndingAchievementsWhoseEndingWasSeenBefore) {
+    ASSERT_FALSE(_data->has_errors());
+    PlayerProfile profile;
+    EXPECT_TRUE(profile.backfill(*_data).empty());
+    EXPECT_TRUE(profile.add_cutscene("quennor_intro", {}));
+    EXPECT_TRUE(profile.backfill(*_data).empty());
+
+    EXPECT_TRUE(profile.add_cutscene(ending_cutscene("the_lamp_keeper"), {}));
+    EXPECT_EQ(profile.backfill(*_data), Ids{"ach_the_lamp_keeper"});
+    EXPECT_EQ(profile.lore(), Ids{"lore_the_lantern_ring"});
+    EXPECT_EQ(profile.unlocks(), Ids{"n_keepers_lamp"});
+    EXPECT_TRUE(profile.backfill(*_data).empty());
+
+    EXPECT_TRUE(profile.add_cutscene(ending_cutscene("the_blind_eye"), {}));
+    EXPECT_TRUE(profile.add_cutscene(ending_cutscene("the_tolling"), {}));
+    EXPECT_EQ(profile.backfill(*_data), (Ids{"ach_the_tolling", "ach_the_blind_eye"}));
+
+    GameData empty;
+    empty.achievements = nullptr;
+    EXPECT_TRUE(PlayerProfile().backfill(empty).empty());
+}
+
+TEST_F(ProfileContentTest, AStoryIsCompletedByASeenEndingOrAnEarnedEndingAchievement) {
+    PlayerProfile profile;
+    EXPECT_TRUE(profile.completed_stories(*_data).empty());
+    EXPECT_TRUE(profile.expedition_locations(*_data).empty());
+    EXPECT_TRUE(profile.earn(_data->achievements->get_achievement("ach_survey_complete")));
+    EXPECT_TRUE(profile.add_cutscene("thaw_ends", {}));
+    EXPECT_TRUE(profile.completed_stories(*_data).empty());
+
+    PlayerProfile by_cutscene;
+    EXPECT_TRUE(by_cutscene.add_cutscene(ending_cutscene("the_water_returns"), {}));
+    EXPECT_EQ(by_cutscene.completed_stories(*_data), Ids{STORY});
+
+    PlayerProfile by_achievement;
+    EXPECT_TRUE(by_achievement.earn(_data->achievements->get_achievement("ach_the_silt_map")));
+    EXPECT_EQ(by_achievement.completed_stories(*_data), Ids{STORY});
+    // Every location of the finished story in season order, but the one whose deck ends in a finale.
+    EXPECT_EQ(by_achievement.expedition_locations(*_data),
+              (Ids{"quennor_green", "sluice_mill", "chapel_still_water", "peat_cuttings", "hallam_house", "eel_weir",
+                   "marram_causeway", "sunken_belfry"}));
+    EXPECT_TRUE(by_achievement.completed_stories(GameData()).empty());
 }
 
 }  // namespace
