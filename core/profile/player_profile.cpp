@@ -16,10 +16,15 @@
 #include "core/data/story_data.h"
 #include "core/data/story_database.h"
 #include "platform/files.h"
+#include "platform/format.h"
+#include "platform/log.h"
 #include "platform/user_file.h"
 
 namespace quennor {
 namespace {
+
+constexpr const char* OWNER = "PlayerProfile";
+constexpr const char* SCHEMA_UNREADABLE = "the profile schema can't be used (%s); the profile won't be saved";
 
 // One migration step: a document at version `to` - 1 (the first step: below 2) gains these empty lists.
 struct MigrationStep {
@@ -38,7 +43,7 @@ const std::vector<MigrationStep>& migration_steps() {
 }
 
 // The profile schema, read once per process for each place the packaged tree resolves it to (tests point
-// the packaged tree elsewhere); null when it cannot be read or is not a usable schema.
+// the packaged tree elsewhere); null, with one error line, when it cannot be read or is not a usable schema.
 std::shared_ptr<const JsonSchemaValidator> profile_schema() {
     static std::map<std::string, std::shared_ptr<const JsonSchemaValidator>> by_location;
     std::string path = files::packaged(PlayerProfile::SCHEMA_PATH);
@@ -46,8 +51,12 @@ std::shared_ptr<const JsonSchemaValidator> profile_schema() {
     std::string key = os_path ? os_path->string() : path;
     auto found = by_location.find(key);
     if (found == by_location.end()) {
-        Issues ignored;
-        found = by_location.emplace(key, DataFiles::load_schema(path, ignored)).first;
+        Issues issues;
+        found = by_location.emplace(key, DataFiles::load_schema(path, issues)).first;
+        if (!found->second) {
+            // A packaging fault: said once, since every profile of the process is kept and refused saving.
+            log::error(OWNER, format(SCHEMA_UNREADABLE, issues.empty() ? path : issues.front().describe()));
+        }
     }
     return found->second;
 }

@@ -10,6 +10,7 @@
 #include "core/data/story_data.h"
 #include "core/data/story_database.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "platform/user_file.h"
 #include "tests/support/file_operations_override.h"
 #include "tests/support/packaged_root.h"
@@ -168,11 +169,16 @@ TEST_F(PlayerProfileTest, AnUnreadableSchemaKeepsAGoodFileAndRefusesToSave) {
         "achievements": [], "lore": [], "tips_met": [], "tips_seen": [], "locations": []})";
     testing::TempDir empty_tree;
     testing::PackagedRoot packaged(empty_tree.path());
+    log::Capture capture;
     PlayerProfile profile = read(text);
     expect_empty(profile);
     EXPECT_EQ(profile.save(PATH), WriteError::UNAVAILABLE);
     EXPECT_EQ(files::read_text(PATH), text);
     EXPECT_EQ(_root.names(), Ids{"profile.json"});
+    // The fault is said once per process, not at every load.
+    EXPECT_EQ(PlayerProfile::load_from(PATH).save(PATH), WriteError::UNAVAILABLE);
+    ASSERT_EQ(capture.err().size(), 1u);
+    EXPECT_TRUE(capture.err()[0].starts_with("PlayerProfile: the profile schema can't be used (")) << capture.err()[0];
 }
 
 TEST_F(PlayerProfileTest, SavingToAnEmptyPathWritesNothing) {
