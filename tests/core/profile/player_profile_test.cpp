@@ -154,6 +154,12 @@ TEST_F(PlayerProfileTest, OldVersionsTakeEveryLaterMigrationStep) {
     EXPECT_EQ(third.cutscene_events(), Ids{"e"});
     EXPECT_TRUE(third.tips_met().empty());
 
+    // Each step adds only its own lists: what a version-2 file holds stays.
+    PlayerProfile second = read(R"({"version": 2, "unlocks": ["c1"], "cutscenes": ["cs"], "cutscene_events": ["e"]})");
+    EXPECT_EQ(second.cutscenes(), Ids{"cs"});
+    EXPECT_EQ(second.cutscene_events(), Ids{"e"});
+    EXPECT_EQ(second.unlocks(), Ids{"c1"});
+
     Json original = Json::parse(R"({"version": 2, "unlocks": [], "cutscenes": [], "cutscene_events": []})");
     Json copy = original;
     Json migrated = PlayerProfile::migrate(original);
@@ -162,6 +168,10 @@ TEST_F(PlayerProfileTest, OldVersionsTakeEveryLaterMigrationStep) {
               R"({"version":5,"unlocks":[],"cutscenes":[],"cutscene_events":[],"achievements":[],"lore":[],)"
               R"("tips_met":[],"tips_seen":[],"locations":[]})");
     EXPECT_EQ(PlayerProfile::migrate(migrated), migrated);
+    // Documents of versions no step knows are left as they are.
+    for (const char* unknown : {R"({"version": 0})", R"({"version": 6})", R"({"version": 1e300})", "[1]"}) {
+        EXPECT_EQ(PlayerProfile::migrate(Json::parse(unknown)), Json::parse(unknown)) << unknown;
+    }
 }
 
 TEST_F(PlayerProfileTest, AnUnreadableSchemaKeepsAGoodFileAndRefusesToSave) {
