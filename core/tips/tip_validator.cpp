@@ -175,7 +175,7 @@ private:
     Issues& _issues;
     std::string _file;
     std::string _id;
-    std::map<std::string, std::string> _defined_in;            // section or entry id -> file that defined it first
+    std::map<std::string, std::string> _defined_in;              // section or entry id -> file that defined it first
     std::vector<std::pair<std::string, std::string>> _sections;  // section id and file, in the order met
     std::set<std::string> _used_sections;
     std::set<std::string> _reported_unused;

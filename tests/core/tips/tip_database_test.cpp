@@ -86,13 +86,15 @@ TEST_F(TipValidatorTest, RulesOfSectionsAndEntries) {
              t["entries"][1]["text"] = "{sanity} " + std::string(37, 'x');
          },
          {at + "clues: entries[0].text: 41 characters, over the note's 40"}},
-        {"lengths count code points", [](Json& t) {
+        {"lengths count code points",
+         [](Json& t) {
              std::string dashes;
              for (int i = 0; i < 40; ++i) {
                  dashes += "\u2014";
              }
              t["entries"][2]["text"] = dashes;
-         }, {}},
+         },
+         {}},
         {"braces and a sanity value outside a threshold entry",
          [](Json& t) {
              t["entries"][0]["text"] = "{Sanity} left";
@@ -137,8 +139,7 @@ TEST_F(TipValidatorTest, RulesOfSectionsAndEntries) {
              t["entries"][0]["trigger"] = {{"kind", "action"}};
              t["entries"][1]["trigger"]["kind"] = "sanity_lost";
          },
-         {at + "missing required field \"words\"",
-          at + "entries[0].trigger: missing required field \"actions\"",
+         {at + "missing required field \"words\"", at + "entries[0].trigger: missing required field \"actions\"",
           at + "entries[1].trigger.kind: \"sanity_lost\" is not one of: run_started, clue_on_row, clue_going_cold, "
                "leave_locked, horror_on_row, summoned_on_row, fight_started, sanity_threshold, madness_in_hand, "
                "consumable_on_row, decay, rest_offered, action",
