@@ -104,6 +104,9 @@ TEST_F(TipValidatorTest, RulesOfSectionsAndEntries) {
          {at + "clues: entries[0].text: a brace that is not {tap}, {Tap} or {sanity}",
           at + "madness: entries[1].text: a brace that is not {tap}, {Tap} or {sanity}",
           at + "study: entries[2].text: {sanity} only belongs in a sanity_threshold entry"}},
+        {"a placeholder that only taking out another one would spell",
+         [](Json& t) { t["entries"][0]["text"] = "{{tap}sanity}"; },
+         {at + "clues: entries[0].text: a brace that is not {tap}, {Tap} or {sanity}"}},
         {"action kinds and acts",
          [](Json& t) {
              t["entries"][2]["trigger"]["actions"] = {{{"kind", "fight_play"}, {"act", "STUDY"}},
@@ -217,6 +220,8 @@ TEST(TipTextTest, PlaceholdersAndThresholdPoints) {
     EXPECT_EQ(TipText::render(text, false, Json{{"sanity", "23"}}), "Click to see 23; click click.");
     EXPECT_EQ(TipText::render(text, false, Json::object()), "Click to see {sanity}; click click.");
     EXPECT_EQ(TipText::render("{tap}{tap}", false, Json{{"sanity", "{tap}"}}), "clickclick");
+    // The sanity value is put in last, as it stands.
+    EXPECT_EQ(TipText::render("{tap}{sanity}{Tap}", true, Json{{"sanity", "{tap}"}}), "tap{tap}Tap");
 
     EXPECT_EQ(TipValues::threshold_points(30, 75), 23);
     EXPECT_EQ(TipValues::threshold_points(30, 50), 15);
