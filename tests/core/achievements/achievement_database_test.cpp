@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -10,9 +11,11 @@
 #include "core/data/card_database.h"
 #include "core/data/card_validator.h"
 #include "core/data/game_data.h"
+#include "core/data/investigator_database.h"
 #include "core/data/location_database.h"
 #include "core/data/lore_database.h"
 #include "core/data/story_database.h"
+#include "core/rewards/card_reward.h"
 #include "tests/support/content_root.h"
 #include "tests/support/content_tree.h"
 #include "tests/support/temp_dir.h"
@@ -330,6 +333,32 @@ TEST_F(AchievementContentTest, PackagedAchievementsCoverEveryKindAndFeedTheExped
         })) << card->id();
     }
     EXPECT_GE(achievement_cards, 1);
+}
+
+TEST_F(AchievementContentTest, PackagedRewardPoolsHoldAnAchievementCardOnlyWhenItIsUnlocked) {
+    std::vector<std::string> achievement_cards;
+    for (const auto& card : _data->cards->get_all()) {
+        if (card->unlock_source().starts_with(CardValidator::ACHIEVEMENT_PREFIX)) {
+            achievement_cards.push_back(card->id());
+        }
+    }
+    ASSERT_FALSE(achievement_cards.empty());
+    const auto holds = [](const CardReward::Pool& pool, const std::string& id) {
+        return std::any_of(pool.begin(), pool.end(), [&](const auto& entry) { return entry.first == id; });
+    };
+    ASSERT_FALSE(_data->investigators->get_all().empty());
+    for (const auto& investigator : _data->investigators->get_all()) {
+        // A story's rewards pass no unlocked list.
+        const auto story_pool = CardReward::pool(*_data->cards, *_data->balance, investigator->archetype, {});
+        EXPECT_FALSE(story_pool.empty()) << investigator->id;
+        // An Expedition passes the cards the player has unlocked.
+        const auto expedition_pool =
+            CardReward::pool(*_data->cards, *_data->balance, investigator->archetype, achievement_cards);
+        for (const auto& id : achievement_cards) {
+            EXPECT_FALSE(holds(story_pool, id)) << investigator->id << " " << id;
+            EXPECT_TRUE(holds(expedition_pool, id)) << investigator->id << " " << id;
+        }
+    }
 }
 
 }  // namespace
