@@ -144,7 +144,7 @@ TEST(AchievementValidatorTest, TheSchemaRequiresEachKindsKeysAndHidesTheEntryFro
         {Json::object(), at + ": missing required field \"kind\""},
     };
     for (const auto& c : cases) {
-        // The Expedition story id would be a rule error, but the schema issue hides the entry.
+        // A secret Expedition entry would be a rule error, but the schema issue hides the entry.
         Json entry = story_entry("ach_a", c.condition);
         entry["mode"] = "expedition";
         entry.erase("story_id");
