@@ -135,6 +135,13 @@ TEST_F(TipValidatorTest, RulesOfSectionsAndEntries) {
          },
          {at + "entries[1].subject: \"screen\" is not one of: row, hand, enemy, leave, docked",
           at + "mind: id: section has no entry"}},
+        {"a section with a schema problem is passed over: no icon check, and its entries find no section",
+         [](Json& t) {
+             t["sections"][1]["title"] = "";
+             t["sections"][1]["icon"] = "shovel";
+         },
+         {at + "sections[1].title: length 0 is below the minimum of 1",
+          at + "madness: entries[1].section: \"mind\" is not a section"}},
         {"the schema's own demands",
          [](Json& t) {
              t.erase("words");
