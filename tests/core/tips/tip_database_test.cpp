@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "core/data/balance_data.h"
 #include "core/data/game_data.h"
+#include "core/data/investigator_database.h"
 #include "core/tips/tip_text.h"
 #include "core/tips/tip_validator.h"
 #include "core/tips/tip_values.h"
@@ -239,6 +241,15 @@ TEST(TipTextTest, PlaceholdersAndThresholdPoints) {
     EXPECT_EQ(TipValues::page_values(nullptr), Json::object());
     GameData empty;
     EXPECT_EQ(TipValues::page_values(&empty), Json::object());
+    // Without investigators, or with none loaded, the balance's maximum sanity counts.
+    auto balance = std::make_shared<BalanceData>();
+    balance->max_sanity = 30;
+    balance->madness_threshold_percents = {75, 50};
+    GameData without_investigators;
+    without_investigators.balance = balance;
+    EXPECT_EQ(TipValues::page_values(&without_investigators), Json({{"sanity", "23"}}));
+    without_investigators.investigators = std::make_shared<InvestigatorDatabase>();
+    EXPECT_EQ(TipValues::page_values(&without_investigators), Json({{"sanity", "23"}}));
 }
 
 TEST(TipContentTest, PackagedTipsUseEveryTriggerAndPageValuesComeFromTheFirstInvestigator) {
