@@ -50,7 +50,8 @@ public:
             const std::string named = card->unlock_source().substr(prefix.size());
             auto unlocker = _unlocker.find(card->id());
             if (unlocker == _unlocker.end()) {
-                _issues.push_back(ValidationIssue::make_error("", card->id(), "unlock_source", format(NOBODY_UNLOCKS, named)));
+                _issues.push_back(
+                    ValidationIssue::make_error("", card->id(), "unlock_source", format(NOBODY_UNLOCKS, named)));
             } else if (unlocker->second != named) {
                 _issues.push_back(ValidationIssue::make_error("", card->id(), "unlock_source",
                                                               format(OTHER_UNLOCKER, named, unlocker->second)));
@@ -121,7 +122,8 @@ private:
         }
         const std::string expected = CardValidator::ACHIEVEMENT_PREFIX + _id;
         if (card->unlock_source() != expected) {
-            error(path, format(WRONG_UNLOCK_SOURCE, card_id, card->unlock_source(), CardValidator::ACHIEVEMENT_PREFIX, _id));
+            error(path,
+                  format(WRONG_UNLOCK_SOURCE, card_id, card->unlock_source(), CardValidator::ACHIEVEMENT_PREFIX, _id));
         }
     }
 

@@ -1,7 +1,8 @@
 #pragma once
-// One thing to do with a location card on the row. Only the kinds and pays stand here so far, with the
-// exact lookup of a kind by its upper-case member name that the tips file uses ("STUDY").
+// One thing to do with a location card on the row. Only the kinds stand here so far, with the exact lookup
+// of a kind by its upper-case member name that the tips file uses ("STUDY").
 
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -9,11 +10,9 @@ namespace quennor {
 
 struct LocationAction {
     enum class Kind { RESOLVE, ENGAGE, EVADE, AVOID, CHOOSE, REVEAL, STUDY, FACE, PREPARE, NOTE };
-    enum class Pay { DEFAULT, HEALTH, SANITY };
 
     static constexpr const char* KIND_NAMES[] = {"RESOLVE", "ENGAGE", "EVADE", "AVOID",   "CHOOSE",
                                                  "REVEAL",  "STUDY",  "FACE",  "PREPARE", "NOTE"};
-    static constexpr const char* PAY_NAMES[] = {"DEFAULT", "HEALTH", "SANITY"};
 
     // The kind whose member name is exactly `name` (upper case); nullopt for anything else, "study" included.
     [[nodiscard]] static constexpr std::optional<Kind> kind_named(std::string_view name) {

@@ -22,14 +22,10 @@ constexpr const char* SANITY_TRIGGER = "sanity_threshold";
 constexpr const char* ACTION_TRIGGER = "action";
 constexpr const char* SCENE_ACT = "scene_act";
 
-bool holds_stray_brace(std::string text) {
-    for (const char* placeholder : {TipText::TAP_CAPITAL, TipText::TAP, TipText::SANITY}) {
-        const std::string_view gone = placeholder;
-        for (auto at = text.find(gone); at != std::string::npos; at = text.find(gone, at)) {
-            text.erase(at, gone.size());
-        }
-    }
-    return text.find_first_of("{}") != std::string::npos;
+bool holds_stray_brace(const std::string& text) {
+    // Rendering both ways takes every placeholder out; the sanity value is given as nothing.
+    const std::string without = TipText::render(text, true, Json{{"sanity", ""}});
+    return without.find_first_of("{}") != std::string::npos;
 }
 
 }  // namespace
@@ -61,11 +57,13 @@ public:
             }
         }
         if (sections.is_array() && entries.is_array()) {
-            for (const auto& [id, section_file] : _sections) {
-                if (_used_sections.count(id) == 0 && _reported_unused.insert(id).second) {
+            // Each section is looked at once: entries met later cannot use one that is reported now.
+            for (const auto& [id, section_file] : _unchecked_sections) {
+                if (_used_sections.count(id) == 0) {
                     _issues.push_back(ValidationIssue::make_error(section_file, id, "id", SECTION_UNUSED));
                 }
             }
+            _unchecked_sections.clear();
         }
     }
 
@@ -91,7 +89,8 @@ private:
     void check_section(const Json& section, const std::string& at) {
         _id = json::string_or(section, "id");
         check_id(at);
-        _sections.emplace_back(_id, _file);
+        _section_ids.insert(_id);
+        _unchecked_sections.emplace_back(_id, _file);
         check_icon(section, at);
     }
 
@@ -99,8 +98,7 @@ private:
         _id = json::string_or(entry, "id");
         check_id(at);
         const std::string section = json::string_or(entry, "section");
-        bool known = std::any_of(_sections.begin(), _sections.end(), [&](const auto& s) { return s.first == section; });
-        if (!known) {
+        if (_section_ids.count(section) == 0) {
             error(at + ".section", format(NOT_A_SECTION, section));
         }
         check_icon(entry, at);
@@ -175,10 +173,11 @@ private:
     Issues& _issues;
     std::string _file;
     std::string _id;
-    std::map<std::string, std::string> _defined_in;            // section or entry id -> file that defined it first
-    std::vector<std::pair<std::string, std::string>> _sections;  // section id and file, in the order met
+    std::map<std::string, std::string> _defined_in;              // section or entry id -> file that defined it first
+    std::set<std::string> _section_ids;
+    // Sections not yet checked for an entry that uses them: id and file, in the order met.
+    std::vector<std::pair<std::string, std::string>> _unchecked_sections;
     std::set<std::string> _used_sections;
-    std::set<std::string> _reported_unused;
 };
 
 TipValidator::TipValidator(const std::string& schema_path, const std::string& tokens_path,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -10,9 +11,11 @@
 #include "core/data/card_database.h"
 #include "core/data/card_validator.h"
 #include "core/data/game_data.h"
+#include "core/data/investigator_database.h"
 #include "core/data/location_database.h"
 #include "core/data/lore_database.h"
 #include "core/data/story_database.h"
+#include "core/rewards/card_reward.h"
 #include "tests/support/content_root.h"
 #include "tests/support/content_tree.h"
 #include "tests/support/temp_dir.h"
@@ -22,12 +25,19 @@ namespace {
 
 // A story achievement that passes every rule, with and without the packaged databases.
 Json story_entry(const std::string& id, Json condition) {
-    return {{"id", id}, {"name", "N"}, {"hint", "H"}, {"mode", "story"}, {"story_id", "quennor_mere"},
+    return {{"id", id},
+            {"name", "N"},
+            {"hint", "H"},
+            {"mode", "story"},
+            {"story_id", "quennor_mere"},
             {"condition", std::move(condition)}};
 }
 
 Json expedition_entry(const std::string& id) {
-    return {{"id", id}, {"name", "N"}, {"hint", "H"}, {"mode", "expedition"},
+    return {{"id", id},
+            {"name", "N"},
+            {"hint", "H"},
+            {"mode", "expedition"},
             {"condition", {{"kind", "expedition_finished"}}}};
 }
 
@@ -85,7 +95,9 @@ TEST(AchievementValidatorTest, RulesWithoutTheOtherDatabases) {
     empty_unlocks["unlocks"] = {{"cards", Json::array()}};
     const std::string at = "E data/achievements/a0.json: ";
     const Case cases[] = {
-        {"clean entries of both modes", {story_entry("ach_a", {{"kind", "cut_short"}}), expedition_entry("ach_b"), empty_unlocks}, {}},
+        {"clean entries of both modes",
+         {story_entry("ach_a", {{"kind", "cut_short"}}), expedition_entry("ach_b"), empty_unlocks},
+         {}},
         {"an Expedition entry that is secret, has a story and unlocks a card",
          {hidden},
          {at + "ach_hidden: achievements[0].secret: only a story achievement can be secret",
@@ -101,10 +113,12 @@ TEST(AchievementValidatorTest, RulesWithoutTheOtherDatabases) {
     }
     Json repeated = expedition_entry("ach_a");
     repeated["secret"] = true;
-    EXPECT_EQ(lines({{story_entry("ach_a", {{"kind", "cut_short"}})}, {repeated}}),
-              (std::vector<std::string>{
-                  "E data/achievements/a1.json: ach_a: achievements[0].id: duplicate id, first defined in data/achievements/a0.json",
-                  "E data/achievements/a1.json: ach_a: achievements[0].secret: only a story achievement can be secret"}));
+    EXPECT_EQ(
+        lines({{story_entry("ach_a", {{"kind", "cut_short"}})}, {repeated}}),
+        (std::vector<std::string>{
+            "E data/achievements/a1.json: ach_a: achievements[0].id: duplicate id, first defined in "
+            "data/achievements/a0.json",
+            "E data/achievements/a1.json: ach_a: achievements[0].secret: only a story achievement can be secret"}));
 }
 
 TEST(AchievementValidatorTest, TheSchemaRequiresEachKindsKeysAndHidesTheEntryFromTheRules) {
@@ -123,13 +137,14 @@ TEST(AchievementValidatorTest, TheSchemaRequiresEachKindsKeysAndHidesTheEntryFro
         {{{"kind", "expedition_boss"}}, at + ": missing required field \"boss\""},
         {{{"kind", "take_gold_noted"}, {"at_least", "two"}}, at + ".at_least: expected integer, got \"two\""},
         {{{"kind", "finish_with"}, {"no_madness", 1}}, at + ".no_madness: expected boolean, got 1"},
-        {{{"kind", "won_a_fight"}}, at + ".kind: \"won_a_fight\" is not one of: ending, cut_short, sequence, study, "
-                                          "choice, all_in_run, take_gold_noted, use_kinds, finish_with, count, "
-                                          "summons_beaten, lore_found, expedition_finished, expedition_boss"},
+        {{{"kind", "won_a_fight"}},
+         at + ".kind: \"won_a_fight\" is not one of: ending, cut_short, sequence, study, "
+              "choice, all_in_run, take_gold_noted, use_kinds, finish_with, count, "
+              "summons_beaten, lore_found, expedition_finished, expedition_boss"},
         {Json::object(), at + ": missing required field \"kind\""},
     };
     for (const auto& c : cases) {
-        // The Expedition story id would be a rule error, but the schema issue hides the entry.
+        // A secret Expedition entry would be a rule error, but the schema issue hides the entry.
         Json entry = story_entry("ach_a", c.condition);
         entry["mode"] = "expedition";
         entry.erase("story_id");
@@ -138,8 +153,9 @@ TEST(AchievementValidatorTest, TheSchemaRequiresEachKindsKeysAndHidesTheEntryFro
     }
     Json story_without_id = story_entry("ach_a", {{"kind", "cut_short"}});
     story_without_id.erase("story_id");
-    EXPECT_EQ(lines({{story_without_id}}), std::vector<std::string>{
-                                               "E data/achievements/a0.json: achievements[0]: missing required field \"story_id\""});
+    EXPECT_EQ(
+        lines({{story_without_id}}),
+        std::vector<std::string>{"E data/achievements/a0.json: achievements[0]: missing required field \"story_id\""});
 }
 
 class AchievementContentTest : public ::testing::Test {
@@ -163,15 +179,20 @@ TEST_F(AchievementContentTest, RulesThatNeedTheOtherDatabases) {
     const std::string at = "E data/achievements/a0.json: ach_a: achievements[0]";
     Json choose = {{"kind", "choice"}, {"card", "sb_the_bell_rope"}, {"choice", "Ring the drowned bell"}};
     const Case cases[] = {
-        {"clean conditions", {{"kind", "sequence"}, {"steps", {choose, {{"kind", "study"}, {"card", "cs_font_carvings"}}}}}, {}},
-        {"an ending of no story", {{"kind", "ending"}, {"ending", "the_flood"}},
+        {"clean conditions",
+         {{"kind", "sequence"}, {"steps", {choose, {{"kind", "study"}, {"card", "cs_font_carvings"}}}}},
+         {}},
+        {"an ending of no story",
+         {{"kind", "ending"}, {"ending", "the_flood"}},
          {at + ".condition.ending: \"the_flood\" is not an ending of quennor_mere"}},
-        {"a study of a card that is no Clue card", {{"kind", "study"}, {"card", "sb_the_bell_rope"}},
+        {"a study of a card that is no Clue card",
+         {{"kind", "study"}, {"card", "sb_the_bell_rope"}},
          {at + ".condition.card: \"sb_the_bell_rope\" is not a Clue card"}},
         {"nested choices of a clue card and of an unknown label",
          {{"kind", "all_in_run"},
-          {"of", {{{"kind", "choice"}, {"card", "cs_font_carvings"}, {"choice", "x"}},
-                  {{"kind", "choice"}, {"card", "sb_the_bell_rope"}, {"choice", "ring the drowned bell"}}}}},
+          {"of",
+           {{{"kind", "choice"}, {"card", "cs_font_carvings"}, {"choice", "x"}},
+            {{"kind", "choice"}, {"card", "sb_the_bell_rope"}, {"choice", "ring the drowned bell"}}}}},
          {at + ".condition.of[0].card: \"cs_font_carvings\" is not a Whisper card",
           at + ".condition.of[1].choice: \"sb_the_bell_rope\" has no choice labelled \"ring the drowned bell\""}},
     };
@@ -197,9 +218,10 @@ TEST_F(AchievementContentTest, AStepThatNamesACardOfAnotherStorysDeck) {
         testing::PackagedRoot packaged(tree.root());
         moved = GameData::load_all();
     }
-    Json condition = {{"kind", "sequence"},
-                      {"steps", {{{"kind", "study"}, {"card", "cs_font_carvings"}},
-                                 {{"kind", "study"}, {"card", "mb_circle_of_lanterns"}}}}};
+    Json condition = {
+        {"kind", "sequence"},
+        {"steps",
+         {{{"kind", "study"}, {"card", "cs_font_carvings"}}, {{"kind", "study"}, {"card", "mb_circle_of_lanterns"}}}}};
     AchievementValidator validator;
     auto issues = validator.validate_documents(documents_of({{story_entry("ach_a", condition)}}), _data->stories.get(),
                                                moved->locations.get());
@@ -216,12 +238,14 @@ TEST_F(AchievementContentTest, AchievementCardsAreUnlockedByTheAchievementTheirS
     EXPECT_EQ(lines({{keeper}}, _data.get()),
               std::vector<std::string>{"E n_keepers_lamp: unlock_source: no achievement unlocks it "
                                        "(\"ach_the_lamp_keeper\" must list it under unlocks.cards)"});
-    EXPECT_EQ(lines({{keeper, thief}}, _data.get()),
-              (std::vector<std::string>{
-                  at + "\"n_keepers_lamp\" has unlock_source \"achievement:ach_the_lamp_keeper\", not \"achievement:ach_thief\"",
-                  at + "\"n_prayer\" has unlock_source \"reward\", not \"achievement:ach_thief\"",
-                  at + "\"n_no_such_card\" is not a card",
-                  "E n_keepers_lamp: unlock_source: unlock_source names \"ach_the_lamp_keeper\" but ach_thief unlocks it"}));
+    EXPECT_EQ(
+        lines({{keeper, thief}}, _data.get()),
+        (std::vector<std::string>{
+            at + "\"n_keepers_lamp\" has unlock_source \"achievement:ach_the_lamp_keeper\", not "
+                 "\"achievement:ach_thief\"",
+            at + "\"n_prayer\" has unlock_source \"reward\", not \"achievement:ach_thief\"",
+            at + "\"n_no_such_card\" is not a card",
+            "E n_keepers_lamp: unlock_source: unlock_source names \"ach_the_lamp_keeper\" but ach_thief unlocks it"}));
 }
 
 TEST(AchievementDatabaseTest, AnEmptyFolderGivesOneIssueAndAnEmptyDatabase) {
@@ -304,11 +328,37 @@ TEST_F(AchievementContentTest, PackagedAchievementsCoverEveryKindAndFeedTheExped
         }
         ++achievement_cards;
         EXPECT_EQ(unlockers[card->id()], 1) << card->id();
-        EXPECT_TRUE(std::any_of(locked.begin(), locked.end(),
-                                [&](const std::string& prefix) { return card->unlock_source().starts_with(prefix); }))
-            << card->id();
+        EXPECT_TRUE(std::any_of(locked.begin(), locked.end(), [&](const std::string& prefix) {
+            return card->unlock_source().starts_with(prefix);
+        })) << card->id();
     }
     EXPECT_GE(achievement_cards, 1);
+}
+
+TEST_F(AchievementContentTest, PackagedRewardPoolsHoldAnAchievementCardOnlyWhenItIsUnlocked) {
+    std::vector<std::string> achievement_cards;
+    for (const auto& card : _data->cards->get_all()) {
+        if (card->unlock_source().starts_with(CardValidator::ACHIEVEMENT_PREFIX)) {
+            achievement_cards.push_back(card->id());
+        }
+    }
+    ASSERT_FALSE(achievement_cards.empty());
+    const auto holds = [](const CardReward::Pool& pool, const std::string& id) {
+        return std::any_of(pool.begin(), pool.end(), [&](const auto& entry) { return entry.first == id; });
+    };
+    ASSERT_FALSE(_data->investigators->get_all().empty());
+    for (const auto& investigator : _data->investigators->get_all()) {
+        // A story's rewards pass no unlocked list.
+        const auto story_pool = CardReward::pool(*_data->cards, *_data->balance, investigator->archetype, {});
+        EXPECT_FALSE(story_pool.empty()) << investigator->id;
+        // An Expedition passes the cards the player has unlocked.
+        const auto expedition_pool =
+            CardReward::pool(*_data->cards, *_data->balance, investigator->archetype, achievement_cards);
+        for (const auto& id : achievement_cards) {
+            EXPECT_FALSE(holds(story_pool, id)) << investigator->id << " " << id;
+            EXPECT_TRUE(holds(expedition_pool, id)) << investigator->id << " " << id;
+        }
+    }
 }
 
 }  // namespace

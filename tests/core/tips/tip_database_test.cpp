@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "core/data/balance_data.h"
 #include "core/data/game_data.h"
+#include "core/data/investigator_database.h"
 #include "core/tips/tip_text.h"
 #include "core/tips/tip_validator.h"
 #include "core/tips/tip_values.h"
@@ -86,13 +88,15 @@ TEST_F(TipValidatorTest, RulesOfSectionsAndEntries) {
              t["entries"][1]["text"] = "{sanity} " + std::string(37, 'x');
          },
          {at + "clues: entries[0].text: 41 characters, over the note's 40"}},
-        {"lengths count code points", [](Json& t) {
+        {"lengths count code points",
+         [](Json& t) {
              std::string dashes;
              for (int i = 0; i < 40; ++i) {
                  dashes += "\u2014";
              }
              t["entries"][2]["text"] = dashes;
-         }, {}},
+         },
+         {}},
         {"braces and a sanity value outside a threshold entry",
          [](Json& t) {
              t["entries"][0]["text"] = "{Sanity} left";
@@ -102,6 +106,9 @@ TEST_F(TipValidatorTest, RulesOfSectionsAndEntries) {
          {at + "clues: entries[0].text: a brace that is not {tap}, {Tap} or {sanity}",
           at + "madness: entries[1].text: a brace that is not {tap}, {Tap} or {sanity}",
           at + "study: entries[2].text: {sanity} only belongs in a sanity_threshold entry"}},
+        {"a placeholder that only taking out another one would spell",
+         [](Json& t) { t["entries"][0]["text"] = "{{tap}sanity}"; },
+         {at + "clues: entries[0].text: a brace that is not {tap}, {Tap} or {sanity}"}},
         {"action kinds and acts",
          [](Json& t) {
              t["entries"][2]["trigger"]["actions"] = {{{"kind", "fight_play"}, {"act", "STUDY"}},
@@ -130,6 +137,13 @@ TEST_F(TipValidatorTest, RulesOfSectionsAndEntries) {
          },
          {at + "entries[1].subject: \"screen\" is not one of: row, hand, enemy, leave, docked",
           at + "mind: id: section has no entry"}},
+        {"a section with a schema problem is passed over: no icon check, and its entries find no section",
+         [](Json& t) {
+             t["sections"][1]["title"] = "";
+             t["sections"][1]["icon"] = "shovel";
+         },
+         {at + "sections[1].title: length 0 is below the minimum of 1",
+          at + "madness: entries[1].section: \"mind\" is not a section"}},
         {"the schema's own demands",
          [](Json& t) {
              t.erase("words");
@@ -137,8 +151,7 @@ TEST_F(TipValidatorTest, RulesOfSectionsAndEntries) {
              t["entries"][0]["trigger"] = {{"kind", "action"}};
              t["entries"][1]["trigger"]["kind"] = "sanity_lost";
          },
-         {at + "missing required field \"words\"",
-          at + "entries[0].trigger: missing required field \"actions\"",
+         {at + "missing required field \"words\"", at + "entries[0].trigger: missing required field \"actions\"",
           at + "entries[1].trigger.kind: \"sanity_lost\" is not one of: run_started, clue_on_row, clue_going_cold, "
                "leave_locked, horror_on_row, summoned_on_row, fight_started, sanity_threshold, madness_in_hand, "
                "consumable_on_row, decay, rest_offered, action",
@@ -216,6 +229,8 @@ TEST(TipTextTest, PlaceholdersAndThresholdPoints) {
     EXPECT_EQ(TipText::render(text, false, Json{{"sanity", "23"}}), "Click to see 23; click click.");
     EXPECT_EQ(TipText::render(text, false, Json::object()), "Click to see {sanity}; click click.");
     EXPECT_EQ(TipText::render("{tap}{tap}", false, Json{{"sanity", "{tap}"}}), "clickclick");
+    // The sanity value is put in last, as it stands.
+    EXPECT_EQ(TipText::render("{tap}{sanity}{Tap}", true, Json{{"sanity", "{tap}"}}), "tap{tap}Tap");
 
     EXPECT_EQ(TipValues::threshold_points(30, 75), 23);
     EXPECT_EQ(TipValues::threshold_points(30, 50), 15);
@@ -226,6 +241,15 @@ TEST(TipTextTest, PlaceholdersAndThresholdPoints) {
     EXPECT_EQ(TipValues::page_values(nullptr), Json::object());
     GameData empty;
     EXPECT_EQ(TipValues::page_values(&empty), Json::object());
+    // Without investigators, or with none loaded, the balance's maximum sanity counts.
+    auto balance = std::make_shared<BalanceData>();
+    balance->max_sanity = 30;
+    balance->madness_threshold_percents = {75, 50};
+    GameData without_investigators;
+    without_investigators.balance = balance;
+    EXPECT_EQ(TipValues::page_values(&without_investigators), Json({{"sanity", "23"}}));
+    without_investigators.investigators = std::make_shared<InvestigatorDatabase>();
+    EXPECT_EQ(TipValues::page_values(&without_investigators), Json({{"sanity", "23"}}));
 }
 
 TEST(TipContentTest, PackagedTipsUseEveryTriggerAndPageValuesComeFromTheFirstInvestigator) {
