@@ -58,8 +58,8 @@ std::string bold_sibling(const std::string& path) {
     for (const auto& candidate : files::list_files(folder)) {
         std::string low = lower(candidate);
         bool is_font = low.ends_with(".ttf") || low.ends_with(".otf");
-        if (is_font && low.find("bold") != std::string::npos &&
-            (low.find("italic") != std::string::npos) == italic && low != name) {
+        if (is_font && low.find("bold") != std::string::npos && (low.find("italic") != std::string::npos) == italic &&
+            low != name) {
             return files::join(folder, candidate);
         }
     }
@@ -92,9 +92,8 @@ std::shared_ptr<FontFace> FontFace::open(std::string_view path, int weight) {
     std::shared_ptr<FontFace> face(new FontFace());
     face->_path = std::string(path);
     face->_bytes = std::move(*bytes);
-    if (library() == nullptr ||
-        FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte*>(face->_bytes.data()),
-                           static_cast<FT_Long>(face->_bytes.size()), 0, &face->_face) != 0) {
+    if (library() == nullptr || FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte*>(face->_bytes.data()),
+                                                   static_cast<FT_Long>(face->_bytes.size()), 0, &face->_face) != 0) {
         log::error(OWNER, format("%s is not a font file", std::string(path)));
         face->_face = nullptr;
         return nullptr;
@@ -173,11 +172,20 @@ bool FontFace::has_feature(std::string_view tag) const {
 }
 
 void FontFace::set_pixel_size(int size_px) {
-    if (_face == nullptr || size_px == _size_px) {
+    set_size_64ths(static_cast<long>(size_px) * 64);
+}
+
+void FontFace::set_size_64ths(long size_64ths) {
+    if (_face == nullptr || size_64ths == _size_64ths || size_64ths <= 0) {
         return;
     }
-    _size_px = size_px;
-    FT_Set_Pixel_Sizes(_face, 0, static_cast<FT_UInt>(size_px));
+    _size_64ths = size_64ths;
+    // The same request FT_Set_Pixel_Sizes makes for whole pixels.
+    FT_Size_RequestRec request{};
+    request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
+    request.width = size_64ths;
+    request.height = size_64ths;
+    FT_Request_Size(_face, &request);
     hb_ft_font_changed(_hb_font);
 }
 
