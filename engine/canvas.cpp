@@ -13,8 +13,8 @@ namespace quennor::engine {
 
 namespace {
 
-constexpr float FEATHER = 0.5f;      // half the width of the antialiasing fringe, each side of the edge
-constexpr float MITER_LIMIT = 4.0f;  // longest mitre, in half-widths; longer ones are cut short
+constexpr float FEATHER = 0.5f;          // half the width of the antialiasing fringe, each side of the edge
+constexpr float MITER_LIMIT = 4.0f;      // longest mitre, in half-widths; longer ones are cut short
 constexpr float SAME_POINT = 1e-4f;
 
 int circle_segments(float radius) {

@@ -58,8 +58,8 @@ std::string bold_sibling(const std::string& path) {
     for (const auto& candidate : files::list_files(folder)) {
         std::string low = lower(candidate);
         bool is_font = low.ends_with(".ttf") || low.ends_with(".otf");
-        if (is_font && low.find("bold") != std::string::npos && (low.find("italic") != std::string::npos) == italic &&
-            low != name) {
+        if (is_font && low.find("bold") != std::string::npos &&
+            (low.find("italic") != std::string::npos) == italic && low != name) {
             return files::join(folder, candidate);
         }
     }
@@ -92,8 +92,9 @@ std::shared_ptr<FontFace> FontFace::open(std::string_view path, int weight) {
     std::shared_ptr<FontFace> face(new FontFace());
     face->_path = std::string(path);
     face->_bytes = std::move(*bytes);
-    if (library() == nullptr || FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte*>(face->_bytes.data()),
-                                                   static_cast<FT_Long>(face->_bytes.size()), 0, &face->_face) != 0) {
+    if (library() == nullptr ||
+        FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte*>(face->_bytes.data()),
+                           static_cast<FT_Long>(face->_bytes.size()), 0, &face->_face) != 0) {
         log::error(OWNER, format("%s is not a font file", std::string(path)));
         face->_face = nullptr;
         return nullptr;

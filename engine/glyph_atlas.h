@@ -20,9 +20,9 @@ class Texture;
 
 struct GlyphSlot {
     int page = 0;
-    Rect2 uv;     // in 0..1 page units
-    Vec2 offset;  // from the pen position to the bitmap's top-left, in physical pixels
-    Vec2 size;    // bitmap size in physical pixels
+    Rect2 uv;          // in 0..1 page units
+    Vec2 offset;       // from the pen position to the bitmap's top-left, in physical pixels
+    Vec2 size;         // bitmap size in physical pixels
 };
 
 // One glyph of one face, at a design size and a raster scale (in 1/SCALE_UNITS steps).
@@ -43,9 +43,7 @@ public:
 
     [[nodiscard]] static GlyphAtlas& shared();
 
-    [[nodiscard]] const std::shared_ptr<Texture>& page(int index) const {
-        return _pages[static_cast<std::size_t>(index)];
-    }
+    [[nodiscard]] const std::shared_ptr<Texture>& page(int index) const { return _pages[static_cast<std::size_t>(index)]; }
     [[nodiscard]] int page_count() const { return static_cast<int>(_pages.size()); }
     // A texture coordinate inside the white block of page 0.
     [[nodiscard]] Vec2 white_uv() const;

@@ -231,8 +231,7 @@ void Renderer::draw_text(const TextRun& run, const Transform2D& transform, Color
 }
 
 void Renderer::apply_material(Shader& shader, Material* material, Vec2 node_size) {
-    glUniform2f(shader.uniform_location("u_target_size"), static_cast<float>(_width_px),
-                static_cast<float>(_height_px));
+    glUniform2f(shader.uniform_location("u_target_size"), static_cast<float>(_width_px), static_cast<float>(_height_px));
     glUniform1i(shader.uniform_location("TEXTURE"), 0);
     glUniform1i(shader.uniform_location("u_premultiplied_output"), _state.blend == BlendMode::PREMULTIPLIED ? 1 : 0);
     glUniform1f(shader.uniform_location("TIME"), static_cast<float>(_time_seconds));
