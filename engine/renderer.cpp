@@ -88,6 +88,7 @@ void Renderer::begin_pass(unsigned fbo, int width_px, int height_px, const Trans
     _batch.clear();
     _bound_program = 0;
     _bound_texture = 0;
+    _page_names.clear();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, _width_px, _height_px);
     glDisable(GL_SCISSOR_TEST);
@@ -129,11 +130,15 @@ void Renderer::draw(const std::vector<DrawCommand>& commands, const Transform2D&
             continue;
         }
         bool blank = !command.texture;
-        Texture* texture = blank ? atlas.page(0).get() : texture_for(command, transform);
-        unsigned name = texture->gl_name();
-        // gl_name() may bind to upload; note it so the previous batch's texture is bound again on flush.
-        _bound_texture = name;
-        use_state(State{name, blend, material, material ? node_size : Vec2{}, clip_px}, command.vertices.size());
+        State next{0, blend, material, material ? node_size : Vec2{}, clip_px};
+        if (blank) {
+            next = atlas_state(0, next);
+        } else {
+            next.texture = texture_for(command, transform)->gl_name();
+            // gl_name() may bind to upload; note it so the previous batch's texture is bound again on flush.
+            _bound_texture = next.texture;
+        }
+        use_state(next, command.vertices.size());
         for (const Vertex& v : command.vertices) {
             Vec2 p = to_target.xform(v.position);
             Vec2 uv = blank ? white : v.uv;
@@ -179,6 +184,21 @@ Texture* Renderer::texture_for(const DrawCommand& command, const Transform2D& tr
     return rendering.get();
 }
 
+Renderer::State Renderer::atlas_state(int page, State state) {
+    const GlyphAtlas& atlas = GlyphAtlas::shared();
+    auto index = static_cast<std::size_t>(page);
+    if (index >= _page_names.size()) {
+        _page_names.resize(index + 1, 0);
+    }
+    state.atlas_page = atlas.page(page).get();
+    if (_page_names[index] == 0) {
+        _page_names[index] = state.atlas_page->gl_name();
+        _bound_texture = _page_names[index];
+    }
+    state.texture = _page_names[index];
+    return state;
+}
+
 void Renderer::draw_text(const TextRun& run, const Transform2D& transform, Color modulate, State state) {
     const auto& font = run.font;
     if (!font || run.glyphs.empty()) {
@@ -198,7 +218,6 @@ void Renderer::draw_text(const TextRun& run, const Transform2D& transform, Color
     for (const TextRun::Glyph& g : run.glyphs) {
         _slots.push_back(g.face != nullptr ? font->glyph(*g.face, g.id, scale) : nullptr);
     }
-    GlyphAtlas& atlas = GlyphAtlas::shared();
     Color color = run.color * modulate;
     int page = -1;
     for (std::size_t i = 0; i < _slots.size(); ++i) {
@@ -208,8 +227,7 @@ void Renderer::draw_text(const TextRun& run, const Transform2D& transform, Color
         }
         if (slot->page != page) {
             page = slot->page;
-            state.texture = atlas.page(page)->gl_name();
-            _bound_texture = state.texture;
+            state = atlas_state(page, state);
         }
         use_state(state, 6);
         Vec2 pen = to_target.xform(run.glyphs[i].pen);
@@ -280,7 +298,10 @@ void Renderer::flush() {
     }
     // Uniforms are set per batch: a material's values or the node size may differ between batches.
     apply_material(shader, _state.material, _state.node_size);
-    if (_state.texture != _bound_texture) {
+    if (_state.atlas_page != nullptr) {
+        // Glyphs rasterised since the batch began go up now, together, and the page is bound.
+        _bound_texture = _state.atlas_page->gl_name();
+    } else if (_state.texture != _bound_texture) {
         glBindTexture(GL_TEXTURE_2D, _state.texture);
         _bound_texture = _state.texture;
         ++_stats.texture_changes;

@@ -71,6 +71,8 @@ private:
         Material* material = nullptr;
         Vec2 node_size;
         std::optional<Rect2> clip;
+        // Set when the texture is a glyph atlas page, whose pixels may grow while the batch fills.
+        Texture* atlas_page = nullptr;
         bool operator==(const State&) const = default;
     };
     void flush();
@@ -78,6 +80,8 @@ private:
     // Starts a new batch when next differs from the current state or the batch would overflow.
     void use_state(const State& next, std::size_t vertex_count);
     void draw_text(const TextRun& run, const Transform2D& transform, Color modulate, State state);
+    // A glyph page's GL name, made at its first use in the pass; its pixels go up when a batch is drawn.
+    [[nodiscard]] State atlas_state(int page, State state);
     // The texture a command samples: an SVG texture's rendering at its size on the target.
     Texture* texture_for(const DrawCommand& command, const Transform2D& transform);
 
@@ -92,6 +96,7 @@ private:
     // SVG renderings this pass samples, alive until it is drawn.
     std::vector<std::shared_ptr<Texture>> _pass_textures;
     std::vector<const GlyphSlot*> _slots;
+    std::vector<unsigned> _page_names;
     int _width_px = 0;
     int _height_px = 0;
     double _time_seconds = 0.0;
