@@ -257,6 +257,10 @@ TEST_F(RendererTest, DesignCanvasIsLetterboxedIntoTheWindow) {
     EXPECT_EQ(image.width(), 2560);
     expect_pixel(image, 19, 19, RED);
     expect_pixel(image, 21, 21, BLACK);
+    // Smaller than the design canvas: fewer physical pixels than design pixels.
+    window.set_size(1100, 800);
+    viewport.step();
+    EXPECT_FLOAT_EQ(window.content_scale(), 1100.0f / 1280.0f);
 }
 
 TEST_F(RendererTest, BusyScreenBatchesIntoFewDrawCalls) {
