@@ -425,3 +425,57 @@ TEST(RendererTextTest, SvgIsRenderedAtTheSizeItCoversOnScreenCachedPerSize) {
 }
 
 }  // namespace quennor::engine
+
+namespace quennor::engine {
+
+// A 13 px caption in a window below the design size, on lines a whole design pixel apart but a fraction of a
+// physical pixel out of step with each other (and the letterbox offset is fractional too). With pens on the
+// physical grid every line is the same pixels, moved by whole rows; drawn between pixels, each line would be
+// smeared over its rows differently.
+TEST(RendererTextTest, BaselinesSnapToPhysicalPixelsBelowTheDesignSize) {
+    testing::HeadlessViewport viewport(true, 1100, 800);
+    ASSERT_TRUE(viewport.has_window());
+    Window& window = *viewport.tree().window();
+    ASSERT_EQ(window.physical_size(), Vec2(1100, 800)) << "this video driver does not size windows";
+    auto font = Font::load(CASLON, 13);
+    ASSERT_NE(font, nullptr);
+    constexpr int LINES = 5;
+    constexpr float FIRST = 100.0f;
+    constexpr float STEP = 31.0f;
+    viewport.root().make_child<DrawNode>([font](Canvas& c) {
+        c.draw_rect(Rect2(0, 0, 1280, 720), Color::white());
+        for (int i = 0; i < LINES; ++i) {
+            c.draw_string(font, {20, FIRST + STEP * static_cast<float>(i)}, "Caption: Hill 12, lx", BLACK);
+        }
+    });
+    viewport.step();
+    Image image = viewport.capture();
+    float scale = window.content_scale();
+    ASSERT_NE(std::fmod(STEP * scale, 1.0f), 0.0f);
+    ASSERT_LT(font->height() + 2.0f, STEP);
+
+    // The rows of the first line, with a little margin.
+    int top = static_cast<int>(std::floor(FIRST * scale)) - 2;
+    int height = static_cast<int>(std::ceil(font->height() * scale)) + 4;
+    auto max_difference = [&](int shift) {
+        int worst = 0;
+        for (int y = top; y < top + height; ++y) {
+            for (int x = 0; x < 400; ++x) {
+                worst = std::max(worst, static_cast<int>(std::lround(
+                                            std::fabs(image.pixel(x, y).r - image.pixel(x, y + shift).r) * 255)));
+            }
+        }
+        return worst;
+    };
+    for (int i = 1; i < LINES; ++i) {
+        SCOPED_TRACE(i);
+        int nearest = static_cast<int>(std::lround(STEP * static_cast<float>(i) * scale));
+        int best = 255;
+        for (int shift = nearest - 1; shift <= nearest + 1; ++shift) {
+            best = std::min(best, max_difference(shift));
+        }
+        EXPECT_LE(best, 1);
+    }
+}
+
+}  // namespace quennor::engine
