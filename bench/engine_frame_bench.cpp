@@ -233,6 +233,7 @@ void BM_BusyFrameWithProse(benchmark::State& state) {
     }
     report(state, scene);
     state.counters["glyphs"] = static_cast<double>(glyphs);
+    state.counters["atlas_pages"] = GlyphAtlas::shared().page_count();
 }
 BENCHMARK(BM_BusyFrameWithProse)->ArgName("resized")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -46,8 +46,18 @@ void GlyphAtlas::clear() {
 void GlyphAtlas::begin_frame(float screen_scale) {
     bool rescaled = _screen_scale != 0.0f && screen_scale != _screen_scale;
     _screen_scale = screen_scale;
-    if (rescaled || page_count() > PAGE_BUDGET) {
+    bool drawn_from_empty = _started_over;
+    _started_over = false;
+    if (!rescaled && page_count() > _page_budget && drawn_from_empty) {
+        // The last frame began with an empty atlas and still needed all of these pages: that is what the
+        // screen shows, and starting over again would rasterise all of it anew every frame.
+        _page_budget = page_count();
+        return;
+    }
+    if (rescaled || page_count() > _page_budget) {
         clear();
+        _page_budget = PAGE_BUDGET;
+        _started_over = true;
     }
 }
 

@@ -38,7 +38,8 @@ class GlyphAtlas {
 public:
     static constexpr int PAGE_SIZE = 1024;
     static constexpr int SCALE_UNITS = 4096;
-    // Pages kept across frames; past this the atlas starts over at the next frame.
+    // Pages kept across frames; past this the atlas starts over at the next frame. A screen whose text
+    // alone needs more, drawn from an empty atlas, keeps what it needs until the atlas next starts over.
     static constexpr int PAGE_BUDGET = 4;
 
     [[nodiscard]] static GlyphAtlas& shared();
@@ -79,6 +80,9 @@ private:
     int _shelf_height = 0;
     int _shelf_x = 0;
     float _screen_scale = 0.0f;
+    int _page_budget = PAGE_BUDGET;
+    // The atlas started over at the beginning of the frame being drawn.
+    bool _started_over = false;
 };
 
 }  // namespace quennor::engine

@@ -62,19 +62,47 @@ TEST(GlyphAtlasTest, AnAnimatedZoomRasterisesAFewScalesOnly) {
     EXPECT_EQ(atlas.scales().back(), 2.0f);
 }
 
-TEST(GlyphAtlasTest, StartsOverAtTheNextFramePastItsPageBudget) {
+TEST(GlyphAtlasTest, StartsOverAtTheNextFramePastItsPageBudgetUnlessOneFrameNeedsMore) {
     GlyphAtlas& atlas = GlyphAtlas::shared();
-    atlas.clear();
-    atlas.begin_frame(1.0f);
     std::vector<std::uint8_t> coverage(200 * 200, 255);
     std::uint32_t glyph = 0;
-    while (atlas.page_count() <= GlyphAtlas::PAGE_BUDGET) {
-        ASSERT_NE(atlas.add({1, ++glyph, 16, GlyphAtlas::SCALE_UNITS}, 200, 200, coverage.data(), 200, {}), nullptr);
-    }
-    // Mid-frame every slot stays where it is; the next frame starts from one empty page.
+    // A frame's new glyphs, 200 × 200 each, until the atlas has that many pages.
+    auto draw_until = [&](int pages) {
+        while (atlas.page_count() < pages) {
+            ASSERT_NE(atlas.add({1, ++glyph, 16, GlyphAtlas::SCALE_UNITS}, 200, 200, coverage.data(), 200, {}),
+                      nullptr);
+        }
+    };
+    atlas.clear();
+    atlas.begin_frame(1.0f);
+    atlas.begin_frame(1.0f);
+
+    // Frames that each add a little: once the pages outgrow the budget, the next frame starts from one empty
+    // page. Mid-frame every slot stays where it is.
+    draw_until(GlyphAtlas::PAGE_BUDGET);
+    atlas.begin_frame(1.0f);
+    EXPECT_EQ(atlas.page_count(), GlyphAtlas::PAGE_BUDGET);
+    draw_until(GlyphAtlas::PAGE_BUDGET + 1);
     EXPECT_NE(atlas.find({1, 1, 16, GlyphAtlas::SCALE_UNITS}), nullptr);
     atlas.begin_frame(1.0f);
     EXPECT_EQ(atlas.page_count(), 1);
+    EXPECT_EQ(atlas.glyph_count(), 0u);
+
+    // A frame drawn from that empty atlas that needs more than the budget by itself keeps its glyphs, frame
+    // after frame, instead of rasterising them all again each time.
+    draw_until(GlyphAtlas::PAGE_BUDGET + 2);
+    std::size_t held = atlas.glyph_count();
+    for (int frame = 0; frame < 3; ++frame) {
+        atlas.begin_frame(1.0f);
+        EXPECT_EQ(atlas.glyph_count(), held);
+    }
+    // Growing past that, or a new screen scale, starts over again.
+    draw_until(GlyphAtlas::PAGE_BUDGET + 3);
+    atlas.begin_frame(1.0f);
+    EXPECT_EQ(atlas.glyph_count(), 0u);
+    draw_until(GlyphAtlas::PAGE_BUDGET + 2);
+    atlas.begin_frame(1.0f);
+    atlas.begin_frame(2.0f);
     EXPECT_EQ(atlas.glyph_count(), 0u);
 }
 
