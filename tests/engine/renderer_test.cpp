@@ -418,6 +418,10 @@ TEST(RendererTextTest, SvgIsRenderedAtTheSizeItCoversOnScreenCachedPerSize) {
     ASSERT_NE(at_64, nullptr);
     EXPECT_EQ(at_64->width(), 64);
     EXPECT_EQ(texture->at_pixel_size(64, 64), at_64);
+    // Stretched one way only: a rendering of its own too.
+    auto wide = texture->at_pixel_size(64, 32);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->size(), Vec2(64, 32));
     for (int side = 10; side < 20; ++side) {
         ASSERT_NE(texture->at_pixel_size(side, side), nullptr);
     }
