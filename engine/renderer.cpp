@@ -300,7 +300,11 @@ void Renderer::flush() {
     apply_material(shader, _state.material, _state.node_size);
     if (_state.atlas_page != nullptr) {
         // Glyphs rasterised since the batch began go up now, together, and the page is bound.
-        _bound_texture = _state.atlas_page->gl_name();
+        unsigned name = _state.atlas_page->gl_name();
+        if (name != _bound_texture) {
+            ++_stats.texture_changes;
+        }
+        _bound_texture = name;
     } else if (_state.texture != _bound_texture) {
         glBindTexture(GL_TEXTURE_2D, _state.texture);
         _bound_texture = _state.texture;
