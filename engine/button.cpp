@@ -215,6 +215,13 @@ void Button::on_pointer_exit() {
     Control::on_pointer_exit();
 }
 
+void Button::on_pointer_capture_lost() {
+    Control::on_pointer_capture_lost();
+    if (_held && !_held_by_key) {
+        release_hold(false);
+    }
+}
+
 void Button::on_focus_exit() {
     if (_held_by_key) {
         release_hold(false);

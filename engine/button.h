@@ -69,6 +69,7 @@ protected:
     void draw(Canvas& canvas) override;
     void on_pointer_exit() override;
     void on_focus_exit() override;
+    void on_pointer_capture_lost() override;
     // The style box and caption colour of a state.
     [[nodiscard]] std::shared_ptr<StyleBox> stylebox_for(DrawMode mode) const;
     [[nodiscard]] Color caption_color(DrawMode mode) const;

@@ -86,6 +86,8 @@ public:
     virtual void on_pointer_exit() {}
     virtual void on_focus_enter() {}
     virtual void on_focus_exit() {}
+    // The press this node took will bring no release (a drag took the pointer over).
+    virtual void on_pointer_capture_lost() {}
     // Drop targets: whether this node takes dragged data at a point of its own space, and taking it.
     [[nodiscard]] virtual bool can_drop(Vec2 /*local_point*/, const std::any& /*data*/) const { return false; }
     virtual void drop(Vec2 /*local_point*/, const std::any& /*data*/) {}

@@ -415,6 +415,10 @@ bool Control::can_take_focus() const {
     return _focus_mode != FocusMode::NONE && is_inside_tree() && is_visible_in_tree() && can_process();
 }
 
+void Control::on_pointer_capture_lost() {
+    _press_at.reset();
+}
+
 void Control::on_focus_enter() {
     redraw();
     focus_entered.emit();

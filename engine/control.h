@@ -200,6 +200,7 @@ public:
     void on_pointer_exit() override;
     void on_focus_enter() override;
     void on_focus_exit() override;
+    void on_pointer_capture_lost() override;
     void notification(Notification what) override;
     // Places this control from its anchors in the parent's current rectangle.
     void update_rect_from_anchors();

@@ -175,8 +175,12 @@ void SceneTree::start_drag(CanvasNode* source, std::any data, std::unique_ptr<Ca
     _drag.active = true;
     _drag.data = std::move(data);
     _drag.source = source != nullptr ? source->handle_as<CanvasNode>() : NodeHandle<CanvasNode>{};
-    // The source keeps no hold on the pointer: from now on the drag routes it.
-    _pointer_capture = {};
+    // The source keeps no hold on the pointer: from now on the drag routes it, and the node that held the
+    // press is told it will see no release.
+    if (CanvasNode* captured = _pointer_capture.get()) {
+        _pointer_capture = {};
+        captured->on_pointer_capture_lost();
+    }
     if (preview) {
         auto layer = std::make_unique<CanvasLayer>(DRAG_LAYER, "DragPreview");
         preview->set_pointer_filter(PointerFilter::IGNORE);

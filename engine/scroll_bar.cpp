@@ -110,6 +110,12 @@ void ScrollBar::gui_input(InputEvent& event) {
     }
 }
 
+void ScrollBar::on_pointer_capture_lost() {
+    Range::on_pointer_capture_lost();
+    _dragging = false;
+    redraw();
+}
+
 void ScrollBar::draw(Canvas& canvas) {
     if (auto track = theme_stylebox("scroll")) {
         track->draw(canvas, Rect2({}, size()));

@@ -80,6 +80,14 @@ void Slider::gui_input(InputEvent& event) {
     }
 }
 
+void Slider::on_pointer_capture_lost() {
+    Range::on_pointer_capture_lost();
+    if (_dragging) {
+        _dragging = false;
+        drag_ended.emit(value() != _value_at_press);
+    }
+}
+
 void Slider::draw(Canvas& canvas) {
     Vec2 knob = grabber_size();
     float half = knob.x * 0.5f;

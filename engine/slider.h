@@ -27,6 +27,7 @@ protected:
     [[nodiscard]] Vec2 content_minimum_size() const override;
     void gui_input(InputEvent& event) override;
     void draw(Canvas& canvas) override;
+    void on_pointer_capture_lost() override;
 
 private:
     [[nodiscard]] Vec2 grabber_size() const;

@@ -484,6 +484,11 @@ void TextField::on_focus_exit() {
     _canvas->redraw();
 }
 
+void TextField::on_pointer_capture_lost() {
+    Control::on_pointer_capture_lost();
+    _selecting_by_pointer = false;
+}
+
 void TextField::process(double delta_seconds) {
     if (!has_focus()) {
         return;

@@ -65,6 +65,7 @@ protected:
     void process(double delta_seconds) override;
     void on_focus_enter() override;
     void on_focus_exit() override;
+    void on_pointer_capture_lost() override;
     void on_resized() override;
 
 private:

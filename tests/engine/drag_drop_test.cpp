@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/button.h"
 #include "engine/color_rect.h"
 #include "engine/control.h"
 #include "engine/scene_tree.h"
@@ -107,6 +108,27 @@ TEST(DragDropTest, TouchDragsLikeTheMouse) {
     viewport.touch(0, {440, 150}, false);
     viewport.step();
     EXPECT_EQ(table.dropped, (std::vector<std::string>{"card-7"}));
+}
+
+TEST(DragDropTest, AButtonOnADraggedCardLetsGoWithoutAPress) {
+    testing::HeadlessViewport viewport(false);
+    Table table(viewport.root());
+    auto* use = table.card->make_child<Button>("Use");
+    use->set_rect({5, 5, 50, 30});
+    int presses = 0;
+    use->pressed.connect([&] { ++presses; });
+    viewport.mouse_button({120, 120}, true);
+    viewport.step();
+    ASSERT_TRUE(use->is_held());
+    viewport.mouse_move({150, 150}, 1);
+    viewport.step();
+    ASSERT_TRUE(viewport.tree().is_dragging()) << "the button has no drag data; the card under it has";
+    EXPECT_FALSE(use->is_held()) << "the drag took the press over";
+    viewport.mouse_move({120, 120}, 1);
+    viewport.mouse_button({120, 120}, false);
+    viewport.step();
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(use->draw_mode(), Button::DrawMode::HOVER);
 }
 
 TEST(DragDropTest, FreeingTheSourceMidDragStillEndsItCleanly) {

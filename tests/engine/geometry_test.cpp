@@ -105,6 +105,7 @@ TEST(GeometryTest, BoxAndTurnedBoxOverlapOnlyWhenTheirInsidesMeet) {
         // A diamond near the box's corner: its bounds overlap the box but the shape does not.
         {"diamond off the corner", box(0, 0, 10, 10), turned({13, 13}, 6, 6, 45), false},
         {"diamond over the corner", box(0, 0, 10, 10), turned({12, 12}, 6, 6, 45), true},
+        {"diamond poking in with one corner", turned({-3, 5}, 6, 6, 45), box(0, 0, 10, 10), true},
         {"turned card over the edge", box(0, 0, 100, 40), turned({50, 48}, 60, 20, 10), true},
         {"turned card just below", box(0, 0, 100, 40), turned({50, 60}, 60, 20, 10), false},
     };
@@ -142,6 +143,7 @@ TEST(GeometryTest, GrowingAndShrinkingMovesEverySide) {
          {{1, 1}, {9, 1}, {9, 9}, {1, 9}}},
         {"shrunk past its middle: gone", SQUARE, -5, JoinStyle::MITER, {}},
         {"shrunk a long way: gone", SQUARE, -40, JoinStyle::MITER, {}},
+        {"a bar shrunk past its half height: gone", {{0, 0}, {100, 0}, {100, 4}, {0, 4}}, -3, JoinStyle::MITER, {}},
         {"a line has no shape", {{0, 0}, {10, 0}, {20, 0}}, 1, JoinStyle::MITER, {}},
     };
     for (const Case& c : cases) {
@@ -199,6 +201,8 @@ TEST(GeometryTest, SegmentsAreClippedToAConvexPolygon) {
          diamond,
          std::pair{Vec2{2.5f, 7.5f}, Vec2{7.5f, 2.5f}}},
         {"missing the diamond's corner", {8, 0}, {10, 2}, diamond, std::nullopt},
+        {"along an edge counts as inside", {-5, 0}, {15, 0}, SQUARE, std::pair{Vec2{0, 0}, Vec2{10, 0}}},
+        {"touching a corner gives that point", {5, 15}, {15, 5}, SQUARE, std::pair{Vec2{10, 10}, Vec2{10, 10}}},
     };
     for (const Case& c : cases) {
         auto got = geometry::clip_segment_to_convex(c.from, c.to, c.polygon);
