@@ -574,6 +574,10 @@ void Control::on_input(InputEvent& event) {
             return;
         }
     }
+    gui_input_arrived.emit(event);
+    if (!self || event.is_taken()) {
+        return;
+    }
     gui_input(event);
     if (!self) {
         return;

@@ -191,6 +191,9 @@ public:
     Signal<> mouse_exited;
     Signal<> focus_entered;
     Signal<> focus_exited;
+    // Every event the control is offered, before gui_input(); a handler that accepts it keeps it from the
+    // control's own handling (a press detector on a button).
+    Signal<InputEvent&> gui_input_arrived;
     // Every event the control is offered, after gui_input(); a handler may accept it.
     Signal<InputEvent&> gui_input_received;
 
