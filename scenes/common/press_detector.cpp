@@ -36,8 +36,15 @@ PressDetector* PressDetector::of(const engine::Control& control) {
     if (!address) {
         return nullptr;
     }
-    // The marker is cleared when its detector goes, so a marked control always points at a live one.
-    return reinterpret_cast<PressDetector*>(static_cast<std::intptr_t>(*address));
+    // The marker holds the detector's address; it counts only while that detector is still a child of the
+    // control, so a marker left by a detector that is gone never points at freed memory.
+    for (int i = 0; i < control.child_count(); ++i) {
+        auto* detector = dynamic_cast<PressDetector*>(control.child(i));
+        if (detector && reinterpret_cast<std::intptr_t>(detector) == static_cast<std::intptr_t>(*address)) {
+            return detector;
+        }
+    }
+    return nullptr;
 }
 
 PressDetector::PressDetector(engine::Control& target)
@@ -66,11 +73,7 @@ PressDetector::PressDetector(engine::Control& target)
     }
 }
 
-PressDetector::~PressDetector() {
-    if (engine::Control* t = _target.get(); t && of(*t) == this) {
-        t->remove_meta(META);
-    }
-}
+PressDetector::~PressDetector() = default;
 
 void PressDetector::set_long_press_seconds(double seconds) {
     _long_press_seconds = seconds;
