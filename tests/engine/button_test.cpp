@@ -110,6 +110,37 @@ TEST(ButtonTest, DisabledButtonsPressNothingAndDrawDisabled) {
     EXPECT_EQ(w.button->draw_mode(), Mode::DISABLED);
 }
 
+TEST(ButtonTest, DisablingAHeldButtonLetsGoAndToggleModeOffClearsTheState) {
+    testing::HeadlessViewport viewport(false);
+    Watched w(viewport.root());
+    for (bool by_key : {false, true}) {
+        if (by_key) {
+            w.button->grab_focus();
+            viewport.key(keys::ENTER, true);
+        } else {
+            viewport.mouse_button({150, 120}, true);
+        }
+        viewport.step();
+        ASSERT_TRUE(w.button->is_held());
+        w.button->set_disabled(true);
+        EXPECT_FALSE(w.button->is_held());
+        w.button->set_disabled(false);
+        if (by_key) {
+            viewport.key(keys::ENTER, false);
+        } else {
+            viewport.mouse_button({150, 120}, false);
+        }
+        viewport.step();
+        EXPECT_EQ(w.presses, 0) << (by_key ? "key" : "pointer");
+    }
+
+    w.button->set_toggle_mode(true);
+    w.button->set_pressed(true);
+    w.button->set_toggle_mode(false);
+    EXPECT_FALSE(w.button->is_pressed());
+    EXPECT_EQ(w.button->draw_mode(), Mode::HOVER) << "the pointer is still over it";
+}
+
 TEST(ButtonTest, TouchTapPressesThroughTheEmulatedMouse) {
     testing::HeadlessViewport viewport(false);
     Watched w(viewport.root());
