@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/button_group.h"
 #include "engine/font.h"
@@ -257,22 +258,66 @@ std::shared_ptr<StyleBox> Button::stylebox_for(DrawMode mode) const {
     return box ? box : theme_stylebox("normal");
 }
 
-Color Button::caption_color(DrawMode mode) const {
+namespace {
+
+// The theme colour names of one element's states.
+struct StateColorNames {
+    std::string_view normal;
+    std::string_view hover;
+    std::string_view pressed;
+    std::string_view hover_pressed;
+    std::string_view focus;
+    std::string_view disabled;
+};
+
+constexpr StateColorNames CAPTION_COLORS{"font_color",         "font_hover_color", "font_pressed_color",
+                                         "font_hover_pressed_color", "font_focus_color", "font_disabled_color"};
+constexpr StateColorNames ICON_COLORS{"icon_normal_color",         "icon_hover_color", "icon_pressed_color",
+                                      "icon_hover_pressed_color", "icon_focus_color", "icon_disabled_color"};
+
+// A state's colour; a state the theme leaves open takes the normal colour (hover-pressed: the pressed one),
+// and focus shows only in the normal state.
+Color state_color(const Control& control, const StateColorNames& names, Button::DrawMode mode, Color unset,
+                  Color unset_disabled) {
+    auto pick = [&control](std::string_view name, Color fallback) {
+        return control.has_theme_color(name) ? control.theme_color(name) : fallback;
+    };
+    Color normal = pick(names.normal, unset);
     switch (mode) {
-        case DrawMode::HOVER:
-            return theme_color("font_hover_color");
-        case DrawMode::PRESSED:
-            return theme_color("font_pressed_color");
-        case DrawMode::HOVER_PRESSED:
-            return has_theme_color("font_hover_pressed_color") ? theme_color("font_hover_pressed_color")
-                                                               : theme_color("font_pressed_color");
-        case DrawMode::DISABLED:
-            return theme_color("font_disabled_color");
-        case DrawMode::NORMAL:
+        case Button::DrawMode::HOVER:
+            return pick(names.hover, normal);
+        case Button::DrawMode::PRESSED:
+            return pick(names.pressed, normal);
+        case Button::DrawMode::HOVER_PRESSED:
+            return pick(names.hover_pressed, pick(names.pressed, normal));
+        case Button::DrawMode::DISABLED:
+            return pick(names.disabled, unset_disabled);
+        case Button::DrawMode::NORMAL:
             break;
     }
-    return has_focus() && has_theme_color("font_focus_color") ? theme_color("font_focus_color")
-                                                              : theme_color("font_color");
+    return control.has_focus() ? pick(names.focus, normal) : normal;
+}
+
+}  // namespace
+
+Color Button::caption_color(DrawMode mode) const {
+    return state_color(*this, CAPTION_COLORS, mode, Color::white(), Color::white());
+}
+
+Color Button::icon_color(DrawMode mode) const {
+    return state_color(*this, ICON_COLORS, mode, Color::white(), Color(1, 1, 1, 0.5f));
+}
+
+Vec2 Button::icon_size() const {
+    if (!_icon) {
+        return {};
+    }
+    Vec2 own = _icon->size();
+    auto widest = static_cast<float>(theme_constant("icon_max_width"));
+    if (widest <= 0.0f || own.x <= widest) {
+        return own;
+    }
+    return {widest, std::round(own.y * widest / own.x)};
 }
 
 Vec2 Button::content_minimum_size() const {
@@ -284,8 +329,9 @@ Vec2 Button::content_minimum_size() const {
     }
     if (_icon) {
         float gap = shown.empty() ? 0.0f : static_cast<float>(theme_constant("h_separation"));
-        inner.x += _icon->size().x + gap;
-        inner.y = std::max(inner.y, _icon->size().y);
+        Vec2 icon = icon_size();
+        inner.x += icon.x + gap;
+        inner.y = std::max(inner.y, icon.y);
     }
     auto box = theme_stylebox("normal");
     return box ? inner + box->minimum_size() : inner;
@@ -303,9 +349,9 @@ void Button::draw(Canvas& canvas) {
     auto font = sized_font();
     std::string shown = caption();
     float text_width = font && !shown.empty() ? font->string_width(shown) : 0.0f;
-    float icon_width = _icon ? _icon->size().x : 0.0f;
+    Vec2 icon = icon_size();
     float gap = _icon && !shown.empty() ? static_cast<float>(theme_constant("h_separation")) : 0.0f;
-    float total = icon_width + gap + text_width;
+    float total = icon.x + gap + text_width;
     float x = content.position.x;
     if (_alignment == HorizontalAlignment::CENTER) {
         x += std::round((content.size.x - total) * 0.5f);
@@ -314,9 +360,9 @@ void Button::draw(Canvas& canvas) {
     }
     Color color = caption_color(mode);
     if (_icon) {
-        Vec2 at{x, std::round(content.position.y + (content.size.y - _icon->size().y) * 0.5f)};
-        canvas.draw_texture(_icon, at, mode == DrawMode::DISABLED ? Color(1, 1, 1, 0.5f) : Color::white());
-        x += icon_width + gap;
+        Vec2 at{x, std::round(content.position.y + (content.size.y - icon.y) * 0.5f)};
+        canvas.draw_texture_rect(_icon, {at, icon}, false, icon_color(mode));
+        x += icon.x + gap;
     }
     if (font && !shown.empty()) {
         float baseline = std::round(content.position.y + (content.size.y - font->height()) * 0.5f + font->ascent());

@@ -4,8 +4,10 @@
 // toggled. Toggle buttons in one ButtonGroup exclude each other. The look follows the state: the style
 // boxes "normal", "hover", "pressed", "hover_pressed", "disabled", with "focus" drawn over while focused,
 // and the caption colours "font_color", "font_hover_color", "font_pressed_color",
-// "font_hover_pressed_color", "font_focus_color", "font_disabled_color"; "h_separation" between icon and
-// caption.
+// "font_hover_pressed_color", "font_focus_color", "font_disabled_color"; the icon is tinted likewise by
+// "icon_normal_color", "icon_hover_color", "icon_pressed_color", "icon_hover_pressed_color",
+// "icon_focus_color", "icon_disabled_color" (white where unset) and scaled down to "icon_max_width" when that
+// is above 0; "h_separation" between icon and caption.
 
 #include <memory>
 #include <string>
@@ -73,6 +75,9 @@ protected:
     // The style box and caption colour of a state.
     [[nodiscard]] std::shared_ptr<StyleBox> stylebox_for(DrawMode mode) const;
     [[nodiscard]] Color caption_color(DrawMode mode) const;
+    [[nodiscard]] Color icon_color(DrawMode mode) const;
+    // The icon's size as drawn: its own, narrowed to "icon_max_width" keeping its proportions.
+    [[nodiscard]] Vec2 icon_size() const;
     [[nodiscard]] std::string caption() const;
 
 private:

@@ -8,7 +8,11 @@
 
 #include "engine/button_group.h"
 #include "engine/input_event.h"
+#include "engine/image.h"
 #include "engine/scene_tree.h"
+#include "engine/style_box.h"
+#include "engine/texture.h"
+#include "engine/theme.h"
 #include "tests/support/headless_viewport.h"
 
 namespace quennor::engine {
@@ -110,6 +114,37 @@ TEST(ButtonTest, DisabledButtonsPressNothingAndDrawDisabled) {
     EXPECT_EQ(w.button->draw_mode(), Mode::DISABLED);
 }
 
+TEST(ButtonTest, DisablingAHeldButtonLetsGoAndToggleModeOffClearsTheState) {
+    testing::HeadlessViewport viewport(false);
+    Watched w(viewport.root());
+    for (bool by_key : {false, true}) {
+        if (by_key) {
+            w.button->grab_focus();
+            viewport.key(keys::ENTER, true);
+        } else {
+            viewport.mouse_button({150, 120}, true);
+        }
+        viewport.step();
+        ASSERT_TRUE(w.button->is_held());
+        w.button->set_disabled(true);
+        EXPECT_FALSE(w.button->is_held());
+        w.button->set_disabled(false);
+        if (by_key) {
+            viewport.key(keys::ENTER, false);
+        } else {
+            viewport.mouse_button({150, 120}, false);
+        }
+        viewport.step();
+        EXPECT_EQ(w.presses, 0) << (by_key ? "key" : "pointer");
+    }
+
+    w.button->set_toggle_mode(true);
+    w.button->set_pressed(true);
+    w.button->set_toggle_mode(false);
+    EXPECT_FALSE(w.button->is_pressed());
+    EXPECT_EQ(w.button->draw_mode(), Mode::HOVER) << "the pointer is still over it";
+}
+
 TEST(ButtonTest, TouchTapPressesThroughTheEmulatedMouse) {
     testing::HeadlessViewport viewport(false);
     Watched w(viewport.root());
@@ -174,6 +209,36 @@ TEST(ButtonTest, GroupedButtonsExcludeEachOther) {
     viewport.step();
     EXPECT_EQ(group->buttons().size(), 2u);
     EXPECT_EQ(group->pressed_button(), nullptr);
+}
+
+}  // namespace quennor::engine
+
+namespace quennor::engine {
+
+TEST(ButtonTest, IconTakesItsStateColourAndIsNarrowedToTheThemeWidth) {
+    testing::HeadlessViewport viewport;
+    auto theme = std::make_shared<Theme>();
+    theme->set_color("icon_normal_color", "Button", Color(0, 1, 0));
+    theme->set_color("icon_disabled_color", "Button", Color(0, 0, 1));
+    theme->set_constant("icon_max_width", "Button", 16);
+    auto* button = viewport.root().make_child<Button>("");
+    button->set_theme(theme);
+    button->set_icon(Texture::from_image(Image(32, 16, Color::white())));
+    button->set_position({100, 100});
+    viewport.step();
+    Vec2 margins = button->theme_stylebox("normal")->minimum_size();
+    EXPECT_EQ(button->combined_minimum_size().x, 16 + margins.x) << "32 × 16 halved to 16 wide";
+    Vec2 centre = button->global_rect().center();
+    auto at_centre = [&] { return viewport.capture().pixel(static_cast<int>(centre.x), static_cast<int>(centre.y)); };
+    EXPECT_EQ(at_centre(), Color(0, 1, 0));
+    // The hover state has no colour of its own: it keeps the normal one.
+    button->on_pointer_enter();
+    viewport.step();
+    EXPECT_EQ(button->draw_mode(), Mode::HOVER);
+    EXPECT_EQ(at_centre(), Color(0, 1, 0));
+    button->set_disabled(true);
+    viewport.step();
+    EXPECT_EQ(at_centre(), Color(0, 0, 1));
 }
 
 }  // namespace quennor::engine
