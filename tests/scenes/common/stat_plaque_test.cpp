@@ -276,15 +276,17 @@ TEST(HudTest, MeterFromTheRunAndTooltipWords) {
     hud->set_position({400, 400});
     hud->add_stat("sanity", "Sanity", "icon_sanity", true);
     BalanceData balance = testing::RunContent::balance();
+    int sanity = 0;
     {
         // The run's content stands in for the packaged tree while it lives: the kit's files are read before.
         testing::RunContent content;
         RunState run(balance, content.cards(), "tester", {"strike", "guard", "keep"}, 7);
         run.lose_sanity(10);
-        hud->show_stat("sanity", run.sanity(), balance.max_sanity);
+        sanity = run.sanity();
         hud->show_meter("sanity", run);
         EXPECT_EQ(hud->plaque("sanity")->track()->marks(), run.madness_cards());
     }
+    hud->show_stat("sanity", sanity, balance.max_sanity);
     MadnessTrack* track = hud->plaque("sanity")->track();
     EXPECT_TRUE(track->is_visible());
     EXPECT_EQ(track->notches(), (std::vector<float>{0.75f, 0.5f, 0.25f}));
