@@ -191,7 +191,8 @@ public:
     Signal<> mouse_exited;
     Signal<> focus_entered;
     Signal<> focus_exited;
-    // Every event the control is offered, after gui_input(); a handler may accept it.
+    // Every event the control is offered, before gui_input(); a handler that accepts it keeps it from the
+    // control's own handling.
     Signal<InputEvent&> gui_input_received;
 
     // The tree's side.
