@@ -185,7 +185,8 @@ TEST(ControlTest, HoverAndVisibilityAreReportedOnce) {
 
 TEST(ControlTest, AHoveredControlHiddenOrTakenAwayHearsThePointerLeave) {
     testing::HeadlessViewport viewport(false);
-    auto* box = viewport.root().add(std::make_unique<Probe>("box"));
+    auto* holder = viewport.root().make_child<CanvasNode>("holder");
+    auto* box = holder->add(std::make_unique<Probe>("box"));
     box->set_rect({100, 100, 50, 50});
     auto* inner = box->add(std::make_unique<Probe>("inner"));
     inner->set_rect({0, 0, 10, 10});
@@ -208,6 +209,8 @@ TEST(ControlTest, AHoveredControlHiddenOrTakenAwayHearsThePointerLeave) {
     viewport.mouse_move({106, 106});
     viewport.step();
     ASSERT_TRUE(inner->is_hovered());
+    holder->set_visible(true);
+    EXPECT_TRUE(inner->is_hovered()) << "showing what is shown hides nothing";
     inner->free_later();
     viewport.step();
     EXPECT_EQ(inner_exits, 2) << "freed under the pointer";
