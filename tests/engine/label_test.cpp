@@ -219,3 +219,33 @@ TEST(LabelTest, AlignsItsBlockInsideItsRectangleAndSpacesItsLines) {
 }
 
 }  // namespace quennor::engine
+
+namespace quennor::engine {
+
+TEST(LabelTest, TabStopsAndTheEllipsisOfAVeryLongLine) {
+    testing::HeadlessViewport viewport(false);
+    auto* tabbed = viewport.root().make_child<Label>("a\tb");
+    tabbed->set_tab_stop(120);
+    auto font = tabbed->sized_font();
+    EXPECT_EQ(tabbed->combined_minimum_size().x, std::ceil(120 + font->string_width("b")));
+
+    // A line thousands of letters long is cut where the ellipsis still fits, and one more letter would not.
+    std::string long_line;
+    for (int i = 0; i < 3000; ++i) {
+        long_line += static_cast<char>('a' + i % 26);
+    }
+    auto* cut = viewport.root().make_child<Label>(long_line);
+    cut->set_text_overrun(TextOverrun::ELLIPSIS);
+    cut->set_rect({0, 0, 200, 40});
+    viewport.step();
+    std::vector<std::string> lines = cut->shown_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& shown = lines[0];
+    ASSERT_TRUE(shown.ends_with(Label::ELLIPSIS));
+    std::string kept = shown.substr(0, shown.size() - Label::ELLIPSIS.size());
+    EXPECT_LE(font->string_width(shown), 200.0f);
+    EXPECT_GT(font->string_width(long_line.substr(0, kept.size() + 1) + std::string(Label::ELLIPSIS)), 200.0f);
+    EXPECT_EQ(kept, long_line.substr(0, kept.size()));
+}
+
+}  // namespace quennor::engine
