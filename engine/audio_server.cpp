@@ -36,6 +36,13 @@ float AudioServer::db_to_gain(float db) {
     return db <= SILENT_DB ? 0.0f : std::pow(10.0f, db / 20.0f);
 }
 
+float AudioServer::gain_to_db(float gain) {
+    if (!(gain > db_to_gain(SILENT_DB + 0.001f))) {
+        return SILENT_DB;
+    }
+    return std::max(20.0f * std::log10(gain), SILENT_DB);
+}
+
 void AudioServer::set_bus_volume_db(std::string_view name, float db) {
     int index = _layout.index_of(name);
     if (index < 0 || std::isnan(db)) {

@@ -65,8 +65,9 @@ public:
 
     [[nodiscard]] AudioBackend& backend() const { return *_backend; }
 
-    // dB to a linear gain (SILENT_DB and below: 0).
+    // dB to a linear gain (SILENT_DB and below: 0), and back (a gain too small to hear: SILENT_DB).
     [[nodiscard]] static float db_to_gain(float db);
+    [[nodiscard]] static float gain_to_db(float gain);
 
 private:
     struct BusState {

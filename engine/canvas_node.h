@@ -31,7 +31,8 @@ public:
     // Position, size and visibility are virtual so that controls can keep their layout in step.
 
     [[nodiscard]] bool is_visible() const { return _visible; }
-    virtual void set_visible(bool visible) { _visible = visible; }
+    // Hiding the node under the pointer, or a node above it, ends the pointer's hover there.
+    virtual void set_visible(bool visible);
     // Visible itself and through every drawn ancestor.
     [[nodiscard]] bool is_visible_in_tree() const;
 

@@ -574,16 +574,14 @@ void Control::on_input(InputEvent& event) {
             return;
         }
     }
-    gui_input_arrived.emit(event);
-    if (!self || event.is_taken()) {
-        return;
-    }
-    gui_input(event);
+    // Listeners come first: a press detector on a button sees the press the button takes, and one that
+    // accepts it keeps it from the control's own handling.
+    gui_input_received.emit(event);
     if (!self) {
         return;
     }
     if (!event.is_taken()) {
-        gui_input_received.emit(event);
+        gui_input(event);
     }
     if (!self || event.is_taken() || event.is_pointer()) {
         return;

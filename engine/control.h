@@ -192,9 +192,7 @@ public:
     Signal<> focus_entered;
     Signal<> focus_exited;
     // Every event the control is offered, before gui_input(); a handler that accepts it keeps it from the
-    // control's own handling (a press detector on a button).
-    Signal<InputEvent&> gui_input_arrived;
-    // Every event the control is offered, after gui_input(); a handler may accept it.
+    // control's own handling.
     Signal<InputEvent&> gui_input_received;
 
     // The tree's side.

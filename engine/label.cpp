@@ -97,6 +97,11 @@ void Label::set_horizontal_alignment(HorizontalAlignment alignment) {
     redraw();
 }
 
+void Label::set_tab_stop(float pixels) {
+    _tab_stop = std::max(pixels, 0.0f);
+    changed();
+}
+
 void Label::set_vertical_alignment(VerticalAlignment alignment) {
     _v_align = alignment;
     redraw();
@@ -137,7 +142,7 @@ std::shared_ptr<const TextLayout> Label::plain_layout() const {
         return nullptr;
     }
     float width = _autowrap ? std::max(size().x, 1.0f) : 0.0f;
-    return font->layout(shown_text(), width);
+    return font->layout(shown_text(), width, _tab_stop);
 }
 
 std::shared_ptr<Font> Label::bold_font() const {
@@ -245,11 +250,27 @@ Vec2 Label::content_minimum_size() const {
 
 std::string Label::fit_with_ellipsis(std::string_view line, float width) const {
     auto font = sized_font();
-    std::string cut = strip_trailing_spaces(std::string(line));
-    while (!cut.empty() && font->string_width(cut + std::string(ELLIPSIS)) > width) {
-        cut = strip_trailing_spaces(cut.substr(0, previous_code_point(cut, cut.size())));
+    std::string whole = strip_trailing_spaces(std::string(line));
+    // The longest start of the line, cut between code points, that fits with the ellipsis: widths grow
+    // with the cut, so a binary search over the cuts finds it.
+    std::vector<std::size_t> cuts{0};
+    for (std::size_t i = whole.size(); i > 0; i = previous_code_point(whole, i)) {
+        cuts.push_back(i);
     }
-    return cut + std::string(ELLIPSIS);
+    std::sort(cuts.begin(), cuts.end());
+    auto candidate = [&](std::size_t cut) { return strip_trailing_spaces(whole.substr(0, cut)) + std::string(ELLIPSIS); };
+    auto fits = [&](std::size_t cut) { return font->layout(candidate(cut), 0.0f, _tab_stop)->size().x <= width; };
+    std::size_t low = 0;  // cuts[low] fits (the empty start counts as fitting)
+    std::size_t high = cuts.size();
+    while (high - low > 1) {
+        std::size_t mid = low + (high - low) / 2;
+        if (fits(cuts[mid])) {
+            low = mid;
+        } else {
+            high = mid;
+        }
+    }
+    return candidate(cuts[low]);
 }
 
 std::vector<std::string> Label::shown_lines() const {
@@ -351,11 +372,11 @@ void Label::draw(Canvas& canvas) {
     for (int i = 0; i < from_layout; ++i) {
         const TextLine& line = layout->lines()[static_cast<std::size_t>(i)];
         float baseline = top + static_cast<float>(i) * step + font->ascent();
-        auto one = font->layout(layout->text().substr(line.begin, line.end - line.begin), 0.0f);
+        auto one = font->layout(layout->text().substr(line.begin, line.end - line.begin), 0.0f, _tab_stop);
         canvas.draw_layout(*one, {x_for(line.width), std::round(baseline - font->ascent())}, color);
     }
     if (last_changed) {
-        auto one = font->layout(lines.back(), 0.0f);
+        auto one = font->layout(lines.back(), 0.0f, _tab_stop);
         float baseline = top + static_cast<float>(shown - 1) * step + font->ascent();
         canvas.draw_layout(*one, {x_for(one->size().x), std::round(baseline - font->ascent())}, color);
     }

@@ -48,6 +48,9 @@ public:
     void set_text_overrun(TextOverrun overrun);
     [[nodiscard]] bool bold_markup() const { return _bold_markup; }
     void set_bold_markup(bool on);
+    // Distance between the stops a tab moves to (0: every few spaces); bold runs leave tabs to the default.
+    [[nodiscard]] float tab_stop() const { return _tab_stop; }
+    void set_tab_stop(float pixels);
 
     // Lines of the text at the current width (all of them, not only those shown), and those shown.
     [[nodiscard]] int line_count() const;
@@ -88,6 +91,7 @@ private:
     VerticalAlignment _v_align = VerticalAlignment::TOP;
     TextOverrun _overrun = TextOverrun::NONE;
     bool _bold_markup = false;
+    float _tab_stop = 0.0f;
 };
 
 }  // namespace quennor::engine

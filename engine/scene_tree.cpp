@@ -46,6 +46,7 @@ SceneTree::SceneTree(std::unique_ptr<Window> window, std::shared_ptr<Clock> cloc
 
 SceneTree::~SceneTree() {
     _tweens.clear();
+    _closing = true;
     _root->exit_tree();
     _root.reset();
     if (g_current == this) {
@@ -253,14 +254,23 @@ void SceneTree::node_entered(Node* node) {
     }
 }
 
+void SceneTree::end_hover_within(const Node* subtree) {
+    CanvasNode* hovered = _hovered.get();
+    if (hovered == nullptr || (hovered != subtree && !subtree->is_ancestor_of(hovered))) {
+        return;
+    }
+    _hovered = {};
+    if (!_closing) {
+        hovered->on_pointer_exit();
+    }
+}
+
 void SceneTree::node_exiting(Node* node) {
     if (_focus.get() == node) {
         _focus = {};
         focus_changed.emit(nullptr);
     }
-    if (_hovered.get() == node) {
-        _hovered = {};
-    }
+    end_hover_within(node);
     if (_drag.active && _drag.source.get() == node) {
         _drag.source = {};
     }

@@ -110,6 +110,8 @@ public:
     void node_entered(Node* node);
     void node_exiting(Node* node);
     void queue_free(Node* node);
+    // The pointer's hover ends, with the node told, when the hovered node is subtree or lies inside it.
+    void end_hover_within(const Node* subtree);
 
 private:
     void poll_window();
@@ -156,6 +158,8 @@ private:
     bool _paused = false;
     bool _emulate_mouse = true;
     bool _auto_accept_quit = true;
+    // Set while the tree takes itself apart: nodes are told of nothing more.
+    bool _closing = false;
     std::int64_t _frames = 0;
     std::int64_t _last_usec = -1;
     double _time_seconds = 0.0;

@@ -7,8 +7,10 @@
 #include "engine/font.h"
 #include "engine/input_event.h"
 #include "engine/input_map.h"
+#include "engine/scene_tree.h"
 #include "engine/text_layout.h"
 #include "engine/text_metrics.h"
+#include "engine/window.h"
 
 namespace quennor::engine {
 
@@ -474,6 +476,7 @@ void TextField::on_focus_enter() {
     Control::on_focus_enter();
     set_processing(true);
     restart_blink();
+    set_typing(true);
 }
 
 void TextField::on_focus_exit() {
@@ -482,6 +485,25 @@ void TextField::on_focus_exit() {
     _selecting_by_pointer = false;
     _caret_shown = false;
     _canvas->redraw();
+    set_typing(false);
+}
+
+void TextField::notification(Notification what) {
+    Control::notification(what);
+    // A focused field taken out of the tree gets no focus exit.
+    if (what == Notification::EXIT_TREE) {
+        set_typing(false);
+    }
+}
+
+void TextField::set_typing(bool on) {
+    if (_typing == on) {
+        return;
+    }
+    _typing = on;
+    if (SceneTree* t = tree(); t != nullptr && t->window() != nullptr) {
+        t->window()->set_text_input(on);
+    }
 }
 
 void TextField::on_pointer_capture_lost() {

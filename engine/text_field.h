@@ -67,6 +67,7 @@ protected:
     void on_focus_exit() override;
     void on_pointer_capture_lost() override;
     void on_resized() override;
+    void notification(Notification what) override;
 
 private:
     class TextCanvas;
@@ -86,6 +87,8 @@ private:
     void restart_blink();
     void scroll_to_caret();
     [[nodiscard]] std::size_t byte_of(int code_point) const;
+    // Asks the window for typed text (on a touch screen: shows the system keyboard) while focused.
+    void set_typing(bool on);
 
     bool _multiline;
     std::string _text;
@@ -96,6 +99,7 @@ private:
     std::optional<std::size_t> _anchor;
     bool _selecting_by_pointer = false;
     bool _caret_shown = false;
+    bool _typing = false;
     double _blink = 0.0;
     Vec2 _scroll;
     CanvasNode* _canvas = nullptr;

@@ -60,7 +60,7 @@ PressDetector::PressDetector(engine::Control& target)
         const Json* radius = tokens->component("hover/rest_radius_px");
         _rest_radius = radius && radius->is_number() ? radius->get<float>() : 0.0f;
     }
-    target.gui_input_arrived.connect(*this, [this](InputEvent& event) { on_event(event); });
+    target.gui_input_received.connect(*this, [this](InputEvent& event) { on_event(event); });
     target.mouse_entered.connect(*this, [this] { on_pointer_entered(); });
     target.mouse_exited.connect(*this, [this] { on_pointer_left(false); });
     target.visibility_changed.connect(*this, [this] {

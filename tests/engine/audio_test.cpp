@@ -251,3 +251,22 @@ TEST(AudioTest, WithoutAServerNothingPlays) {
 }
 
 }  // namespace quennor::engine
+
+namespace quennor::engine {
+
+TEST(AudioTest, GainsAndDecibelsConvertBothWaysWithSilenceAtTheFloor) {
+    struct Case {
+        float gain;
+        float db;
+    };
+    const Case cases[] = {{1.0f, 0.0f}, {0.5f, -6.0206f}, {0.1f, -20.0f}, {2.0f, 6.0206f}, {0.0f, AudioServer::SILENT_DB}};
+    for (const Case& c : cases) {
+        EXPECT_NEAR(AudioServer::gain_to_db(c.gain), c.db, 1e-3f) << c.gain;
+        EXPECT_NEAR(AudioServer::db_to_gain(c.db), c.gain, 1e-4f) << c.db;
+    }
+    EXPECT_EQ(AudioServer::gain_to_db(-1.0f), AudioServer::SILENT_DB);
+    EXPECT_EQ(AudioServer::gain_to_db(1e-9f), AudioServer::SILENT_DB);
+    EXPECT_EQ(AudioServer::gain_to_db(std::nanf("")), AudioServer::SILENT_DB);
+}
+
+}  // namespace quennor::engine

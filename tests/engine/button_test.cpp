@@ -242,3 +242,32 @@ TEST(ButtonTest, IconTakesItsStateColourAndIsNarrowedToTheThemeWidth) {
 }
 
 }  // namespace quennor::engine
+
+namespace quennor::engine {
+
+TEST(ButtonTest, InputListenersSeeThePressFirstAndMayKeepItFromTheButton) {
+    testing::HeadlessViewport viewport(false);
+    Watched w(viewport.root());
+    int seen = 0;
+    bool keep = false;
+    w.button->gui_input_received.connect([&](InputEvent& event) {
+        if (event.type() == InputEvent::Type::MOUSE_BUTTON) {
+            ++seen;
+            if (keep) {
+                Control::accept_event(event);
+            }
+        }
+    });
+    viewport.click({150, 120});
+    viewport.step();
+    EXPECT_EQ(seen, 2) << "down and up, though the button takes both";
+    EXPECT_EQ(w.presses, 1);
+    keep = true;
+    viewport.click({150, 120});
+    viewport.step();
+    EXPECT_EQ(seen, 4);
+    EXPECT_EQ(w.presses, 1) << "a listener that accepts the press keeps it from the button";
+    EXPECT_EQ(w.downs, 1);
+}
+
+}  // namespace quennor::engine

@@ -183,6 +183,40 @@ TEST(ControlTest, HoverAndVisibilityAreReportedOnce) {
     EXPECT_TRUE(inner->is_visible_in_tree());
 }
 
+TEST(ControlTest, AHoveredControlHiddenOrTakenAwayHearsThePointerLeave) {
+    testing::HeadlessViewport viewport(false);
+    auto* holder = viewport.root().make_child<CanvasNode>("holder");
+    auto* box = holder->add(std::make_unique<Probe>("box"));
+    box->set_rect({100, 100, 50, 50});
+    auto* inner = box->add(std::make_unique<Probe>("inner"));
+    inner->set_rect({0, 0, 10, 10});
+    int box_exits = 0;
+    int inner_exits = 0;
+    box->mouse_exited.connect([&] { ++box_exits; });
+    inner->mouse_exited.connect([&] { ++inner_exits; });
+
+    viewport.mouse_move({105, 105});
+    viewport.step();
+    ASSERT_TRUE(inner->is_hovered());
+    box->hide();  // an ancestor hidden
+    EXPECT_EQ(inner_exits, 1);
+    EXPECT_FALSE(inner->is_hovered());
+    EXPECT_EQ(viewport.tree().hovered(), nullptr);
+    box->hide();
+    EXPECT_EQ(inner_exits, 1) << "once";
+
+    box->show();
+    viewport.mouse_move({106, 106});
+    viewport.step();
+    ASSERT_TRUE(inner->is_hovered());
+    holder->set_visible(true);
+    EXPECT_TRUE(inner->is_hovered()) << "showing what is shown hides nothing";
+    inner->free_later();
+    viewport.step();
+    EXPECT_EQ(inner_exits, 2) << "freed under the pointer";
+    EXPECT_EQ(box_exits, 0);
+}
+
 TEST(ControlTest, SwitchingASubtreeOffStopsItsInputUntilSwitchedOnAgain) {
     std::vector<std::string> journal;  // outlives the controls that write to it
     testing::HeadlessViewport viewport(false);

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/font.h"
+#include "engine/image.h"
 #include "tests/support/headless_viewport.h"
 
 namespace quennor::engine {
@@ -121,6 +124,128 @@ TEST(LabelTest, UpperCaseBoldMarkupAndFontSizeOverrides) {
     viewport.step();
     EXPECT_EQ(runs->line_count(), 4);
     EXPECT_EQ(runs->shown_lines(), (std::vector<std::string>{"one", "two", "three", "four"}));
+}
+
+namespace {
+
+// The box around the lit pixels of a picture inside area (text drawn light on the black screen).
+Rect2 ink_box(const Image& image, const Rect2& area) {
+    int x0 = INT32_MAX;
+    int y0 = INT32_MAX;
+    int x1 = -1;
+    int y1 = -1;
+    for (int y = static_cast<int>(area.position.y); y < static_cast<int>(area.end().y); ++y) {
+        for (int x = static_cast<int>(area.position.x); x < static_cast<int>(area.end().x); ++x) {
+            if (image.pixel(x, y).g > 0.3f) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    if (x1 < 0) {
+        return {};
+    }
+    return {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
+            static_cast<float>(y1 - y0 + 1)};
+}
+
+}  // namespace
+
+TEST(LabelTest, AlignsItsBlockInsideItsRectangleAndSpacesItsLines) {
+    struct Case {
+        HorizontalAlignment h;
+        VerticalAlignment v;
+    };
+    const Case cases[] = {
+        {HorizontalAlignment::LEFT, VerticalAlignment::TOP},
+        {HorizontalAlignment::CENTER, VerticalAlignment::CENTER},
+        {HorizontalAlignment::RIGHT, VerticalAlignment::BOTTOM},
+    };
+    const Rect2 area{100, 100, 400, 200};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.h));
+        testing::HeadlessViewport viewport;
+        auto* label = viewport.root().make_child<Label>("Mid");
+        label->set_horizontal_alignment(c.h);
+        label->set_vertical_alignment(c.v);
+        label->set_rect(area);
+        viewport.step();
+        Rect2 ink = ink_box(viewport.capture(), area);
+        ASSERT_TRUE(ink.has_area());
+        float left_gap = ink.position.x - area.position.x;
+        float right_gap = area.end().x - ink.end().x;
+        float top_gap = ink.position.y - area.position.y;
+        float bottom_gap = area.end().y - ink.end().y;
+        // Glyphs sit a few pixels inside their line box: side bearings, ascent and descent.
+        switch (c.h) {
+            case HorizontalAlignment::LEFT:
+                EXPECT_LT(left_gap, 4);
+                break;
+            case HorizontalAlignment::CENTER:
+                EXPECT_NEAR(left_gap, right_gap, 3);
+                break;
+            case HorizontalAlignment::RIGHT:
+                EXPECT_LT(right_gap, 4);
+                break;
+        }
+        switch (c.v) {
+            case VerticalAlignment::TOP:
+                EXPECT_LT(top_gap, 8);
+                break;
+            case VerticalAlignment::CENTER:
+                EXPECT_NEAR(top_gap, bottom_gap, 8);
+                break;
+            case VerticalAlignment::BOTTOM:
+                EXPECT_LT(bottom_gap, 8);
+                break;
+        }
+    }
+
+    // Two lines of the same word: the theme's line spacing moves the second one down by that much.
+    auto second_line_top = [&](int spacing) {
+        testing::HeadlessViewport viewport;
+        auto* label = viewport.root().make_child<Label>("Mid\nMid");
+        label->add_theme_constant_override("line_spacing", spacing);
+        label->set_rect(area);
+        viewport.step();
+        Image image = viewport.capture();
+        Rect2 first = ink_box(image, {area.position, {area.size.x, label->sized_font()->height()}});
+        float below_first = first.end().y + 1.0f;
+        return ink_box(image, {area.position.x, below_first, area.size.x, area.end().y - below_first}).position.y;
+    };
+    EXPECT_FLOAT_EQ(second_line_top(20) - second_line_top(0), 20);
+}
+
+}  // namespace quennor::engine
+
+namespace quennor::engine {
+
+TEST(LabelTest, TabStopsAndTheEllipsisOfAVeryLongLine) {
+    testing::HeadlessViewport viewport(false);
+    auto* tabbed = viewport.root().make_child<Label>("a\tb");
+    tabbed->set_tab_stop(120);
+    auto font = tabbed->sized_font();
+    EXPECT_EQ(tabbed->combined_minimum_size().x, std::ceil(120 + font->string_width("b")));
+
+    // A line thousands of letters long is cut where the ellipsis still fits, and one more letter would not.
+    std::string long_line;
+    for (int i = 0; i < 3000; ++i) {
+        long_line += static_cast<char>('a' + i % 26);
+    }
+    auto* cut = viewport.root().make_child<Label>(long_line);
+    cut->set_text_overrun(TextOverrun::ELLIPSIS);
+    cut->set_rect({0, 0, 200, 40});
+    viewport.step();
+    std::vector<std::string> lines = cut->shown_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& shown = lines[0];
+    ASSERT_TRUE(shown.ends_with(Label::ELLIPSIS));
+    std::string kept = shown.substr(0, shown.size() - Label::ELLIPSIS.size());
+    EXPECT_LE(font->string_width(shown), 200.0f);
+    EXPECT_GT(font->string_width(long_line.substr(0, kept.size() + 1) + std::string(Label::ELLIPSIS)), 200.0f);
+    EXPECT_EQ(kept, long_line.substr(0, kept.size()));
 }
 
 }  // namespace quennor::engine

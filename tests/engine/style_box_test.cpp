@@ -72,6 +72,22 @@ TEST(StyleBoxTest, FlatBoxBordersPerSideAndMarginsFollowThem) {
     }
 }
 
+TEST(StyleBoxTest, AHairlineOnOneSideAloneIsDrawn) {
+    struct Case {
+        Side side;
+        int x;
+        int y;
+    };
+    const Case cases[] = {
+        {Side::LEFT, 100, 150}, {Side::TOP, 200, 100}, {Side::RIGHT, 299, 150}, {Side::BOTTOM, 200, 199}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.side));
+        auto box = hard_box();
+        box->set_border_width(c.side, 1);
+        EXPECT_TRUE(near(drawn(box).pixel(c.x, c.y), BORDER));
+    }
+}
+
 TEST(StyleBoxTest, FlatBoxCornersExpandMarginsShadowAndSmoothing) {
     {
         SCOPED_TRACE("a rounded corner leaves its corner pixel bare; the straight edge is filled");

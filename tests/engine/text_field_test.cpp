@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/button.h"
 #include "engine/clipboard.h"
+#include "engine/window.h"
 #include "tests/support/headless_viewport.h"
 
 namespace quennor::engine {
@@ -212,6 +214,32 @@ TEST(TextFieldTest, CutCopyAndPasteGoThroughTheClipboard) {
     viewport.step();
     EXPECT_EQ(clipboard::text(), " keybrass");
     EXPECT_EQ(field->text(), " keybrass");
+}
+
+}  // namespace quennor::engine
+
+namespace quennor::engine {
+
+TEST(TextFieldTest, TextInputIsAskedForOnlyWhileAFieldHasFocus) {
+    testing::HeadlessViewport viewport;
+    ASSERT_TRUE(viewport.has_window());
+    Window& window = *viewport.tree().window();
+    EXPECT_FALSE(window.text_input()) << "no field focused: no system keyboard";
+    auto* first = focused_field<LineEdit>(viewport);
+    EXPECT_TRUE(window.text_input());
+    auto* second = focused_field<TextEdit>(viewport, {100, 200, 300, 80});
+    EXPECT_TRUE(window.text_input()) << "focus passed from field to field";
+    auto* button = viewport.root().make_child<Button>("Go");
+    button->grab_focus();
+    EXPECT_FALSE(window.text_input());
+    first->grab_focus();
+    EXPECT_TRUE(window.text_input());
+    // A focused field taken out of the tree.
+    first->free_later();
+    viewport.step();
+    EXPECT_FALSE(window.text_input());
+    second->grab_focus();
+    EXPECT_TRUE(window.text_input());
 }
 
 }  // namespace quennor::engine
