@@ -92,6 +92,18 @@ TEST(ChoiceListTest, SelectEmitsEveryTimeAndSettingSelectedEmitsNothing) {
     viewport.step(2);
     EXPECT_EQ(heard, (std::vector<int>{2, 0}));
     EXPECT_EQ(list->selected(), 0);
+    // A finger, and the accept key on a focused segment.
+    CaptionButton* second = list->buttons()[1];
+    viewport.touch(0, second->global_rect().position + second->size() / 2.0f, true);
+    viewport.step();
+    viewport.touch(0, second->global_rect().position + second->size() / 2.0f, false);
+    viewport.step(2);
+    EXPECT_EQ(heard, (std::vector<int>{2, 0, 1}));
+    third->grab_focus();
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step(2);
+    EXPECT_EQ(heard, (std::vector<int>{2, 0, 1, 2}));
+    EXPECT_EQ(list->selected(), 2);
     for (std::size_t i = 0; i < widths.size(); ++i) {
         EXPECT_FLOAT_EQ(list->buttons()[i]->size().x, widths[i]);
     }
@@ -118,7 +130,11 @@ TEST(ToggleTest, KeepsItsWidthInBothStatesAndFlipsByPointerAndKey) {
     viewport.tap_key(engine::keys::ENTER);
     viewport.step();
     EXPECT_FALSE(toggle->is_on());
-    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    viewport.touch(0, toggle->global_rect().position + Vec2{10, 20}, true);
+    viewport.step();
+    viewport.touch(0, toggle->global_rect().position + Vec2{10, 20}, false);
+    viewport.step();
+    EXPECT_EQ(heard, (std::vector<bool>{true, false, true}));
 }
 
 TEST(SurveySliderTest, KeysAndPointerSnapToTheKeyStep) {
@@ -158,6 +174,11 @@ TEST(SurveySliderTest, KeysAndPointerSnapToTheKeyStep) {
     viewport.click(at_share(0.43f));
     viewport.step();
     EXPECT_NEAR(slider->value(), 0.45, 1e-9);
+    viewport.touch(0, at_share(0.8f), true);
+    viewport.step();
+    viewport.touch(0, at_share(0.8f), false);
+    viewport.step();
+    EXPECT_NEAR(slider->value(), 0.8, 1e-9);
 
     // A drag that leaves the control keeps setting the value while the button is held.
     viewport.mouse_button(at_share(0.5f), true);
