@@ -106,6 +106,16 @@ void tooltips(engine::Control& screen) {
     side->open_placed([](Vec2 size) {
         return Tooltip::Placement{{900, 200 - size.y / 2}, Tooltip::Arrow::LEFT, size.y / 2};
     });
+    Tooltip* below = Tooltip::detached(*anchor, []() -> std::unique_ptr<engine::Control> {
+        return Tooltip::words("Costs one clue.");
+    });
+    below->open_placed([](Vec2) { return Tooltip::Placement{{900, 40}, Tooltip::Arrow::UP, 30}; });
+    Tooltip* left = Tooltip::detached(*anchor, []() -> std::unique_ptr<engine::Control> {
+        return Tooltip::words("Draws two cards.");
+    });
+    left->open_placed([](Vec2 size) {
+        return Tooltip::Placement{{1240 - size.x, 120}, Tooltip::Arrow::RIGHT, size.y / 2};
+    });
 }
 
 void controls(engine::Control& screen) {

@@ -151,8 +151,10 @@ TEST(TooltipTest, LongPressShowsWithoutActivatingAndATapActivatesWithoutShowing)
 
 TEST(TooltipTest, BuilderShowsTheValuesOfTheMomentOfOpening) {
     testing::HeadlessViewport viewport(false);
-    auto* control = viewport.root().make_child<engine::Control>("Plaque");
+    // A label passes the pointer by; with a tooltip it hears it and passes it on.
+    auto* control = viewport.root().make_child<engine::Label>("12 gold");
     control->set_rect({400, 400, 100, 50});
+    ASSERT_EQ(control->mouse_filter(), engine::PointerFilter::IGNORE);
     int sanity = 7;
     Tooltip* tooltip = Tooltip::attach(*control, Tooltip::Builder([&sanity] {
         return std::unique_ptr<engine::Control>(Tooltip::words("Sanity " + std::to_string(sanity)));
@@ -169,6 +171,7 @@ TEST(TooltipTest, BuilderShowsTheValuesOfTheMomentOfOpening) {
     // Above the control, centred on it.
     EXPECT_FLOAT_EQ(tooltip->position().y + tooltip->size().y, 400.0f - kit::measure("tooltip/offset_above_finger"));
     EXPECT_EQ(dynamic_cast<engine::CanvasLayer*>(tooltip->parent())->layer(), Tooltip::LAYER);
+    EXPECT_EQ(control->mouse_filter(), engine::PointerFilter::PASS);
 }
 
 TEST(TooltipTest, AnInnerTooltipSuppressesTheEnclosingPiecesHover) {
