@@ -134,6 +134,9 @@ void Enemy::apply_status(const std::string& status, int stacks) {
 }
 
 const IntentData* Enemy::choose_intent(Rng& rng) {
+    if (is_dead()) {
+        return nullptr;
+    }
     if (_intents.empty()) {
         _chosen = -1;
         _shown.reset();

@@ -55,7 +55,7 @@ public:
     void clear_block();
     void apply_status(const std::string& status, int stacks);
     // Picks the next intent (one draw for a weighted enemy, none for a sequence) and returns the shown one;
-    // null for an enemy without intents.
+    // null for an enemy without intents, and for a dead one, which chooses nothing.
     const IntentData* choose_intent(Rng& rng);
     void heat_up();
     // What the enemy shows of its plan, heat worked into each entry.

@@ -7,8 +7,16 @@
 
 namespace quennor {
 
+namespace {
+std::shared_ptr<const StatusSet> snapshot(const StatusSet& statuses) {
+    auto copy = std::make_shared<StatusSet>();
+    copy->restore(statuses.to_save());
+    return copy;
+}
+}  // namespace
+
 PlayerPreview::PlayerPreview(const CombatContext& combat)
-    : _statuses(&combat.statuses()),
+    : _statuses(snapshot(combat.statuses())),
       _start_health(combat.run().health()),
       _max_health(combat.run().max_health()),
       _start_sanity(combat.run().sanity()),

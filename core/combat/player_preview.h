@@ -3,6 +3,8 @@
 // screen. Made over a fight, it keeps the start values it bounds its changes by and the player's statuses.
 // It does not model Madness cards, draws, the end of the run or horror.
 
+#include <memory>
+
 namespace quennor {
 
 class CombatContext;
@@ -12,7 +14,7 @@ class PlayerPreview {
 public:
     // The empty preview: no statuses, zero start values.
     PlayerPreview() = default;
-    // The context must outlive the preview (its statuses are read, never copied).
+    // Keeps a copy of the player's statuses as they are now, so the preview may outlive the fight.
     explicit PlayerPreview(const CombatContext& combat);
 
     int energy = 0;
@@ -34,7 +36,7 @@ public:
     void damage_player(int base);
 
 private:
-    const StatusSet* _statuses = nullptr;
+    std::shared_ptr<const StatusSet> _statuses;
     int _start_health = 0;
     int _max_health = 0;
     int _start_sanity = 0;
