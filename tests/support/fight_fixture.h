@@ -42,6 +42,8 @@ inline std::vector<Json> fight_cards() {
         card_json("deduce", R"({"cost": 0, "playable_when": {"min_clues": 3}})"),
         card_json("lunge", R"({"type": "attack", "target": "enemy", "cost": 2,
             "effects": [{"op": "damage", "amount": 5, "target": "enemy"}], "upgrade": {"cost": 1, "tags": ["exhaust"]}})"),
+        card_json("omen", R"({"cost": 0, "tags": ["unknowable"], "reveals_as": ["steady"],
+            "effects": [{"op": "reveal"}, {"op": "block", "amount": 2}]})"),
         card_json("riddle", R"({"cost": 0, "tags": ["unknowable"], "reveals_as": ["burn"], "effects": [{"op": "reveal"}]})"),
         card_json("dread", R"({"cost": 0, "tags": ["unplayable"], "held_effects": [{"op": "damage", "amount": 3, "target": "self"}]})"),
         card_json("ember", R"({"cost": 0, "tags": ["unplayable"],

@@ -186,6 +186,19 @@ TEST_F(CardPlayTest, ACardLeavesPlayWithTheDataItHasAfterItsEffects) {
     EXPECT_EQ(run->deck().pile_of(riddle), Pile::EXHAUST);
 }
 
+TEST_F(CardPlayTest, ARevealedCardsEffectsResolveInsideTheRevealBeforeTheRestOfTheList) {
+    begin({"omen"}, {"brute"});
+    watch_player();
+    combat->context().resolve_changed.connect(events, [this](int old, int now) {
+        events.add("resolve " + std::to_string(old) + "->" + std::to_string(now));
+    });
+    const CardRef omen = card("omen");
+    ASSERT_TRUE(combat->play_card(omen).played());
+    EXPECT_EQ(events.lines, (std::vector<std::string>{"moved omen#1 hand->in_play", "transformed omen->steady#1 reveal",
+                                                      "resolve 0->3", "block 0->2", "moved steady#1 in_play->discard",
+                                                      "played steady#1"}));
+}
+
 TEST_F(CardPlayTest, DamagePreviewsCountStatusesBlockAndOnlySureHitsAndChangeNothing) {
     struct Case {
         const char* name;
