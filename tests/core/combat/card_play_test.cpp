@@ -236,6 +236,10 @@ TEST_F(CardPlayTest, DamagePreviewsCountStatusesBlockAndOnlySureHitsAndChangeNot
     }
     begin({"strike"}, {"brute"});
     EXPECT_EQ(combat->preview_damage(nullptr, enemy(0)), 0);
+    auto ghost = std::make_shared<CardInstance>(99, "ghost");
+    ASSERT_TRUE(run->deck().add_card(ghost, Pile::HAND));
+    EXPECT_EQ(combat->preview_damage(ghost, enemy(0)), 0);
+    EXPECT_EQ(changes(combat->preview_player(ghost)), changes(PlayerPreview()));
     EXPECT_EQ(combat->preview_damage(card("strike"), std::make_shared<Enemy>(*content.enemy("brute"))), 0);
 }
 

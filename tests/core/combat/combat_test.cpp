@@ -51,6 +51,7 @@ TEST_F(CombatTest, SetUpChecksMarkTheFightInvalidAndItNeverStarts) {
         {"an untargetable key", {"brute", "shade"}, Win::DEFEAT_KEY, 0, 1,
          "Combat: a Defeat-key fight's key must be one of its targetable enemies (got 1)"},
         {"survive untargetable enemies", {"shade"}, Win::SURVIVE, 2, -1, ""},
+        {"the first enemy as key", {"brute", "shade"}, Win::DEFEAT_KEY, 0, 0, ""},
         {"a targetable key", {"shade", "brute"}, Win::DEFEAT_KEY, 0, 1, ""},
     };
     for (const auto& c : cases) {
@@ -146,6 +147,8 @@ TEST_F(CombatTest, BlockTakesTheAttackAndResolveTheHorrorWithAThresholdCrossed) 
 }
 
 TEST_F(CombatTest, APreparedFightExposesTargetableEnemiesForItsFirstTurns) {
+    fight({"strike"}, {"brute"});
+    EXPECT_TRUE(combat->prepare(1));
     fight({"strike"}, {"brute", "shade"});
     EXPECT_FALSE(combat->prepare(0));
     EXPECT_TRUE(combat->prepare(2));
@@ -398,17 +401,21 @@ TEST_F(CombatTest, AMalformedSaveGivesAnErrorLineAndNoFight) {
     struct Case {
         const char* name;
         std::function<void(Json&)> spoil;
-        std::string error;
+        Lines errors;
     };
     const std::vector<Case> cases = {
-        {"not an object", [](Json& j) { j = Json::array(); }, "Combat: saved fight has no valid \"combat\""},
-        {"an unknown phase", [](Json& j) { j["phase"] = "lunch"; }, "Combat: saved fight has no valid \"phase\""},
-        {"a turn out of range", [](Json& j) { j["turn"] = 1e12; }, "Combat: saved fight has no valid \"turn\""},
-        {"negative energy", [](Json& j) { j["energy"] = -1; }, "Combat: saved fight has no valid \"energy\""},
+        {"not an object", [](Json& j) { j = Json::array(); }, {"Combat: saved fight has no valid \"combat\""}},
+        {"an unknown phase", [](Json& j) { j["phase"] = "lunch"; }, {"Combat: saved fight has no valid \"phase\""}},
+        {"a turn out of range", [](Json& j) { j["turn"] = 1e12; }, {"Combat: saved fight has no valid \"turn\""}},
+        {"negative energy", [](Json& j) { j["energy"] = -1; }, {"Combat: saved fight has no valid \"energy\""}},
         {"an unknown enemy", [](Json& j) { j["enemies"][0]["id"] = "ghost"; },
-         "Combat: saved fight names an unknown enemy \"ghost\""},
+         {"Combat: saved fight names an unknown enemy \"ghost\""}},
         {"an enemy without a scale", [](Json& j) { j["enemies"][0].erase("scale"); },
-         "Combat: saved fight has no valid \"enemies\""},
+         {"Combat: saved fight has no valid \"enemies\""}},
+        {"enemies that are no list", [](Json& j) { j["enemies"] = "many"; },
+         {"Combat: saved fight has no valid \"enemies\""}},
+        {"a malformed enemy", [](Json& j) { j["enemies"][0]["heat"] = "warm"; },
+         {"Enemy: saved enemy brute is malformed", "Combat: saved fight has no valid \"enemies\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -416,8 +423,30 @@ TEST_F(CombatTest, AMalformedSaveGivesAnErrorLineAndNoFight) {
         c.spoil(spoiled);
         log::Capture capture;
         EXPECT_EQ(Combat::restored(spoiled, *run, content.data()), nullptr);
-        EXPECT_EQ(capture.err(), Lines{c.error});
+        EXPECT_EQ(capture.err(), c.errors);
     }
+    Json spent = saved;
+    spent["energy"] = 0;
+    EXPECT_NE(Combat::restored(spent, *run, content.data()), nullptr) << "no energy left is a fine save";
+}
+
+TEST_F(CombatTest, ARestoredFightListensToItsRunOnlyWhileItGoesOn) {
+    begin({"smite", "guard"}, {"imp"});
+    const Json going = combat->to_save();
+    ASSERT_TRUE(play("smite", 0).played());
+    const Json won = combat->to_save();
+    combat.reset();
+    auto restored_won = Combat::restored(won, *run, content.data());
+    auto restored_going = Combat::restored(going, *run, content.data());
+    ASSERT_TRUE(restored_won && restored_going);
+    EXPECT_EQ(restored_won->outcome(), Outcome::WON);
+    testing::RunEvents won_events;
+    testing::RunEvents going_events;
+    watch(*restored_won, won_events);
+    watch(*restored_going, going_events);
+    run->lose_health(50);
+    EXPECT_TRUE(won_events.lines.empty());
+    EXPECT_EQ(going_events.lines, Lines{"ended lost"});
 }
 
 }  // namespace
