@@ -56,6 +56,7 @@ TEST_F(IntentResolverTest, AttacksAndHorrorGoThroughStatusesThenBlockOrResolveTh
     const std::vector<Case> cases = {
         {"attack through block", Type::ATTACK, 8, 5, false, outcome(8, 3, 5, "block", 5, 0, "health", 50, 47, false)},
         {"attack held by block", Type::ATTACK, 8, 10, false, outcome(8, 0, 8, "block", 10, 2, "", 0, 0, false)},
+        {"one point through block", Type::ATTACK, 6, 5, false, outcome(6, 1, 5, "block", 5, 0, "health", 50, 49, false)},
         {"attack on the exposed", Type::ATTACK, 6, 0, true, outcome(9, 9, 0, "", 0, 0, "health", 50, 41, false)},
         {"horror through resolve", Type::HORROR, 5, 2, false,
          outcome(5, 3, 2, "resolve", 2, 0, "sanity", 40, 37, true)},
