@@ -149,6 +149,16 @@ void CardArt::draw_dashes(engine::Canvas& item, const std::vector<Vec2>& points,
         item.draw_polyline(points, colour, width);
         return;
     }
+    for (const auto& [from, to] : dash_pieces(points, dash)) {
+        item.draw_line(from, to, colour, width);
+    }
+}
+
+std::vector<std::pair<Vec2, Vec2>> CardArt::dash_pieces(const std::vector<Vec2>& points, Vec2 dash) {
+    std::vector<std::pair<Vec2, Vec2>> pieces;
+    if (dash.x <= 0.0f || dash.y <= 0.0f) {
+        return pieces;
+    }
     bool in_dash = true;
     float remaining = dash.x;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -163,16 +173,17 @@ void CardArt::draw_dashes(engine::Canvas& item, const std::vector<Vec2>& points,
         while (walked < length) {
             float piece = std::min(remaining, length - walked);
             if (in_dash) {
-                item.draw_line(from + direction * walked, from + direction * (walked + piece), colour, width);
+                pieces.emplace_back(from + direction * walked, from + direction * (walked + piece));
             }
             walked += piece;
             remaining -= piece;
-            if (remaining <= 0.0f) {
+            if (remaining <= NEAR_ZERO) {
                 in_dash = !in_dash;
                 remaining = in_dash ? dash.x : dash.y;
             }
         }
     }
+    return pieces;
 }
 
 std::optional<std::pair<Vec2, Vec2>> CardArt::clip_segment(Vec2 from, Vec2 to, const std::vector<Vec2>& polygon) {

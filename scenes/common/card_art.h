@@ -77,6 +77,9 @@ public:
     // or less draws the polyline solid.
     static void draw_dashes(engine::Canvas& item, const std::vector<engine::Vec2>& points, engine::Color colour,
                             float width, engine::Vec2 dash);
+    // The pieces draw_dashes draws, in order; empty when the pattern is broken (a dash or gap ≤ 0).
+    [[nodiscard]] static std::vector<std::pair<engine::Vec2, engine::Vec2>> dash_pieces(
+        const std::vector<engine::Vec2>& points, engine::Vec2 dash);
     // The part of a segment inside a convex polygon, or none.
     [[nodiscard]] static std::optional<std::pair<engine::Vec2, engine::Vec2>> clip_segment(
         engine::Vec2 from, engine::Vec2 to, const std::vector<engine::Vec2>& polygon);

@@ -312,9 +312,10 @@ void PlayerCardView::draw_seal(engine::Canvas& canvas, const Scheme& s) const {
     canvas.draw_polyline(circle(seal.center(), radius - 1, CIRCLE_POINTS), s.ring, kit::rule("rule"), true);
 }
 
-void PlayerCardView::draw_rarity(engine::Canvas& canvas, const Scheme& s) const {
+std::vector<Vec2> PlayerCardView::rarity_diamonds(int rarity_index, Vec2 face, bool* filled) {
+    auto rarity = static_cast<CardData::Rarity>(rarity_index);
     int count = 0;
-    switch (_data->rarity()) {
+    switch (rarity) {
         case CardData::Rarity::STARTER:
         case CardData::Rarity::COMMON:
             count = 1;
@@ -326,25 +327,39 @@ void PlayerCardView::draw_rarity(engine::Canvas& canvas, const Scheme& s) const 
             count = 3;
             break;
         case CardData::Rarity::SPECIAL:
-            return;
+            break;
     }
-    bool filled = _data->rarity() == CardData::Rarity::RARE;
-    Vec2 size = card_size();
+    if (filled) {
+        *filled = rarity == CardData::Rarity::RARE;
+    }
+    std::vector<Vec2> centres;
     float d = DIAMOND * std::numbers::sqrt2_v<float>;
     float row = static_cast<float>(count) * d + static_cast<float>(count - 1) * DIAMOND_GAP;
-    float band_width = row + 2 * kit::spacing("space-1") + 4;
-    Rect2 band{(size.x - band_width) / 2, size.y - BAND_LIFT - RARITY_BAND, band_width, RARITY_BAND};
-    canvas.draw_rect(band, s.paper);
-    float cy = band.center().y;
-    float cx = (size.x - row) / 2 + d / 2;
+    float cy = face.y - BAND_LIFT - RARITY_BAND / 2;
     for (int i = 0; i < count; ++i) {
-        Vec2 c{cx, cy};
+        centres.push_back({(face.x - row) / 2 + d / 2 + static_cast<float>(i) * (d + DIAMOND_GAP), cy});
+    }
+    return centres;
+}
+
+void PlayerCardView::draw_rarity(engine::Canvas& canvas, const Scheme& s) const {
+    bool filled = false;
+    Vec2 size = card_size();
+    std::vector<Vec2> centres = rarity_diamonds(static_cast<int>(_data->rarity()), size, &filled);
+    if (centres.empty()) {
+        return;
+    }
+    auto count = static_cast<float>(centres.size());
+    float d = DIAMOND * std::numbers::sqrt2_v<float>;
+    float row = count * d + (count - 1) * DIAMOND_GAP;
+    float band_width = row + 2 * kit::spacing("space-1") + 4;
+    canvas.draw_rect({(size.x - band_width) / 2, size.y - BAND_LIFT - RARITY_BAND, band_width, RARITY_BAND}, s.paper);
+    for (Vec2 c : centres) {
         std::vector<Vec2> diamond{c + Vec2{0, -d / 2}, c + Vec2{d / 2, 0}, c + Vec2{0, d / 2}, c + Vec2{-d / 2, 0}};
         if (filled) {
             canvas.draw_colored_polygon(diamond, s.fg);
         }
         canvas.draw_polyline(_closed(diamond), s.fg, DIAMOND_RULE, true);
-        cx += d + DIAMOND_GAP;
     }
 }
 

@@ -537,6 +537,9 @@ void PlayerCardView::place_slip() {
     int lines = _lines(_refusal, _slip_label->theme_font(), floor, text_width);
     float height = std::max(rect.size.y, static_cast<float>(lines) * card_number("rules_line") + 2 * SLIP_PADDING_Y);
     _slip_label->set_custom_minimum_size({text_width, 0.0f});
+    // The wrapped label measures its lines at its own width: give it that width before the slip is sized.
+    _slip_label->set_size({text_width, static_cast<float>(lines) * card_number("rules_line")});
+    _slip_label->update_minimum_size();
     _slip->set_size({rect.size.x, height});
     _slip->set_position({rect.position.x, rect.end().y - height});
     _slip->set_pivot(Vec2{rect.size.x, height} / 2);

@@ -167,6 +167,9 @@ public:
     static void _fill(engine::Canvas& item, const std::vector<engine::Vec2>& points, engine::Color colour,
                       std::string_view texture_name);
     static void _draw_shadow(engine::Canvas& item, const std::vector<engine::Vec2>& points, const Shadow& shadow);
+    // The centres of a rarity's diamonds across a face of that width (none for SPECIAL); filled only when rare.
+    [[nodiscard]] static std::vector<engine::Vec2> rarity_diamonds(int rarity_index, engine::Vec2 face,
+                                                                   bool* filled = nullptr);
     // The copies _draw_shadow fills, each with its colour.
     [[nodiscard]] static std::vector<std::vector<engine::Vec2>> shadow_copies(const std::vector<engine::Vec2>& points,
                                                                               const Shadow& shadow,
