@@ -16,8 +16,7 @@
 #include "scenes/common/drawn_control.h"
 #include "scenes/common/kit_tokens.h"
 #include "scenes/common/theme_tokens.h"
-#include "tests/support/run_content.h"
-#include "tests/support/temp_dir.h"
+#include "tests/scenes/common/card_fixture.h"
 
 namespace quennor {
 
@@ -26,41 +25,9 @@ using State = PlayerCardView::State;
 
 namespace {
 
-std::shared_ptr<const CardData> card(const std::string& fields) {
-    return CardData::from_dict(testing::card_json("c", fields));
-}
+std::shared_ptr<const CardData> card(const std::string& fields) { return testing::loose_card(fields); }
 
-// Cards where "tainted" and "ashen" are the corrupted variants of other cards, "ashen" also grey. Loaded
-// from a file of their own so that the packaged tree (tokens, icons, art) stays the real one.
-const CardDatabase& variant_cards() {
-    static const CardDatabase* db = [] {
-        static testing::TempDir dir;
-        Json cards = Json::array({
-            testing::card_json("pure", R"({"corrupted_variant": "tainted"})"),
-            testing::card_json("tainted", R"({"name": "Tainted"})"),
-            testing::card_json("fading", R"({"corrupted_variant": "ashen"})"),
-            testing::card_json("ashen", R"({"name": "Ashen", "tags": ["grey"]})"),
-        });
-        std::string path = dir.write("cards.json", Json{{"cards", cards}}.dump());
-        auto* loaded = new CardDatabase();
-        Issues issues = loaded->load_files({path}, CardValidator());
-        for (const auto& issue : ValidationIssue::errors_in(issues)) {
-            ADD_FAILURE() << issue.describe();
-        }
-        return loaded;
-    }();
-    return *db;
-}
-
-std::shared_ptr<const CardData> content_card(const std::string& id) {
-    for (const auto& data : variant_cards().get_all()) {
-        if (data->id() == id) {
-            return data;
-        }
-    }
-    ADD_FAILURE() << "no card " << id;
-    return card("{}");
-}
+std::shared_ptr<const CardData> content_card(const std::string& id) { return testing::kit_card(id); }
 
 float text_floor() { return static_cast<float>(ThemeTokens::shared()->text_floor()); }
 
@@ -209,7 +176,7 @@ TEST(PlayerCardViewTest, RulesAreSetTighterButNeverBelowTheirFontSize) {
 }
 
 TEST(PlayerCardViewTest, ConditionsCombine) {
-    const CardDatabase& db = variant_cards();
+    const CardDatabase& db = testing::kit_cards();
     PlayerCardView face;
     face.show_card(content_card("tainted"));
     EXPECT_FALSE(face.is_corrupted()) << "no database, never corrupted";
