@@ -6,6 +6,7 @@
 #include "engine/flow_container.h"
 #include "engine/input_event.h"
 #include "engine/label.h"
+#include "engine/margin_container.h"
 #include "engine/scroll_container.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/common/hand_card_view.h"
@@ -26,7 +27,13 @@ DeckChooser::DeckChooser() : engine::BoxContainer(true, "DeckChooser") {
     _scroll->set_horizontal_scroll_mode(engine::ScrollMode::DISABLED);
     _scroll->set_custom_minimum_size({WIDTH, PlayerCardView::card_size().y + 2 * kit::spacing("space-5")});
     _scroll->set_v_size_flags(engine::size_flags::EXPAND_FILL);
-    _flow = _scroll->make_child<engine::FlowContainer>("Flow");
+    // Room around the cards for a marked card's brackets, which stand outside it.
+    auto* room = _scroll->make_child<engine::MarginContainer>("Room");
+    room->set_h_size_flags(engine::size_flags::EXPAND_FILL);
+    auto around = static_cast<int>(kit::spacing("space-5"));
+    auto side = static_cast<int>(kit::spacing("space-2"));
+    room->set_margins(side, around, side, around);
+    _flow = room->make_child<engine::FlowContainer>("Flow");
     _flow->set_h_size_flags(engine::size_flags::EXPAND_FILL);
     _flow->add_theme_constant_override("h_separation", CARD_GAP);
     _flow->add_theme_constant_override("v_separation", CARD_GAP);
