@@ -253,15 +253,19 @@ void StatPlaque::reserve() {
     }
 }
 
-void StatPlaque::reserve_normal() {
+float StatPlaque::reserve_figures(float value) {
     std::string eights(static_cast<std::size_t>(_digits), '8');
-    float value = measured(_fonts->value, eights);
     float maximum = _has_maximum ? measured(_fonts->maximum, "/" + eights) : 0.0f;
     _value->set_custom_minimum_size({value, 0.0f});
     _maximum->set_custom_minimum_size({maximum, 0.0f});
     bool room_for_low = _low || can_be_low;
     _marker->set_visible(room_for_low);
-    float figures = value + maximum + (room_for_low ? marker_width() : 0.0f);
+    return value + maximum + (room_for_low ? marker_width() : 0.0f);
+}
+
+void StatPlaque::reserve_normal() {
+    float figures = reserve_figures(measured(_fonts->value, std::string(static_cast<std::size_t>(_digits), '8')));
+    bool room_for_low = _low || can_be_low;
     float caption = caption_width(_caption_word);
     if (room_for_low) {
         caption = std::max(caption, caption_width(_caption_word + std::string(MIDDLE_DOT) + std::string(LOW_WORD)));
@@ -296,14 +300,7 @@ void StatPlaque::reserve_compact() {
     for (char digit = '0'; digit <= '9'; ++digit) {
         widest_digit = std::max(widest_digit, measured(_fonts->value, std::string(1, digit)));
     }
-    float value = widest_digit * static_cast<float>(_digits);
-    std::string eights(static_cast<std::size_t>(_digits), '8');
-    float maximum = _has_maximum ? measured(_fonts->maximum, "/" + eights) : 0.0f;
-    _value->set_custom_minimum_size({value, 0.0f});
-    _maximum->set_custom_minimum_size({maximum, 0.0f});
-    bool room_for_low = _low || can_be_low;
-    _marker->set_visible(room_for_low);
-    float figures = value + maximum + (room_for_low ? marker_width() : 0.0f);
+    float figures = reserve_figures(widest_digit * static_cast<float>(_digits));
     _short_low = false;
     _fit_needed = Fit::SMALL_SEAL;
     for (Fit step : {Fit::NONE, Fit::NARROW_GAP, Fit::TIGHT_CAPTION, Fit::NARROW_PADDING, Fit::SMALL_SEAL}) {

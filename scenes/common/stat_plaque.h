@@ -83,6 +83,8 @@ private:
     struct Fonts;
     void set_margins(float left, float top, float right, float bottom);
     void reserve();
+    // Reserves the value's, the maximum's and the marker's room; gives the figures' width.
+    float reserve_figures(float value);
     void reserve_normal();
     void reserve_compact();
     void apply_step(Fit step);
