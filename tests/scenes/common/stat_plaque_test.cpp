@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/run_state.h"
@@ -195,6 +196,8 @@ TEST(StatPlaqueTest, DeltaTabsAndTheTrackPlace) {
     EXPECT_EQ(plaque.delta_tab()->stamp()->text(), "+3");
     plaque.show_delta(0);
     EXPECT_FALSE(plaque.delta_tab()->is_visible());
+    plaque.show_delta(std::numeric_limits<int>::min());
+    EXPECT_EQ(plaque.delta_tab()->stamp()->text(), "\u22122147483648");
     EXPECT_FLOAT_EQ(DeltaTab("energy").tilt_degrees(), static_cast<float>(kit::number("stamp/tilts/energy")));
     EXPECT_FLOAT_EQ(DeltaTab("chip").tilt_degrees(), kit::measure("stamp/tilt_deg"));
 
