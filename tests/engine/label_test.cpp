@@ -236,16 +236,21 @@ TEST(LabelTest, TabStopsAndTheEllipsisOfAVeryLongLine) {
     }
     auto* cut = viewport.root().make_child<Label>(long_line);
     cut->set_text_overrun(TextOverrun::ELLIPSIS);
-    cut->set_rect({0, 0, 200, 40});
-    viewport.step();
-    std::vector<std::string> lines = cut->shown_lines();
-    ASSERT_EQ(lines.size(), 1u);
-    const std::string& shown = lines[0];
-    ASSERT_TRUE(shown.ends_with(Label::ELLIPSIS));
-    std::string kept = shown.substr(0, shown.size() - Label::ELLIPSIS.size());
-    EXPECT_LE(font->string_width(shown), 200.0f);
-    EXPECT_GT(font->string_width(long_line.substr(0, kept.size() + 1) + std::string(Label::ELLIPSIS)), 200.0f);
-    EXPECT_EQ(kept, long_line.substr(0, kept.size()));
+    for (float width : {200.0f, 37.0f, 411.0f, 161.0f, 1.0f}) {
+        SCOPED_TRACE(width);
+        cut->set_rect({0, 0, width, 40});
+        viewport.step();
+        std::vector<std::string> lines = cut->shown_lines();
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string& shown = lines[0];
+        ASSERT_TRUE(shown.ends_with(Label::ELLIPSIS));
+        std::string kept = shown.substr(0, shown.size() - Label::ELLIPSIS.size());
+        EXPECT_EQ(kept, long_line.substr(0, kept.size()));
+        if (!kept.empty()) {
+            EXPECT_LE(font->string_width(shown), width);
+        }
+        EXPECT_GT(font->string_width(long_line.substr(0, kept.size() + 1) + std::string(Label::ELLIPSIS)), width);
+    }
 }
 
 }  // namespace quennor::engine
