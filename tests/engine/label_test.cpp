@@ -236,7 +236,8 @@ TEST(LabelTest, TabStopsAndTheEllipsisOfAVeryLongLine) {
     }
     auto* cut = viewport.root().make_child<Label>(long_line);
     cut->set_text_overrun(TextOverrun::ELLIPSIS);
-    for (float width : {200.0f, 37.0f, 411.0f, 161.0f, 1.0f}) {
+    for (int step = 0; step < 40; ++step) {
+        float width = 1.0f + 13.0f * static_cast<float>(step);
         SCOPED_TRACE(width);
         cut->set_rect({0, 0, width, 40});
         viewport.step();
