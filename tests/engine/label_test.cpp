@@ -167,6 +167,7 @@ TEST(LabelTest, AlignsItsBlockInsideItsRectangleAndSpacesItsLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.h));
         testing::HeadlessViewport viewport;
+        ASSERT_TRUE(viewport.has_window());
         auto* label = viewport.root().make_child<Label>("Mid");
         label->set_horizontal_alignment(c.h);
         label->set_vertical_alignment(c.v);
@@ -206,6 +207,7 @@ TEST(LabelTest, AlignsItsBlockInsideItsRectangleAndSpacesItsLines) {
     // Two lines of the same word: the theme's line spacing moves the second one down by that much.
     auto second_line_top = [&](int spacing) {
         testing::HeadlessViewport viewport;
+        EXPECT_TRUE(viewport.has_window());
         auto* label = viewport.root().make_child<Label>("Mid\nMid");
         label->add_theme_constant_override("line_spacing", spacing);
         label->set_rect(area);
