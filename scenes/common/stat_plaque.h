@@ -42,6 +42,7 @@ public:
     void show_stat(int value, int maximum, const std::string& caption, const std::string& icon, bool low = false);
     // The widest the normal form may be (0: no limit).
     void limit_width(float width);
+    [[nodiscard]] float width_limit() const { return _limit; }
     void show_track(const std::vector<int>& thresholds_percent, int madness_marks);
     void set_track_beside(bool on);
     // Once only: the compact form of exactly that width, with captions of that pixel size.

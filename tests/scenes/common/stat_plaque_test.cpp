@@ -192,8 +192,9 @@ TEST(StatPlaqueTest, DeltaTabsAndTheTrackPlace) {
     EXPECT_TRUE(plaque.delta_tab()->is_visible());
     EXPECT_EQ(plaque.delta_tab()->stamp()->text(), "\u22122");
     EXPECT_EQ(plaque.delta_tab()->stamp()->tone(), kit::colour("rust-700"));
-    plaque.show_delta(3);
-    EXPECT_EQ(plaque.delta_tab()->stamp()->text(), "+3");
+    plaque.show_delta(1);
+    EXPECT_EQ(plaque.delta_tab()->stamp()->text(), "+1");
+    EXPECT_EQ(plaque.delta_tab()->stamp()->tone(), kit::colour("ink-900"));
     plaque.show_delta(0);
     EXPECT_FALSE(plaque.delta_tab()->is_visible());
     plaque.show_delta(std::numeric_limits<int>::min());
@@ -257,6 +258,14 @@ TEST(HudTest, GridsNamesAndWords) {
     EXPECT_EQ(bare.grid()->theme_constant("h_separation"), Hud::ROW_GAP);
     EXPECT_EQ(bare.grid()->theme_constant("v_separation"), Hud::ROW_GAP);
     EXPECT_NE(std::dynamic_pointer_cast<engine::StyleBoxEmpty>(bare.theme_stylebox("panel")), nullptr);
+    bare.limit_width(300);
+    EXPECT_FLOAT_EQ(bare.plaque("gold")->width_limit(), 300.0f);
+    row.limit_width(300);
+    float margins = row.style()->content_margin(engine::Side::LEFT) + row.style()->content_margin(engine::Side::RIGHT);
+    EXPECT_GT(margins, 0.0f);
+    EXPECT_FLOAT_EQ(row.plaque("health")->width_limit(), 300.0f - margins);
+    row.limit_width(0);
+    EXPECT_FLOAT_EQ(row.plaque("health")->width_limit(), 0.0f);
 
     EXPECT_EQ(row.words("health"), "");
     row.show_stat("max_gold", 12);
