@@ -58,6 +58,8 @@ TEST(StatPlaqueTest, ReservesTheWidestFiguresForTheDigitsShown) {
     plaque.show_stat(120, 200, "Health", "icon_health");
     EXPECT_EQ(plaque.digits_reserved(), 3);
     EXPECT_GT(plaque.combined_minimum_size().x, two_digits);
+    plaque.show_stat(5, 100, "Health", "icon_health");
+    EXPECT_EQ(plaque.digits_reserved(), 3);
     plaque.show_stat(7, 10, "Health", "icon_health");
     EXPECT_EQ(plaque.digits_reserved(), 2);
     EXPECT_FLOAT_EQ(plaque.combined_minimum_size().x, two_digits);
@@ -149,7 +151,13 @@ TEST(StatPlaqueTest, CompactPlaquesSqueezeByStepsAndAlikeUnderAFloor) {
     roomy.show_stat(5, 10, "Gold", "icon_energy");
     EXPECT_EQ(roomy.fit_step_needed(), Fit::NONE);
     EXPECT_EQ(roomy.fit_step_applied(), Fit::NONE);
+    engine::Vec2 padding = kit::pair("combat/pieces/plaque_padding");
+    auto right_margin = [&roomy] { return roomy.theme_stylebox("panel")->content_margin(engine::Side::RIGHT); };
+    EXPECT_FLOAT_EQ(right_margin(), padding.y);
+    roomy.set_fit_floor(Fit::TIGHT_CAPTION);
+    EXPECT_FLOAT_EQ(right_margin(), padding.y);
     roomy.set_fit_floor(Fit::NARROW_PADDING);
+    EXPECT_FLOAT_EQ(right_margin(), padding.x);
     EXPECT_EQ(roomy.fit_step_needed(), Fit::NONE);
     EXPECT_EQ(roomy.fit_step_applied(), Fit::NARROW_PADDING);
 
