@@ -9,6 +9,7 @@
 #include "engine/canvas_layer.h"
 #include "engine/font.h"
 #include "engine/label.h"
+#include "engine/window.h"
 #include "scenes/common/drawn_control.h"
 #include "scenes/common/kit_tokens.h"
 #include "scenes/common/paper_panel.h"
@@ -191,9 +192,7 @@ std::unique_ptr<Control> Tooltip::section_view(const std::vector<TooltipSection>
     return column;
 }
 
-Rect2 Tooltip::bounds() const {
-    return Rect2(0.0f, 0.0f, DEFAULT_BOUNDS_WIDTH, DEFAULT_BOUNDS_HEIGHT);
-}
+Rect2 Tooltip::bounds() { return Rect2({}, engine::Window::DESIGN_SIZE); }
 
 bool Tooltip::flips(Vec2 size, Vec2 anchor, const Rect2& bounds, float offset) {
     return anchor.y - offset - size.y < bounds.position.y;
