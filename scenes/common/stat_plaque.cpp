@@ -185,13 +185,21 @@ void StatPlaque::set_margins(float left, float top, float right, float bottom) {
     queue_layout();
 }
 
-std::string StatPlaque::caption_text() const { return _caption->shown_text(); }
+std::string StatPlaque::caption_text() const {
+    return _caption->shown_text();
+}
 
-float StatPlaque::value_width() const { return _value->custom_minimum_size().x; }
+float StatPlaque::value_width() const {
+    return _value->custom_minimum_size().x;
+}
 
-float StatPlaque::maximum_width() const { return _has_maximum ? _maximum->custom_minimum_size().x : 0.0f; }
+float StatPlaque::maximum_width() const {
+    return _has_maximum ? _maximum->custom_minimum_size().x : 0.0f;
+}
 
-std::shared_ptr<engine::Font> StatPlaque::caption_font() const { return _fonts->caption; }
+std::shared_ptr<engine::Font> StatPlaque::caption_font() const {
+    return _fonts->caption;
+}
 
 float StatPlaque::caption_width(std::string_view words) const {
     return measured(caption_font(), engine::text_case::to_upper(words));
@@ -323,8 +331,8 @@ void StatPlaque::apply_look() {
     _caption->add_theme_color_override("font_color", _low ? low : kit::colour("sepia-700"));
     std::string caption = _caption_word;
     if (!_compact && _low) {
-        caption = _short_low ? std::string(LOW_CAPTION)
-                             : _caption_word + std::string(MIDDLE_DOT) + std::string(LOW_WORD);
+        caption =
+            _short_low ? std::string(LOW_CAPTION) : _caption_word + std::string(MIDDLE_DOT) + std::string(LOW_WORD);
     }
     _caption->set_text(caption);
     _tag->set_visible(_low);
@@ -337,7 +345,9 @@ void StatPlaque::apply_look() {
     place_overlay();
 }
 
-void StatPlaque::update_pulse() { set_processing(_low && !AccentMaterial::reduced_motion); }
+void StatPlaque::update_pulse() {
+    set_processing(_low && !AccentMaterial::reduced_motion);
+}
 
 void StatPlaque::process(double delta_seconds) {
     _pulse_clock += delta_seconds;

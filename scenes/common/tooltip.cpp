@@ -73,7 +73,9 @@ PressDetector* enclosing_detector(const Control& control) {
 
 }  // namespace
 
-float Tooltip::horizontal_margin() { return kit::pair("tooltip/padding").y; }
+float Tooltip::horizontal_margin() {
+    return kit::pair("tooltip/padding").y;
+}
 
 Tooltip::Tooltip() : engine::PanelContainer("Tooltip") {
     set_mouse_filter(engine::PointerFilter::IGNORE);
@@ -123,7 +125,9 @@ Tooltip* Tooltip::detached(engine::Node& host, Builder builder) {
     return tooltip;
 }
 
-PressDetector* Tooltip::detector() const { return _detector.get(); }
+PressDetector* Tooltip::detector() const {
+    return _detector.get();
+}
 
 void Tooltip::wire(Control& control) {
     _target = control.handle_as<Control>();
@@ -192,7 +196,9 @@ std::unique_ptr<Control> Tooltip::section_view(const std::vector<TooltipSection>
     return column;
 }
 
-Rect2 Tooltip::bounds() { return Rect2({}, engine::Window::DESIGN_SIZE); }
+Rect2 Tooltip::bounds() {
+    return Rect2({}, engine::Window::DESIGN_SIZE);
+}
 
 bool Tooltip::flips(Vec2 size, Vec2 anchor, const Rect2& bounds, float offset) {
     return anchor.y - offset - size.y < bounds.position.y;
@@ -335,7 +341,9 @@ void Tooltip::close() {
     closed.emit();
 }
 
-bool Tooltip::is_open() const { return _layer && _layer->is_visible(); }
+bool Tooltip::is_open() const {
+    return _layer && _layer->is_visible();
+}
 
 void Tooltip::draw(engine::Canvas& canvas) {
     engine::PanelContainer::draw(canvas);
