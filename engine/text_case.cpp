@@ -22,8 +22,12 @@ std::string mapped(std::string_view text, gchar* (*map)(const gchar*, gssize)) {
 
 }  // namespace
 
-std::string to_upper(std::string_view text) { return mapped(text, g_utf8_strup); }
+std::string to_upper(std::string_view text) {
+    return mapped(text, g_utf8_strup);
+}
 
-std::string to_lower(std::string_view text) { return mapped(text, g_utf8_strdown); }
+std::string to_lower(std::string_view text) {
+    return mapped(text, g_utf8_strdown);
+}
 
 }  // namespace quennor::engine::text_case

@@ -80,9 +80,8 @@ StatPlaque* Hud::add_stat(const std::string& key, const std::string& caption, co
     if (_columns <= 0) {
         _grid->set_columns(static_cast<int>(_stats.size()));
     }
-    Tooltip::attach(*plaque, Tooltip::Builder([this, key] {
-        return std::unique_ptr<engine::Control>(Tooltip::words(words(key)));
-    }));
+    Tooltip::attach(*plaque, Tooltip::Builder(
+                                 [this, key] { return std::unique_ptr<engine::Control>(Tooltip::words(words(key))); }));
     return plaque;
 }
 
@@ -136,6 +135,8 @@ std::string Hud::words(std::string_view key) const {
     return found == _stats.end() ? std::string() : found->second.words;
 }
 
-bool Hud::has_stat(std::string_view key) const { return _stats.contains(key); }
+bool Hud::has_stat(std::string_view key) const {
+    return _stats.contains(key);
+}
 
 }  // namespace quennor

@@ -11,7 +11,9 @@ double number(std::string_view path, double fallback) {
     return tokens ? tokens->number_at(path, fallback) : fallback;
 }
 
-float measure(std::string_view path) { return static_cast<float>(number(path)); }
+float measure(std::string_view path) {
+    return static_cast<float>(number(path));
+}
 
 engine::Vec2 pair(std::string_view path) {
     ThemeTokens* tokens = ThemeTokens::shared();

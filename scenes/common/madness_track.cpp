@@ -92,8 +92,12 @@ double pulse_alpha(std::string_view pair_path, double seconds, bool reduced) {
 
 }  // namespace
 
-double LowPulse::wash_alpha(double seconds, bool reduced) { return pulse_alpha("low_pulse/wash", seconds, reduced); }
+double LowPulse::wash_alpha(double seconds, bool reduced) {
+    return pulse_alpha("low_pulse/wash", seconds, reduced);
+}
 
-double LowPulse::edge_alpha(double seconds, bool reduced) { return pulse_alpha("low_pulse/edge", seconds, reduced); }
+double LowPulse::edge_alpha(double seconds, bool reduced) {
+    return pulse_alpha("low_pulse/edge", seconds, reduced);
+}
 
 }  // namespace quennor

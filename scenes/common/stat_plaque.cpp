@@ -185,13 +185,21 @@ void StatPlaque::set_margins(float left, float top, float right, float bottom) {
     queue_layout();
 }
 
-std::string StatPlaque::caption_text() const { return _caption->shown_text(); }
+std::string StatPlaque::caption_text() const {
+    return _caption->shown_text();
+}
 
-float StatPlaque::value_width() const { return _value->custom_minimum_size().x; }
+float StatPlaque::value_width() const {
+    return _value->custom_minimum_size().x;
+}
 
-float StatPlaque::maximum_width() const { return _has_maximum ? _maximum->custom_minimum_size().x : 0.0f; }
+float StatPlaque::maximum_width() const {
+    return _has_maximum ? _maximum->custom_minimum_size().x : 0.0f;
+}
 
-std::shared_ptr<engine::Font> StatPlaque::caption_font() const { return _fonts->caption; }
+std::shared_ptr<engine::Font> StatPlaque::caption_font() const {
+    return _fonts->caption;
+}
 
 float StatPlaque::caption_width(std::string_view words) const {
     return measured(caption_font(), engine::text_case::to_upper(words));
@@ -253,15 +261,19 @@ void StatPlaque::reserve() {
     }
 }
 
-void StatPlaque::reserve_normal() {
+float StatPlaque::reserve_figures(float value) {
     std::string eights(static_cast<std::size_t>(_digits), '8');
-    float value = measured(_fonts->value, eights);
     float maximum = _has_maximum ? measured(_fonts->maximum, "/" + eights) : 0.0f;
     _value->set_custom_minimum_size({value, 0.0f});
     _maximum->set_custom_minimum_size({maximum, 0.0f});
     bool room_for_low = _low || can_be_low;
     _marker->set_visible(room_for_low);
-    float figures = value + maximum + (room_for_low ? marker_width() : 0.0f);
+    return value + maximum + (room_for_low ? marker_width() : 0.0f);
+}
+
+void StatPlaque::reserve_normal() {
+    float figures = reserve_figures(measured(_fonts->value, std::string(static_cast<std::size_t>(_digits), '8')));
+    bool room_for_low = _low || can_be_low;
     float caption = caption_width(_caption_word);
     if (room_for_low) {
         caption = std::max(caption, caption_width(_caption_word + std::string(MIDDLE_DOT) + std::string(LOW_WORD)));
@@ -296,14 +308,7 @@ void StatPlaque::reserve_compact() {
     for (char digit = '0'; digit <= '9'; ++digit) {
         widest_digit = std::max(widest_digit, measured(_fonts->value, std::string(1, digit)));
     }
-    float value = widest_digit * static_cast<float>(_digits);
-    std::string eights(static_cast<std::size_t>(_digits), '8');
-    float maximum = _has_maximum ? measured(_fonts->maximum, "/" + eights) : 0.0f;
-    _value->set_custom_minimum_size({value, 0.0f});
-    _maximum->set_custom_minimum_size({maximum, 0.0f});
-    bool room_for_low = _low || can_be_low;
-    _marker->set_visible(room_for_low);
-    float figures = value + maximum + (room_for_low ? marker_width() : 0.0f);
+    float figures = reserve_figures(widest_digit * static_cast<float>(_digits));
     _short_low = false;
     _fit_needed = Fit::SMALL_SEAL;
     for (Fit step : {Fit::NONE, Fit::NARROW_GAP, Fit::TIGHT_CAPTION, Fit::NARROW_PADDING, Fit::SMALL_SEAL}) {
@@ -326,8 +331,8 @@ void StatPlaque::apply_look() {
     _caption->add_theme_color_override("font_color", _low ? low : kit::colour("sepia-700"));
     std::string caption = _caption_word;
     if (!_compact && _low) {
-        caption = _short_low ? std::string(LOW_CAPTION)
-                             : _caption_word + std::string(MIDDLE_DOT) + std::string(LOW_WORD);
+        caption =
+            _short_low ? std::string(LOW_CAPTION) : _caption_word + std::string(MIDDLE_DOT) + std::string(LOW_WORD);
     }
     _caption->set_text(caption);
     _tag->set_visible(_low);
@@ -340,7 +345,9 @@ void StatPlaque::apply_look() {
     place_overlay();
 }
 
-void StatPlaque::update_pulse() { set_processing(_low && !AccentMaterial::reduced_motion); }
+void StatPlaque::update_pulse() {
+    set_processing(_low && !AccentMaterial::reduced_motion);
+}
 
 void StatPlaque::process(double delta_seconds) {
     _pulse_clock += delta_seconds;

@@ -42,6 +42,7 @@ public:
     void show_stat(int value, int maximum, const std::string& caption, const std::string& icon, bool low = false);
     // The widest the normal form may be (0: no limit).
     void limit_width(float width);
+    [[nodiscard]] float width_limit() const { return _limit; }
     void show_track(const std::vector<int>& thresholds_percent, int madness_marks);
     void set_track_beside(bool on);
     // Once only: the compact form of exactly that width, with captions of that pixel size.
@@ -83,6 +84,8 @@ private:
     struct Fonts;
     void set_margins(float left, float top, float right, float bottom);
     void reserve();
+    // Reserves the value's, the maximum's and the marker's room; gives the figures' width.
+    float reserve_figures(float value);
     void reserve_normal();
     void reserve_compact();
     void apply_step(Fit step);

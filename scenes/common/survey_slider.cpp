@@ -18,9 +18,13 @@ using engine::Vec2;
 
 namespace {
 
-double key_step() { return kit::number("slider/key_step_percent") / 100.0; }
+double key_step() {
+    return kit::number("slider/key_step_percent") / 100.0;
+}
 
-Color ink(bool on_desk) { return kit::colour(on_desk ? "paper-100" : "ink-900"); }
+Color ink(bool on_desk) {
+    return kit::colour(on_desk ? "paper-100" : "ink-900");
+}
 
 }  // namespace
 
@@ -83,7 +87,9 @@ std::vector<double> SurveySlider::tick_shares() {
     return shares;
 }
 
-Vec2 SurveySlider::content_minimum_size() const { return {6.0f * thumb_size(), kit::measure("slider/hit_height")}; }
+Vec2 SurveySlider::content_minimum_size() const {
+    return {6.0f * thumb_size(), kit::measure("slider/hit_height")};
+}
 
 void SurveySlider::set_from_x(float x) {
     Rect2 track = track_rect();
@@ -144,8 +150,8 @@ void SurveySlider::draw(engine::Canvas& canvas) {
         float reach = half + static_cast<float>(ring.offset + ring.width);
         std::vector<Vec2> halo{centre + Vec2{0, -reach}, centre + Vec2{reach, 0}, centre + Vec2{0, reach},
                                centre + Vec2{-reach, 0}, centre + Vec2{0, -reach}};
-        canvas.draw_polyline(halo, _on_desk ? kit::colour("paper-100") : ring.colour,
-                             static_cast<float>(ring.width), true);
+        canvas.draw_polyline(halo, _on_desk ? kit::colour("paper-100") : ring.colour, static_cast<float>(ring.width),
+                             true);
     }
 }
 

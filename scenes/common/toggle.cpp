@@ -44,7 +44,9 @@ Toggle::Toggle(std::string text, bool on) : engine::Button(std::move(text), "Tog
     toggled.connect(*this, [this](bool) { redraw(); });
 }
 
-float Toggle::box_side() { return kit::spacing("space-6") + kit::spacing("space-2"); }
+float Toggle::box_side() {
+    return kit::spacing("space-6") + kit::spacing("space-2");
+}
 
 void Toggle::set_on_desk(bool on) {
     _on_desk = on;

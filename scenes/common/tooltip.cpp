@@ -9,6 +9,7 @@
 #include "engine/canvas_layer.h"
 #include "engine/font.h"
 #include "engine/label.h"
+#include "engine/window.h"
 #include "scenes/common/drawn_control.h"
 #include "scenes/common/kit_tokens.h"
 #include "scenes/common/paper_panel.h"
@@ -72,7 +73,9 @@ PressDetector* enclosing_detector(const Control& control) {
 
 }  // namespace
 
-float Tooltip::horizontal_margin() { return kit::pair("tooltip/padding").y; }
+float Tooltip::horizontal_margin() {
+    return kit::pair("tooltip/padding").y;
+}
 
 Tooltip::Tooltip() : engine::PanelContainer("Tooltip") {
     set_mouse_filter(engine::PointerFilter::IGNORE);
@@ -122,7 +125,9 @@ Tooltip* Tooltip::detached(engine::Node& host, Builder builder) {
     return tooltip;
 }
 
-PressDetector* Tooltip::detector() const { return _detector.get(); }
+PressDetector* Tooltip::detector() const {
+    return _detector.get();
+}
 
 void Tooltip::wire(Control& control) {
     _target = control.handle_as<Control>();
@@ -191,8 +196,8 @@ std::unique_ptr<Control> Tooltip::section_view(const std::vector<TooltipSection>
     return column;
 }
 
-Rect2 Tooltip::bounds() const {
-    return Rect2(0.0f, 0.0f, DEFAULT_BOUNDS_WIDTH, DEFAULT_BOUNDS_HEIGHT);
+Rect2 Tooltip::bounds() {
+    return Rect2({}, engine::Window::DESIGN_SIZE);
 }
 
 bool Tooltip::flips(Vec2 size, Vec2 anchor, const Rect2& bounds, float offset) {
@@ -336,7 +341,9 @@ void Tooltip::close() {
     closed.emit();
 }
 
-bool Tooltip::is_open() const { return _layer && _layer->is_visible(); }
+bool Tooltip::is_open() const {
+    return _layer && _layer->is_visible();
+}
 
 void Tooltip::draw(engine::Canvas& canvas) {
     engine::PanelContainer::draw(canvas);

@@ -35,8 +35,6 @@ struct TooltipSection {
 class Tooltip : public engine::PanelContainer {
 public:
     static constexpr int LAYER = 100;
-    static constexpr float DEFAULT_BOUNDS_WIDTH = 1280.0f;
-    static constexpr float DEFAULT_BOUNDS_HEIGHT = 720.0f;
 
     // The side the notch sits on, pointing outward.
     enum class Arrow { NONE, LEFT, RIGHT, UP, DOWN };
@@ -86,7 +84,8 @@ public:
     bool points = false;
     [[nodiscard]] bool flipped() const { return _flipped; }
     [[nodiscard]] engine::VBoxContainer* content() const { return _content; }
-    [[nodiscard]] engine::Rect2 bounds() const;
+    // The visible part of the canvas: the letterboxed design canvas, in or out of the tree.
+    [[nodiscard]] static engine::Rect2 bounds();
     [[nodiscard]] static float horizontal_margin();
 
     void open_by_hover();

@@ -217,6 +217,7 @@ namespace quennor::engine {
 
 TEST(ButtonTest, IconTakesItsStateColourAndIsNarrowedToTheThemeWidth) {
     testing::HeadlessViewport viewport;
+    ASSERT_TRUE(viewport.has_window());
     auto theme = std::make_shared<Theme>();
     theme->set_color("icon_normal_color", "Button", Color(0, 1, 0));
     theme->set_color("icon_disabled_color", "Button", Color(0, 0, 1));

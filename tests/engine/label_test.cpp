@@ -167,6 +167,7 @@ TEST(LabelTest, AlignsItsBlockInsideItsRectangleAndSpacesItsLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.h));
         testing::HeadlessViewport viewport;
+        ASSERT_TRUE(viewport.has_window());
         auto* label = viewport.root().make_child<Label>("Mid");
         label->set_horizontal_alignment(c.h);
         label->set_vertical_alignment(c.v);
@@ -206,6 +207,7 @@ TEST(LabelTest, AlignsItsBlockInsideItsRectangleAndSpacesItsLines) {
     // Two lines of the same word: the theme's line spacing moves the second one down by that much.
     auto second_line_top = [&](int spacing) {
         testing::HeadlessViewport viewport;
+        EXPECT_TRUE(viewport.has_window());
         auto* label = viewport.root().make_child<Label>("Mid\nMid");
         label->add_theme_constant_override("line_spacing", spacing);
         label->set_rect(area);
@@ -236,16 +238,22 @@ TEST(LabelTest, TabStopsAndTheEllipsisOfAVeryLongLine) {
     }
     auto* cut = viewport.root().make_child<Label>(long_line);
     cut->set_text_overrun(TextOverrun::ELLIPSIS);
-    cut->set_rect({0, 0, 200, 40});
-    viewport.step();
-    std::vector<std::string> lines = cut->shown_lines();
-    ASSERT_EQ(lines.size(), 1u);
-    const std::string& shown = lines[0];
-    ASSERT_TRUE(shown.ends_with(Label::ELLIPSIS));
-    std::string kept = shown.substr(0, shown.size() - Label::ELLIPSIS.size());
-    EXPECT_LE(font->string_width(shown), 200.0f);
-    EXPECT_GT(font->string_width(long_line.substr(0, kept.size() + 1) + std::string(Label::ELLIPSIS)), 200.0f);
-    EXPECT_EQ(kept, long_line.substr(0, kept.size()));
+    for (int step = 0; step < 40; ++step) {
+        float width = 1.0f + 13.0f * static_cast<float>(step);
+        SCOPED_TRACE(width);
+        cut->set_rect({0, 0, width, 40});
+        viewport.step();
+        std::vector<std::string> lines = cut->shown_lines();
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string& shown = lines[0];
+        ASSERT_TRUE(shown.ends_with(Label::ELLIPSIS));
+        std::string kept = shown.substr(0, shown.size() - Label::ELLIPSIS.size());
+        EXPECT_EQ(kept, long_line.substr(0, kept.size()));
+        if (!kept.empty()) {
+            EXPECT_LE(font->string_width(shown), width);
+        }
+        EXPECT_GT(font->string_width(long_line.substr(0, kept.size() + 1) + std::string(Label::ELLIPSIS)), width);
+    }
 }
 
 }  // namespace quennor::engine

@@ -20,6 +20,7 @@ constexpr Color CLEAR{0, 0, 0, 1};
 // Draws box over {100, 100, 200 × 100} on a black screen and returns the picture.
 Image drawn(const std::shared_ptr<StyleBox>& box) {
     testing::HeadlessViewport viewport;
+    EXPECT_TRUE(viewport.has_window());
     auto* panel = viewport.root().make_child<PanelContainer>();
     panel->add_theme_stylebox_override("panel", box);
     panel->set_rect({100, 100, 200, 100});

@@ -107,6 +107,15 @@ TEST(ChoiceListTest, SelectEmitsEveryTimeAndSettingSelectedEmitsNothing) {
     for (std::size_t i = 0; i < widths.size(); ++i) {
         EXPECT_FLOAT_EQ(list->buttons()[i]->size().x, widths[i]);
     }
+    // The segments touch.
+    EXPECT_FLOAT_EQ(list->buttons()[1]->position().x, list->buttons()[0]->position().x + widths[0]);
+    // A first choice outside the options is the first option.
+    for (int first : {3, -1}) {
+        ChoiceList odd({"One", "Two", "Three"}, first);
+        EXPECT_EQ(odd.selected(), 0);
+        EXPECT_TRUE(odd.buttons()[0]->is_pressed());
+    }
+    EXPECT_EQ(ChoiceList({"One", "Two", "Three"}, 2).selected(), 2);
     EXPECT_TRUE(capture.err().empty());
 }
 

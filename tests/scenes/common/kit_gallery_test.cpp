@@ -1,3 +1,5 @@
+#include "tests/scenes/common/kit_gallery.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,9 +8,8 @@
 #include "engine/control.h"
 #include "engine/image.h"
 #include "platform/log.h"
-#include "tests/support/golden_image.h"
-#include "tests/scenes/common/kit_gallery.h"
 #include "tests/scenes/common/piece_gallery.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/headless_viewport.h"
 
 namespace quennor {
@@ -58,7 +59,8 @@ void check_gallery(const Size& size, const std::string& name, const std::functio
     build(viewport.root());
     viewport.step(3);
     engine::Image picture = viewport.capture();
-    EXPECT_TRUE(testing::matches_golden(picture, std::string(QUENNOR_SCENES_GOLDEN_DIR "/") + name + size.suffix + ".png"));
+    EXPECT_TRUE(
+        testing::matches_golden(picture, std::string(QUENNOR_SCENES_GOLDEN_DIR "/") + name + size.suffix + ".png"));
     EXPECT_EQ(magenta_pixels(picture), 0) << "magenta: a token is missing";
     if (after) {
         after(viewport);
@@ -81,17 +83,18 @@ TEST(KitGalleryTest, DrawsPaperAndInkLikeTheGoldens) {
 // Plaques, HUDs, tooltips and the input controls; then the focused slider, on the desk, alone.
 TEST(KitGalleryTest, DrawsPlaquesTooltipsAndInputsLikeTheGoldens) {
     for (const Size& size : SIZES) {
-        check_gallery(size, "piece_gallery", testing::build_piece_gallery, [&size](testing::HeadlessViewport& viewport) {
-            auto* slider = dynamic_cast<engine::Control*>(viewport.root().find("PieceGallery/DeskSlider"));
-            ASSERT_NE(slider, nullptr);
-            slider->grab_focus();
-            viewport.step(2);
-            float scale = static_cast<float>(size.width) / 1280.0f;
-            engine::Rect2 part{540 * scale, 624 * scale, 320 * scale, 84 * scale};
-            EXPECT_TRUE(testing::matches_golden(crop(viewport.capture(), part), std::string(QUENNOR_SCENES_GOLDEN_DIR "/") +
-                                                                                     "piece_gallery_focus" + size.suffix +
-                                                                                     ".png"));
-        });
+        check_gallery(
+            size, "piece_gallery", testing::build_piece_gallery, [&size](testing::HeadlessViewport& viewport) {
+                auto* slider = dynamic_cast<engine::Control*>(viewport.root().find("PieceGallery/DeskSlider"));
+                ASSERT_NE(slider, nullptr);
+                slider->grab_focus();
+                viewport.step(2);
+                float scale = static_cast<float>(size.width) / 1280.0f;
+                engine::Rect2 part{540 * scale, 624 * scale, 320 * scale, 84 * scale};
+                EXPECT_TRUE(testing::matches_golden(
+                    crop(viewport.capture(), part),
+                    std::string(QUENNOR_SCENES_GOLDEN_DIR "/") + "piece_gallery_focus" + size.suffix + ".png"));
+            });
     }
 }
 

@@ -99,20 +99,17 @@ void tooltips(engine::Control& screen) {
                                       {"Madness", "Shuffled in when sanity crosses a threshold."}},
                                      300, 8, true);
     });
-    sections->open_placed([](Vec2 size) {
-        return Tooltip::Placement{{560, 296 - size.y}, Tooltip::Arrow::DOWN, 40};
-    });
-    Tooltip* side = Tooltip::detached(*anchor, []() -> std::unique_ptr<engine::Control> { return Tooltip::words("Ends your turn."); });
+    sections->open_placed([](Vec2 size) { return Tooltip::Placement{{560, 296 - size.y}, Tooltip::Arrow::DOWN, 40}; });
+    Tooltip* side = Tooltip::detached(
+        *anchor, []() -> std::unique_ptr<engine::Control> { return Tooltip::words("Ends your turn."); });
     side->open_placed([](Vec2 size) {
         return Tooltip::Placement{{900, 200 - size.y / 2}, Tooltip::Arrow::LEFT, size.y / 2};
     });
-    Tooltip* below = Tooltip::detached(*anchor, []() -> std::unique_ptr<engine::Control> {
-        return Tooltip::words("Costs one clue.");
-    });
+    Tooltip* below = Tooltip::detached(
+        *anchor, []() -> std::unique_ptr<engine::Control> { return Tooltip::words("Costs one clue."); });
     below->open_placed([](Vec2) { return Tooltip::Placement{{900, 40}, Tooltip::Arrow::UP, 30}; });
-    Tooltip* left = Tooltip::detached(*anchor, []() -> std::unique_ptr<engine::Control> {
-        return Tooltip::words("Draws two cards.");
-    });
+    Tooltip* left = Tooltip::detached(
+        *anchor, []() -> std::unique_ptr<engine::Control> { return Tooltip::words("Draws two cards."); });
     left->open_placed([](Vec2 size) {
         return Tooltip::Placement{{1240 - size.x, 120}, Tooltip::Arrow::RIGHT, size.y / 2};
     });
@@ -124,9 +121,8 @@ void controls(engine::Control& screen) {
     auto* tabs = place(screen.add(std::make_unique<ChoiceList>(std::vector<std::string>{"Seen", "Found", "Lore"}, 1)),
                        {570, 350, 0, 0});
     (void)tabs;
-    auto* focused_tabs =
-        place(screen.add(std::make_unique<ChoiceList>(std::vector<std::string>{"Bug", "Idea", "Story"})),
-              {900, 350, 0, 0});
+    auto* focused_tabs = place(
+        screen.add(std::make_unique<ChoiceList>(std::vector<std::string>{"Bug", "Idea", "Story"})), {900, 350, 0, 0});
     (void)focused_tabs;
 
     const struct {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/run_state.h"
@@ -15,8 +16,8 @@
 #include "scenes/common/accent_material.h"
 #include "scenes/common/delta_tab.h"
 #include "scenes/common/drawn_control.h"
-#include "scenes/common/ink_seal.h"
 #include "scenes/common/hud.h"
+#include "scenes/common/ink_seal.h"
 #include "scenes/common/kit_tokens.h"
 #include "scenes/common/madness_track.h"
 #include "scenes/common/round_stamp.h"
@@ -57,6 +58,8 @@ TEST(StatPlaqueTest, ReservesTheWidestFiguresForTheDigitsShown) {
     plaque.show_stat(120, 200, "Health", "icon_health");
     EXPECT_EQ(plaque.digits_reserved(), 3);
     EXPECT_GT(plaque.combined_minimum_size().x, two_digits);
+    plaque.show_stat(5, 100, "Health", "icon_health");
+    EXPECT_EQ(plaque.digits_reserved(), 3);
     plaque.show_stat(7, 10, "Health", "icon_health");
     EXPECT_EQ(plaque.digits_reserved(), 2);
     EXPECT_FLOAT_EQ(plaque.combined_minimum_size().x, two_digits);
@@ -148,7 +151,13 @@ TEST(StatPlaqueTest, CompactPlaquesSqueezeByStepsAndAlikeUnderAFloor) {
     roomy.show_stat(5, 10, "Gold", "icon_energy");
     EXPECT_EQ(roomy.fit_step_needed(), Fit::NONE);
     EXPECT_EQ(roomy.fit_step_applied(), Fit::NONE);
+    engine::Vec2 padding = kit::pair("combat/pieces/plaque_padding");
+    auto right_margin = [&roomy] { return roomy.theme_stylebox("panel")->content_margin(engine::Side::RIGHT); };
+    EXPECT_FLOAT_EQ(right_margin(), padding.y);
+    roomy.set_fit_floor(Fit::TIGHT_CAPTION);
+    EXPECT_FLOAT_EQ(right_margin(), padding.y);
     roomy.set_fit_floor(Fit::NARROW_PADDING);
+    EXPECT_FLOAT_EQ(right_margin(), padding.x);
     EXPECT_EQ(roomy.fit_step_needed(), Fit::NONE);
     EXPECT_EQ(roomy.fit_step_applied(), Fit::NARROW_PADDING);
 
@@ -191,10 +200,13 @@ TEST(StatPlaqueTest, DeltaTabsAndTheTrackPlace) {
     EXPECT_TRUE(plaque.delta_tab()->is_visible());
     EXPECT_EQ(plaque.delta_tab()->stamp()->text(), "\u22122");
     EXPECT_EQ(plaque.delta_tab()->stamp()->tone(), kit::colour("rust-700"));
-    plaque.show_delta(3);
-    EXPECT_EQ(plaque.delta_tab()->stamp()->text(), "+3");
+    plaque.show_delta(1);
+    EXPECT_EQ(plaque.delta_tab()->stamp()->text(), "+1");
+    EXPECT_EQ(plaque.delta_tab()->stamp()->tone(), kit::colour("ink-900"));
     plaque.show_delta(0);
     EXPECT_FALSE(plaque.delta_tab()->is_visible());
+    plaque.show_delta(std::numeric_limits<int>::min());
+    EXPECT_EQ(plaque.delta_tab()->stamp()->text(), "\u22122147483648");
     EXPECT_FLOAT_EQ(DeltaTab("energy").tilt_degrees(), static_cast<float>(kit::number("stamp/tilts/energy")));
     EXPECT_FLOAT_EQ(DeltaTab("chip").tilt_degrees(), kit::measure("stamp/tilt_deg"));
 
@@ -254,6 +266,14 @@ TEST(HudTest, GridsNamesAndWords) {
     EXPECT_EQ(bare.grid()->theme_constant("h_separation"), Hud::ROW_GAP);
     EXPECT_EQ(bare.grid()->theme_constant("v_separation"), Hud::ROW_GAP);
     EXPECT_NE(std::dynamic_pointer_cast<engine::StyleBoxEmpty>(bare.theme_stylebox("panel")), nullptr);
+    bare.limit_width(300);
+    EXPECT_FLOAT_EQ(bare.plaque("gold")->width_limit(), 300.0f);
+    row.limit_width(300);
+    float margins = row.style()->content_margin(engine::Side::LEFT) + row.style()->content_margin(engine::Side::RIGHT);
+    EXPECT_GT(margins, 0.0f);
+    EXPECT_FLOAT_EQ(row.plaque("health")->width_limit(), 300.0f - margins);
+    row.limit_width(0);
+    EXPECT_FLOAT_EQ(row.plaque("health")->width_limit(), 0.0f);
 
     EXPECT_EQ(row.words("health"), "");
     row.show_stat("max_gold", 12);
