@@ -287,6 +287,7 @@ TEST_F(CardPlayTest, PlayerPreviewsAreChangesBoundedByTheStartValues) {
          {0, 0, 0, 0, 0, 0}},
         {"an untargetable target", "strike", nothing, 2, {0, 0, 0, 0, 0, 0}},
         {"a chosen target", "strike", nothing, 0, {-1, 0, 0, 0, 0, 0}},
+        {"a card aimed at no enemy looks at every enemy's intent", "brace", nothing, 2, {-1, 0, 0, 0, 4, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
