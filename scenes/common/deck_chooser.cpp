@@ -46,7 +46,7 @@ DeckChooser::DeckChooser() : engine::BoxContainer(true, "DeckChooser") {
     _confirm->pressed.connect(*this, [this] { on_confirm(); });
     _confirm->hide();
     _marks_owned = std::make_unique<SelectionMarks>();
-    _marks = _marks_owned.get();
+    _marks = _marks_owned->handle_as<SelectionMarks>();
     set_confirm_shown(false);
 }
 
@@ -152,21 +152,31 @@ void DeckChooser::on_confirm() {
     card_chosen.emit(card);
 }
 
+SelectionMarks& DeckChooser::marks() {
+    if (!_marks_owned && _marks.get() == nullptr) {
+        // The view that held them is gone, and the marks with it.
+        _marks_owned = std::make_unique<SelectionMarks>();
+        _marks = _marks_owned->handle_as<SelectionMarks>();
+    }
+    return *_marks.get();
+}
+
 void DeckChooser::mark(HandCardView* view) {
+    SelectionMarks& shown = marks();
     if (!_marks_owned) {
-        if (engine::Node* holder = _marks->parent()) {
-            std::unique_ptr<engine::Node> taken = holder->remove_child(_marks);
+        if (engine::Node* holder = shown.parent()) {
+            std::unique_ptr<engine::Node> taken = holder->remove_child(&shown);
             _marks_owned.reset(static_cast<SelectionMarks*>(taken.release()));
         }
     }
-    _marks->set_target(view);
+    shown.set_target(view);
     if (view == nullptr) {
         _chosen = nullptr;
         set_confirm_shown(false);
         return;
     }
     view->add(std::move(_marks_owned));
-    _marks->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    shown.set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
 }
 
 void DeckChooser::set_confirm_shown(bool on) {
