@@ -106,6 +106,19 @@ TEST(GameDataTest, MadnessIllusionsJoinTheLocationIndexOnlyFromACleanFile) {
     EXPECT_GT(data->locations->get_all().size(), 0u);
 }
 
+TEST(GameDataTest, ACleanMadnessFileAddsItsIllusionsEvenAfterAnEarlierError) {
+    testing::ContentTree tree;
+    tree.write("data/enemies/zz_broken.json", R"({"id": 5})");
+    testing::PackagedRoot packaged(tree.root());
+    auto data = GameData::load_all();
+    EXPECT_TRUE(has_line_starting(*data, "ERROR   data/enemies/zz_broken.json: "));
+    EXPECT_FALSE(has_line_starting(*data, "ERROR   data/madness/")) << joined(data->issue_lines());
+    ASSERT_FALSE(data->madness->illusions().empty());
+    for (const auto& illusion : data->madness->illusions()) {
+        EXPECT_EQ(data->locations->get_card(illusion->id), illusion) << illusion->id;
+    }
+}
+
 TEST(GameDataTest, AnErrorInTheCutscenesWithholdsTheStoryDatabasesButNotTheLore) {
     testing::ContentTree tree;
     tree.write("data/cutscenes/zz_broken.json", "[");

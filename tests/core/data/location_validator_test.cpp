@@ -152,6 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
               "E data/locations/a.json: i1: use: a consumable can't be in a deck with a finale: a full Pocket could leave no action before it",
               "E data/locations/b.json: finale: \"e1\" is not a Horror that is endured (survive_turns)",
               "E data/locations/c.json: finale_text: only a deck with a finale can have one"}},
+        Case{"finale_judged_on_the_last_card_of_its_id",
+             {deck("d", clue("f1") + "," + horror("f1", R"(, "survive_turns": 1)"), R"(, "finale": "f1")"),
+              deck("e", horror("f2", R"(, "survive_turns": 1, "copies": 2)"), R"(, "finale": "f2")")},
+             {"E data/locations/a.json: f1: id: duplicate id, first defined in data/locations/a.json cards[0]",
+              "E data/locations/b.json: finale: \"f2\" must have one copy"}},
         Case{"items_and_nesting",
              {deck("d", card("i1", "item", R"("grants": {"card_id": "c_brace"}, "use": {"kind": "k"}, "note_text": "n")") +
                             "," + card("i2", "item", "") + "," +
@@ -162,6 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
               "E data/locations/a.json: i2: an Item needs grants or use",
               "E data/locations/a.json: h1: contains.copies: not allowed on a card inside a Hidden card or summoned by a Whisper",
               "E data/locations/a.json: il: type: an illusion can't be in a location deck; Madness cards bring them (data/madness/)"}},
+        Case{"flagged_skim_stops_the_study_rule",
+             {deck("d", card("c1", "clue", R"("skim_clues": 150, "study_clues": 1, "study_sanity": 0)"))},
+             {"E data/locations/a.json: c1: skim_clues: 150 is above the maximum of 100"}},
+        Case{"endured_horror_needs_no_targetable_enemy",
+             {deck("d", card("h1", "horror", R"("enemies": ["wisp"], "horror_damage": {}, "survive_turns": 2)"))},
+             {}},
         Case{"schema_issue_suppresses_one_rule",
              {deck("d", clue("c0") + "," + clue("c1") + "," + clue("c2") + "," + horror("h3", R"(, "evade": 3)") +
                             "," + card("c4", "clue", R"("skim_clues": 2, "study_clues": 1, "study_sanity": 0)"))},

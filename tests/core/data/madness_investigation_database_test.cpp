@@ -73,5 +73,15 @@ TEST_F(MadnessInvestigationTest, RuleIssues) {
     EXPECT_TRUE(_madness.illusions().empty());
 }
 
+TEST_F(MadnessInvestigationTest, AnIllusionIdUsedTwiceIsReportedOnceOnTheSecond) {
+    // The id is also a location card's, which only the first use is told of.
+    auto issues = load(R"({"card_id": "m_dread", "illusion": )" + illusion("ferry_log", "clue") +
+                       R"(}, {"card_id": "m_echo", "illusion": )" + illusion("ferry_log", "clue") + "}");
+    EXPECT_EQ(testing::described(issues),
+              (std::vector<std::string>{
+                  "E data/madness/madness_investigation.json: effects[0].illusion.id: \"ferry_log\" is already a location card",
+                  "E data/madness/madness_investigation.json: effects[1].illusion.id: \"ferry_log\" is used twice"}));
+}
+
 }  // namespace
 }  // namespace quennor
