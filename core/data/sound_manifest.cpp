@@ -71,7 +71,8 @@ void SoundManifest::check_entry(const std::string& id, const Json& entry, Issues
         error(at, EXPECTED_OBJECT);
         return;
     }
-    for (const auto& [key, value] : entry.items()) {
+    for (const auto& item : entry.items()) {
+        const std::string& key = item.key();
         if (std::find_if(std::begin(FIELDS), std::end(FIELDS), [&](const char* f) { return key == f; }) ==
             std::end(FIELDS)) {
             error(at, format(UNKNOWN_FIELD, key));
