@@ -153,10 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
               "E data/locations/b.json: finale: \"e1\" is not a Horror that is endured (survive_turns)",
               "E data/locations/c.json: finale_text: only a deck with a finale can have one"}},
         Case{"finale_judged_on_the_last_card_of_its_id",
-             {deck("d", clue("f1") + "," + horror("f1", R"(, "survive_turns": 1)"), R"(, "finale": "f1")"),
-              deck("e", horror("f2", R"(, "survive_turns": 1, "copies": 2)"), R"(, "finale": "f2")")},
-             {"E data/locations/a.json: f1: id: duplicate id, first defined in data/locations/a.json cards[0]",
-              "E data/locations/b.json: finale: \"f2\" must have one copy"}},
+             {deck("d", clue("f1") + "," + horror("f1", R"(, "survive_turns": 1)"), R"(, "finale": "f1")")},
+             {"E data/locations/a.json: f1: id: duplicate id, first defined in data/locations/a.json cards[0]"}},
+        Case{"finale_with_two_copies",
+             {deck("d", horror("f1", R"(, "survive_turns": 1, "copies": 2)"), R"(, "finale": "f1")")},
+             {"E data/locations/a.json: finale: \"f1\" must have one copy"}},
         Case{"items_and_nesting",
              {deck("d", card("i1", "item", R"("grants": {"card_id": "c_brace"}, "use": {"kind": "k"}, "note_text": "n")") +
                             "," + card("i2", "item", "") + "," +
