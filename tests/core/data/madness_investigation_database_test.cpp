@@ -83,5 +83,14 @@ TEST_F(MadnessInvestigationTest, AnIllusionIdUsedTwiceIsReportedOnceOnTheSecond)
                   "E data/madness/madness_investigation.json: effects[1].illusion.id: \"ferry_log\" is used twice"}));
 }
 
+TEST_F(MadnessInvestigationTest, AnIllusionIdFlaggedByTheSchemaIsNotCheckedFurther) {
+    auto issues = load(R"({"card_id": "m_dread", "illusion": )" + illusion("Face", "clue") +
+                       R"(}, {"card_id": "m_echo", "illusion": )" + illusion("Face", "clue") + "}");
+    EXPECT_EQ(testing::described(issues),
+              (std::vector<std::string>{
+                  "E data/madness/madness_investigation.json: effects[0].illusion.id: \"Face\" does not match pattern ^[a-z0-9_]+$",
+                  "E data/madness/madness_investigation.json: effects[1].illusion.id: \"Face\" does not match pattern ^[a-z0-9_]+$"}));
+}
+
 }  // namespace
 }  // namespace quennor

@@ -72,6 +72,15 @@ TEST(SoundManifestTest, TheManifestsShapeDecidesWhatIsRead) {
     }
 }
 
+TEST(SoundManifestTest, AMissingManifestGivesItsErrorAndNoSounds) {
+    testing::TempDir dir;
+    testing::PackagedRoot root(dir.path());
+    Issues issues;
+    SoundManifest sounds(files::packaged(SoundManifest::PATH), &issues);
+    EXPECT_EQ(testing::issue_lines(issues), std::vector<std::string>{"error: assets/manifest.json: file not found"});
+    EXPECT_FALSE(sounds.has_sound("sfx_a"));
+}
+
 TEST(SoundManifestTest, ASoundDirectoryNamedByTheManifestHoldsTheSoundFiles) {
     struct Case {
         const char* directory;  // the "sound_directory" value as JSON
