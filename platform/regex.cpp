@@ -61,7 +61,7 @@ std::shared_ptr<const Regex::Compiled> make(std::string_view pattern, uint32_t e
     int error_code = 0;
     PCRE2_SIZE error_offset = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                     PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | extra_options, &error_code,
+                                     PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_DOLLAR_ENDONLY | extra_options, &error_code,
                                      &error_offset, nullptr);
     if (!code) {
         if (error) {

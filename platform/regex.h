@@ -9,6 +9,8 @@
 
 namespace quennor {
 
+// "$" matches only at the very end of the subject, as in JSON Schema's (ECMA-262) patterns: "^[a-z]+$" does
+// not accept "abc\n".
 class Regex {
 public:
     // nullopt when the pattern does not compile; `error` then says why.

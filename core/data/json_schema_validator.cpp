@@ -1,7 +1,9 @@
 #include "core/data/json_schema_validator.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <set>
 #include <string_view>
 
@@ -67,6 +69,78 @@ long double as_long_double(const Json& number) {
         return static_cast<long double>(number.get<std::int64_t>());
     }
     return static_cast<long double>(number.get<double>());
+}
+
+// One pointer step with "~1" read as "/" and "~0" as "~", in a single pass over the step's own text, so that
+// what one escape produced is never read as part of another ("~01" names "~1", "~00" names "~0").
+std::string unescaped_step(std::string_view step) {
+    std::string name;
+    name.reserve(step.size());
+    for (std::size_t i = 0; i < step.size(); ++i) {
+        if (step[i] == '~' && i + 1 < step.size() && (step[i + 1] == '0' || step[i + 1] == '1')) {
+            name += step[i + 1] == '1' ? '/' : '~';
+            ++i;
+        } else {
+            name += step[i];
+        }
+    }
+    return name;
+}
+
+// A total order that agrees with values_equal (0 exactly when equal): numbers by value whatever their form, then
+// by kind, then by content; object members are compared in key order.
+int compare_values(const Json& a, const Json& b) {
+    if (a.is_number() && b.is_number()) {
+        long double x = as_long_double(a);
+        long double y = as_long_double(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    auto rank = [](const Json& v) { return v.is_number() ? -1 : static_cast<int>(v.type()); };
+    if (rank(a) != rank(b)) {
+        return rank(a) < rank(b) ? -1 : 1;
+    }
+    if (a.is_string()) {
+        int order = a.get_ref<const std::string&>().compare(b.get_ref<const std::string&>());
+        return order < 0 ? -1 : order > 0 ? 1 : 0;
+    }
+    if (a.is_boolean()) {
+        return a.get<bool>() == b.get<bool>() ? 0 : a.get<bool>() ? 1 : -1;
+    }
+    if (a.is_array()) {
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            if (int order = compare_values(a[i], b[i])) {
+                return order;
+            }
+        }
+        return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+    }
+    if (a.is_object()) {
+        if (a.size() != b.size()) {
+            return a.size() < b.size() ? -1 : 1;
+        }
+        auto sorted_members = [](const Json& object) {
+            std::vector<std::pair<const std::string*, const Json*>> members;
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                members.emplace_back(&it.key(), &it.value());
+            }
+            std::sort(members.begin(), members.end(), [](const auto& x, const auto& y) { return *x.first < *y.first; });
+            return members;
+        };
+        auto left = sorted_members(a);
+        auto right = sorted_members(b);
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            if (*left[i].first != *right[i].first) {
+                return *left[i].first < *right[i].first ? -1 : 1;
+            }
+        }
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            if (int order = compare_values(*left[i].second, *right[i].second)) {
+                return order;
+            }
+        }
+        return 0;
+    }
+    return a == b ? 0 : a < b ? -1 : 1;  // null, and binary values that JSON text never holds
 }
 
 }  // namespace
@@ -230,14 +304,8 @@ std::optional<JsonSchemaValidator::Resolved> JsonSchemaValidator::resolve(const 
     std::size_t start = 1;
     while (true) {
         auto end = pointer.find('/', start);
-        std::string step = pointer.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        for (std::size_t at; (at = step.find("~1")) != std::string::npos;) {
-            step.replace(at, 2, "/");
-        }
-        for (std::size_t at; (at = step.find("~0")) != std::string::npos;) {
-            step.replace(at, 2, "~");
-        }
-        current = member(*current, step);
+        std::string_view step = std::string_view(pointer).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        current = member(*current, unescaped_step(step));
         if (!current) {
             return std::nullopt;
         }
@@ -385,13 +453,21 @@ void JsonSchemaValidator::check(const Json& value, const Json& schema, const Jso
             add(format("has %d items, maximum is %s", value.size(), bound_text(*max)));
         }
         if (const Json* unique = member(schema, "uniqueItems"); unique && unique->is_boolean() && unique->get<bool>()) {
-            for (std::size_t i = 1; i < value.size(); ++i) {
-                for (std::size_t j = 0; j < i; ++j) {
-                    if (values_equal(value[i], value[j])) {
-                        add(format("duplicate item %s", format_value(value[i])));
-                        break;
-                    }
+            // Sorted, so that a long list costs n log n comparisons rather than one per pair; equal elements
+            // keep their order, and every one after the first of its kind is reported, in list order.
+            std::vector<std::size_t> order(value.size());
+            std::iota(order.begin(), order.end(), std::size_t{0});
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t i, std::size_t j) { return compare_values(value[i], value[j]) < 0; });
+            std::vector<std::size_t> duplicates;
+            for (std::size_t k = 1; k < order.size(); ++k) {
+                if (compare_values(value[order[k]], value[order[k - 1]]) == 0) {
+                    duplicates.push_back(order[k]);
                 }
+            }
+            std::sort(duplicates.begin(), duplicates.end());
+            for (std::size_t i : duplicates) {
+                add(format("duplicate item %s", format_value(value[i])));
             }
         }
         if (const Json* items = member(schema, "items")) {
