@@ -1,6 +1,9 @@
 #include "core/data/data_files.h"
 
 #include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/data/json_schema_validator.h"
 #include "platform/files.h"
@@ -8,7 +11,114 @@
 
 namespace quennor {
 
+struct DataFiles::ReadCache::State {
+    struct Read {
+        std::shared_ptr<const Json> document;  // null when the read gave issues
+        Issues issues;
+    };
+    struct Schema {
+        std::shared_ptr<const JsonSchemaValidator> validator;
+        Issues issues;
+    };
+
+    struct Listing {
+        std::vector<std::string> paths;
+        Issues issues;
+    };
+
+    std::unordered_map<std::string, Read> reads;
+    std::vector<std::string> order;
+    std::unordered_map<std::string, Listing> listings;                   // by folder
+    std::map<std::vector<std::string>, Schema> schemas;                  // by the schema's path followed by the others
+    std::unordered_map<std::string, std::shared_ptr<const void>> built;  // by kind and source
+};
+
+DataFiles::ReadCache::State*& DataFiles::ReadCache::in_charge() {
+    static thread_local State* state = nullptr;
+    return state;
+}
+
+DataFiles::ReadCache::ReadCache() {
+    if (!in_charge()) {
+        _own = std::make_unique<State>();
+        in_charge() = _own.get();
+    }
+}
+
+DataFiles::ReadCache::~ReadCache() {
+    if (_own) {
+        in_charge() = nullptr;
+    }
+}
+
+std::vector<std::string> DataFiles::ReadCache::paths() const {
+    const State* state = _own ? _own.get() : in_charge();
+    return state ? state->order : std::vector<std::string>{};
+}
+
+namespace {
+
+std::optional<Json> parse_file(const std::string& path, Issues& issues) {
+    auto text = files::read_text(path);  // nullopt for anything but a readable file
+    if (!text) {
+        issues.push_back(ValidationIssue::make_error(path, "", "", DataFiles::FILE_NOT_FOUND));
+        return std::nullopt;
+    }
+    json::ParseError error;
+    auto value = json::parse(*text, &error);
+    if (!value) {
+        issues.push_back(
+            ValidationIssue::make_error(path, "", "", format(DataFiles::INVALID_JSON, error.line, error.message)));
+        return std::nullopt;
+    }
+    return value;
+}
+
+// load_schema's work without the cache: the first path is the root schema.
+std::shared_ptr<const JsonSchemaValidator> build_schema(const std::vector<std::string>& all, Issues& issues) {
+    const std::string& path = all.front();
+    std::vector<Json> schemas;
+    bool complete = true;
+    for (const auto& schema_path : all) {
+        std::size_t before = issues.size();
+        auto schema = DataFiles::read_json(schema_path, issues);
+        if (schema && schema->is_object()) {
+            schemas.push_back(std::move(*schema));
+            continue;
+        }
+        complete = false;
+        if (schema && issues.size() == before) {
+            issues.push_back(ValidationIssue::make_error(schema_path, "", "", DataFiles::SCHEMA_NOT_OBJECT));
+        }
+    }
+    if (!complete) {
+        return nullptr;
+    }
+    Json root = std::move(schemas.front());
+    schemas.erase(schemas.begin());
+    auto validator = std::make_shared<const JsonSchemaValidator>(std::move(root), std::move(schemas));
+    for (const auto& error : validator->schema_errors()) {
+        issues.push_back(ValidationIssue::make_error(path, "", "", error));
+    }
+    return validator->schema_errors().empty() ? validator : nullptr;
+}
+
+}  // namespace
+
 std::vector<std::string> DataFiles::list_json_files(const std::string& dir_path, Issues& issues) {
+    ReadCache::State* cache = ReadCache::in_charge();
+    if (!cache) {
+        return list_folder(dir_path, issues);
+    }
+    auto [listing, first] = cache->listings.try_emplace(dir_path);
+    if (first) {
+        listing->second.paths = list_folder(dir_path, listing->second.issues);
+    }
+    issues.insert(issues.end(), listing->second.issues.begin(), listing->second.issues.end());
+    return listing->second.paths;
+}
+
+std::vector<std::string> DataFiles::list_folder(const std::string& dir_path, Issues& issues) {
     std::vector<std::string> paths;
     if (files::is_dir(dir_path)) {
         for (const auto& name : files::list_files(dir_path)) {
@@ -26,30 +136,40 @@ std::vector<std::string> DataFiles::list_json_files(const std::string& dir_path,
 }
 
 std::optional<Json> DataFiles::read_json(const std::string& path, Issues& issues) {
-    auto text = files::is_file(path) ? files::read_text(path) : std::nullopt;
-    if (!text) {
-        issues.push_back(ValidationIssue::make_error(path, "", "", FILE_NOT_FOUND));
-        return std::nullopt;
+    if (!ReadCache::in_charge()) {
+        return parse_file(path, issues);
     }
-    json::ParseError error;
-    auto value = json::parse(*text, &error);
-    if (!value) {
-        issues.push_back(ValidationIssue::make_error(path, "", "", format(INVALID_JSON, error.line, error.message)));
-        return std::nullopt;
+    auto shared = read_shared(path, issues);
+    return shared ? std::optional<Json>(*shared) : std::nullopt;
+}
+
+std::shared_ptr<const Json> DataFiles::read_shared(const std::string& path, Issues& issues) {
+    ReadCache::State* cache = ReadCache::in_charge();
+    if (!cache) {
+        auto value = parse_file(path, issues);
+        return value ? std::make_shared<const Json>(std::move(*value)) : nullptr;
     }
-    return value;
+    auto [read, first] = cache->reads.try_emplace(path);
+    if (first) {
+        cache->order.push_back(path);
+        if (auto value = parse_file(path, read->second.issues)) {
+            read->second.document = std::make_shared<const Json>(std::move(*value));
+        }
+    }
+    issues.insert(issues.end(), read->second.issues.begin(), read->second.issues.end());
+    return read->second.document;
 }
 
 DataFiles::Documents DataFiles::read_documents(const std::vector<std::string>& paths, Issues& issues) {
     Documents documents;
+    std::unordered_set<std::string> kept;  // a path given twice is read once, without comparing every pair
     for (const auto& path : paths) {
         std::size_t before = issues.size();
         auto document = read_json(path, issues);
         if (!document || issues.size() != before) {
             continue;
         }
-        auto same = std::find_if(documents.begin(), documents.end(), [&](const auto& entry) { return entry.first == path; });
-        if (same == documents.end()) {
+        if (kept.insert(path).second) {
             documents.emplace_back(path, std::move(*document));
         }
     }
@@ -60,30 +180,31 @@ std::shared_ptr<const JsonSchemaValidator> DataFiles::load_schema(const std::str
                                                                   const std::vector<std::string>& other_paths) {
     std::vector<std::string> all{path};
     all.insert(all.end(), other_paths.begin(), other_paths.end());
-    std::vector<Json> schemas;
-    bool complete = true;
-    for (const auto& schema_path : all) {
-        std::size_t before = issues.size();
-        auto schema = read_json(schema_path, issues);
-        if (schema && schema->is_object()) {
-            schemas.push_back(std::move(*schema));
-            continue;
-        }
-        complete = false;
-        if (schema && issues.size() == before) {
-            issues.push_back(ValidationIssue::make_error(schema_path, "", "", SCHEMA_NOT_OBJECT));
-        }
+    ReadCache::State* cache = ReadCache::in_charge();
+    if (!cache) {
+        return build_schema(all, issues);
     }
-    if (!complete) {
+    auto [loaded, first] = cache->schemas.try_emplace(all);
+    if (first) {
+        loaded->second.validator = build_schema(all, loaded->second.issues);
+    }
+    issues.insert(issues.end(), loaded->second.issues.begin(), loaded->second.issues.end());
+    return loaded->second.validator;
+}
+
+std::shared_ptr<const void> DataFiles::kept_result(const std::string& key) {
+    const ReadCache::State* cache = ReadCache::in_charge();
+    if (!cache) {
         return nullptr;
     }
-    Json root = std::move(schemas.front());
-    schemas.erase(schemas.begin());
-    auto validator = std::make_shared<const JsonSchemaValidator>(std::move(root), std::move(schemas));
-    for (const auto& error : validator->schema_errors()) {
-        issues.push_back(ValidationIssue::make_error(path, "", "", error));
+    auto kept = cache->built.find(key);
+    return kept == cache->built.end() ? nullptr : kept->second;
+}
+
+void DataFiles::keep_result(const std::string& key, std::shared_ptr<const void> result) {
+    if (ReadCache::State* cache = ReadCache::in_charge()) {
+        cache->built.emplace(key, std::move(result));
     }
-    return validator->schema_errors().empty() ? validator : nullptr;
 }
 
 }  // namespace quennor

@@ -3,10 +3,13 @@
 // refuses schemas that use anything else. Built by DataFiles::load_schema; read-only once built, apart from
 // its cache of compiled patterns.
 
+#include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/data/validation_issue.h"
@@ -31,6 +34,11 @@ public:
     [[nodiscard]] static bool values_equal(const Json& a, const Json& b);
 
 private:
+    static constexpr std::size_t KEYWORD_COUNT = 27;
+    // The members of one schema object, one place for each supported keyword (null where absent), so that
+    // validating a value looks each keyword up without searching the schema's members.
+    using Keywords = std::array<const Json*, KEYWORD_COUNT>;
+
     struct Resolved {
         const Json* schema = nullptr;
         const Json* document = nullptr;
@@ -38,14 +46,21 @@ private:
 
     void examine(const Json& schema, const Json& document, const std::string& location, int depth);
     [[nodiscard]] std::optional<Resolved> resolve(const std::string& reference, const Json& document) const;
-    void check(const Json& value, const Json& schema, const Json& document, const std::string& path,
-               Issues& issues, int ref_chain) const;
+    // Adds every failure to `issues`; with null issues it only probes, stopping at the first failure. True
+    // when the value passes.
+    bool check(const Json& value, const Json& schema, const Json& document, const std::string& path, Issues* issues,
+               int ref_chain) const;
     [[nodiscard]] const Regex* pattern(const std::string& text) const;
+    // The keywords of a schema object examined at construction, or else those found in `scratch`.
+    [[nodiscard]] const Keywords& keywords(const Json& schema, Keywords& scratch) const;
 
     std::shared_ptr<const Json> _root;
     std::vector<std::shared_ptr<const Json>> _others;
     std::map<std::string, const Json*> _documents;  // by "$id"
     std::vector<std::string> _schema_errors;
+    // Filled while examining, read-only afterwards: the schema documents never change, so their nodes stay put.
+    std::unordered_map<const Json*, Keywords> _keywords;                   // of every schema object examined
+    std::unordered_map<const Json*, std::optional<Resolved>> _references;  // the target of every "$ref" examined
     mutable std::map<std::string, std::optional<Regex>> _patterns;  // a failed pattern is remembered as nullopt
 };
 
