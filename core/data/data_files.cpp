@@ -13,8 +13,9 @@ namespace quennor {
 
 struct DataFiles::ReadCache::State {
     struct Read {
-        std::shared_ptr<const Json> document;  // null when the read gave issues
+        std::shared_ptr<const Json> document;  // null when the read gave issues or the document was handed over
         Issues issues;
+        bool handed_over = false;  // the only parse so far went to a reader that took the value
     };
     struct Schema {
         std::shared_ptr<const JsonSchemaValidator> validator;
@@ -26,8 +27,20 @@ struct DataFiles::ReadCache::State {
         Issues issues;
     };
 
+    // The entry of a path and whether this call made it, noting the order of first reads.
+    std::pair<Read&, bool> entry(const std::string& path) {
+        auto [read, first] = reads.try_emplace(path);
+        if (first) {
+            order.push_back(path);
+        }
+        return {read->second, first};
+    }
+    // Parses the file into the entry, to keep.
+    void keep(const std::string& path, Read& read);
+
     std::unordered_map<std::string, Read> reads;
     std::vector<std::string> order;
+    std::size_t parses = 0;
     std::unordered_map<std::string, Listing> listings;                   // by folder
     std::map<std::vector<std::string>, Schema> schemas;                  // by the schema's path followed by the others
     std::unordered_map<std::string, std::shared_ptr<const void>> built;  // by kind and source
@@ -56,6 +69,11 @@ std::vector<std::string> DataFiles::ReadCache::paths() const {
     return state ? state->order : std::vector<std::string>{};
 }
 
+std::size_t DataFiles::ReadCache::parses() const {
+    const State* state = _own ? _own.get() : in_charge();
+    return state ? state->parses : 0;
+}
+
 namespace {
 
 std::optional<Json> parse_file(const std::string& path, Issues& issues) {
@@ -77,13 +95,13 @@ std::optional<Json> parse_file(const std::string& path, Issues& issues) {
 // load_schema's work without the cache: the first path is the root schema.
 std::shared_ptr<const JsonSchemaValidator> build_schema(const std::vector<std::string>& all, Issues& issues) {
     const std::string& path = all.front();
-    std::vector<Json> schemas;
+    std::vector<std::shared_ptr<const Json>> schemas;
     bool complete = true;
     for (const auto& schema_path : all) {
         std::size_t before = issues.size();
-        auto schema = DataFiles::read_json(schema_path, issues);
+        auto schema = DataFiles::read_shared(schema_path, issues);
         if (schema && schema->is_object()) {
-            schemas.push_back(std::move(*schema));
+            schemas.push_back(std::move(schema));
             continue;
         }
         complete = false;
@@ -94,7 +112,7 @@ std::shared_ptr<const JsonSchemaValidator> build_schema(const std::vector<std::s
     if (!complete) {
         return nullptr;
     }
-    Json root = std::move(schemas.front());
+    auto root = std::move(schemas.front());
     schemas.erase(schemas.begin());
     auto validator = std::make_shared<const JsonSchemaValidator>(std::move(root), std::move(schemas));
     for (const auto& error : validator->schema_errors()) {
@@ -135,12 +153,35 @@ std::vector<std::string> DataFiles::list_folder(const std::string& dir_path, Iss
     return paths;
 }
 
+void DataFiles::ReadCache::State::keep(const std::string& path, Read& read) {
+    ++parses;
+    read.handed_over = false;
+    read.issues.clear();
+    if (auto value = parse_file(path, read.issues)) {
+        read.document = std::make_shared<const Json>(std::move(*value));
+    }
+}
+
 std::optional<Json> DataFiles::read_json(const std::string& path, Issues& issues) {
-    if (!ReadCache::in_charge()) {
+    ReadCache::State* cache = ReadCache::in_charge();
+    if (!cache) {
         return parse_file(path, issues);
     }
-    auto shared = read_shared(path, issues);
-    return shared ? std::optional<Json>(*shared) : std::nullopt;
+    auto [read, first] = cache->entry(path);
+    if (first) {
+        // Most files have a single reader that takes the value: it gets the parse itself rather than a copy.
+        // Should another reader come, the file is parsed again and kept from then on.
+        ++cache->parses;
+        auto value = parse_file(path, read.issues);
+        read.handed_over = value.has_value();
+        issues.insert(issues.end(), read.issues.begin(), read.issues.end());
+        return value;
+    }
+    if (read.handed_over) {
+        cache->keep(path, read);
+    }
+    issues.insert(issues.end(), read.issues.begin(), read.issues.end());
+    return read.document ? std::optional<Json>(*read.document) : std::nullopt;
 }
 
 std::shared_ptr<const Json> DataFiles::read_shared(const std::string& path, Issues& issues) {
@@ -149,15 +190,12 @@ std::shared_ptr<const Json> DataFiles::read_shared(const std::string& path, Issu
         auto value = parse_file(path, issues);
         return value ? std::make_shared<const Json>(std::move(*value)) : nullptr;
     }
-    auto [read, first] = cache->reads.try_emplace(path);
-    if (first) {
-        cache->order.push_back(path);
-        if (auto value = parse_file(path, read->second.issues)) {
-            read->second.document = std::make_shared<const Json>(std::move(*value));
-        }
+    auto [read, first] = cache->entry(path);
+    if (first || read.handed_over) {
+        cache->keep(path, read);
     }
-    issues.insert(issues.end(), read->second.issues.begin(), read->second.issues.end());
-    return read->second.document;
+    issues.insert(issues.end(), read.issues.begin(), read.issues.end());
+    return read.document;
 }
 
 DataFiles::Documents DataFiles::read_documents(const std::vector<std::string>& paths, Issues& issues) {

@@ -28,10 +28,11 @@ public:
 
     // While one is alive, the data-file layer lists each folder and reads and parses each path once on this
     // thread: a later read of the same path gets the same document (or the same issues again), a folder the same
-    // listing, and a schema set already loaded the same validator. The content loader keeps one for each load, so that
-    // the validators, each of which builds its own manifests and schemas, share one parse of every file. A cache made
-    // while another is in charge on the same thread leaves that one in charge. Files must not change while a cache is
-    // alive.
+    // listing, and a schema set already loaded the same validator. The one exception: the first reader of a path
+    // through read_json takes the parsed value itself, so a second reader of that path has it parsed once more
+    // (and kept). The content loader keeps a cache for each load, so that the validators, each of which builds its
+    // own manifests and schemas, share one parse of every file. A cache made while another is in charge on the
+    // same thread leaves that one in charge. Files must not change while a cache is alive.
     class ReadCache {
     public:
         ReadCache();
@@ -41,6 +42,9 @@ public:
 
         // Every path read through the cache in charge, in the order first read.
         [[nodiscard]] std::vector<std::string> paths() const;
+        // How many times the cache in charge parsed a file: one per path, unless a path was read by value and
+        // then read again.
+        [[nodiscard]] std::size_t parses() const;
 
     private:
         friend class DataFiles;

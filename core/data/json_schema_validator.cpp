@@ -160,11 +160,25 @@ int compare_values(const Json& a, const Json& b) {
 
 }  // namespace
 
-JsonSchemaValidator::JsonSchemaValidator(Json root, std::vector<Json> others)
-    : _root(std::make_shared<const Json>(std::move(root))) {
-    for (auto& other : others) {
-        _others.push_back(std::make_shared<const Json>(std::move(other)));
+namespace {
+
+std::vector<std::shared_ptr<const Json>> shared(std::vector<Json> documents) {
+    std::vector<std::shared_ptr<const Json>> all;
+    all.reserve(documents.size());
+    for (auto& document : documents) {
+        all.push_back(std::make_shared<const Json>(std::move(document)));
     }
+    return all;
+}
+
+}  // namespace
+
+JsonSchemaValidator::JsonSchemaValidator(Json root, std::vector<Json> others)
+    : JsonSchemaValidator(std::make_shared<const Json>(std::move(root)), shared(std::move(others))) {}
+
+JsonSchemaValidator::JsonSchemaValidator(std::shared_ptr<const Json> root,
+                                         std::vector<std::shared_ptr<const Json>> others)
+    : _root(std::move(root)), _others(std::move(others)) {
     auto register_document = [this](const Json& document) {
         if (const Json* id = member(document, "$id"); id && id->is_string()) {
             _documents.emplace(id->get<std::string>(), &document);

@@ -21,6 +21,8 @@ namespace quennor {
 class JsonSchemaValidator {
 public:
     explicit JsonSchemaValidator(Json root, std::vector<Json> others = {});
+    // The same over documents shared with others, such as the parsed files of a load; none may be null.
+    JsonSchemaValidator(std::shared_ptr<const Json> root, std::vector<std::shared_ptr<const Json>> others);
 
     [[nodiscard]] const std::vector<std::string>& schema_errors() const { return _schema_errors; }
     // Errors with empty file and card; the caller stamps the file.

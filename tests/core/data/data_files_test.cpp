@@ -143,6 +143,19 @@ TEST(DataFilesTest, AReadCacheParsesEachPathOnceAndListsEachFolderOnce) {
         }
         EXPECT_EQ(DataFiles::read_shared(first, issues), shared);
         EXPECT_EQ(cache.paths(), (std::vector<std::string>{first, schema, bad}));
+
+        // The first reader by value takes the parse; a second reader has the file parsed once more, and kept.
+        auto taken = dir.write("taken.json", "[1]");
+        const std::size_t before = cache.parses();
+        EXPECT_EQ(DataFiles::read_json(taken, issues), Json::parse("[1]"));
+        EXPECT_EQ(cache.parses(), before + 1);
+        auto kept = DataFiles::read_shared(taken, issues);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(*kept, Json::parse("[1]"));
+        EXPECT_EQ(DataFiles::read_json(taken, issues), Json::parse("[1]"));
+        EXPECT_EQ(DataFiles::read_shared(taken, issues), kept);
+        EXPECT_EQ(cache.parses(), before + 2);
+        EXPECT_TRUE(issues.empty());
     }
     // Without a cache every read reads the file afresh.
     Issues issues;

@@ -5,11 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "core/data/card_database.h"
+#include "core/data/data_files.h"
 #include "core/data/enemy_database.h"
 #include "core/data/location_database.h"
 #include "core/data/lore_database.h"
 #include "core/data/madness_investigation_database.h"
+#include "core/data/sound_manifest.h"
 #include "core/data/story_database.h"
+#include "platform/files.h"
 #include "tests/support/content_tree.h"
 #include "tests/support/packaged_root.h"
 
@@ -50,6 +53,16 @@ TEST(GameDataTest, PackagedContentLoadsWithoutAnyIssue) {
     for (const auto& illusion : data->madness->illusions()) {
         EXPECT_TRUE(data->locations->get_card(illusion->id)) << illusion->id;
     }
+}
+
+TEST(GameDataTest, ALoadParsesEachFileOnce) {
+    // The validators each build their own manifests and schemas; they share one parse of every file.
+    DataFiles::ReadCache cache;
+    auto data = GameData::load_all();
+    ASSERT_FALSE(data->has_errors());
+    auto paths = cache.paths();
+    EXPECT_NE(std::find(paths.begin(), paths.end(), files::packaged(SoundManifest::PATH)), paths.end());
+    EXPECT_EQ(cache.parses(), paths.size());
 }
 
 TEST(GameDataTest, IssueLinesListErrorsFirstAndTheSummaryCountsThem) {
