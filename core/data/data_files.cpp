@@ -17,15 +17,26 @@ struct DataFiles::ReadCache::State {
         Issues issues;
         bool handed_over = false;  // the only parse so far went to a reader that took the value
     };
-    struct Schema {
-        std::shared_ptr<const JsonSchemaValidator> validator;
+    // A result made once, and the issues making it gave.
+    template <typename Value>
+    struct Made {
+        Value value;
         Issues issues;
     };
+    using Listing = Made<std::vector<std::string>>;
+    using Schema = Made<std::shared_ptr<const JsonSchemaValidator>>;
 
-    struct Listing {
-        std::vector<std::string> paths;
-        Issues issues;
-    };
+    // The result kept under the key, made by `make` (which reports into the issues it is given) the first time;
+    // every caller gets the issues too.
+    template <typename Value, typename Key, typename Make>
+    static const Value& made_once(std::map<Key, Made<Value>>& kept, const Key& key, Issues& issues, Make&& make) {
+        auto [made, first] = kept.try_emplace(key);
+        if (first) {
+            made->second.value = make(made->second.issues);
+        }
+        issues.insert(issues.end(), made->second.issues.begin(), made->second.issues.end());
+        return made->second.value;
+    }
 
     // The entry of a path and whether this call made it, noting the order of first reads.
     std::pair<Read&, bool> entry(const std::string& path) {
@@ -41,7 +52,7 @@ struct DataFiles::ReadCache::State {
     std::unordered_map<std::string, Read> reads;
     std::vector<std::string> order;
     std::size_t parses = 0;
-    std::unordered_map<std::string, Listing> listings;                   // by folder
+    std::map<std::string, Listing> listings;                             // by folder
     std::map<std::vector<std::string>, Schema> schemas;                  // by the schema's path followed by the others
     std::unordered_map<std::string, std::shared_ptr<const void>> built;  // by kind and source
 };
@@ -128,12 +139,8 @@ std::vector<std::string> DataFiles::list_json_files(const std::string& dir_path,
     if (!cache) {
         return list_folder(dir_path, issues);
     }
-    auto [listing, first] = cache->listings.try_emplace(dir_path);
-    if (first) {
-        listing->second.paths = list_folder(dir_path, listing->second.issues);
-    }
-    issues.insert(issues.end(), listing->second.issues.begin(), listing->second.issues.end());
-    return listing->second.paths;
+    return ReadCache::State::made_once(cache->listings, dir_path, issues,
+                                       [&](Issues& own) { return list_folder(dir_path, own); });
 }
 
 std::vector<std::string> DataFiles::list_folder(const std::string& dir_path, Issues& issues) {
@@ -222,12 +229,8 @@ std::shared_ptr<const JsonSchemaValidator> DataFiles::load_schema(const std::str
     if (!cache) {
         return build_schema(all, issues);
     }
-    auto [loaded, first] = cache->schemas.try_emplace(all);
-    if (first) {
-        loaded->second.validator = build_schema(all, loaded->second.issues);
-    }
-    issues.insert(issues.end(), loaded->second.issues.begin(), loaded->second.issues.end());
-    return loaded->second.validator;
+    return ReadCache::State::made_once(cache->schemas, all, issues,
+                                       [&](Issues& own) { return build_schema(all, own); });
 }
 
 std::shared_ptr<const void> DataFiles::kept_result(const std::string& key) {
