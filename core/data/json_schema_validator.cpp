@@ -67,10 +67,6 @@ const Json* member(const Json& object, std::string_view key) {
     return it == object.end() ? nullptr : &*it;
 }
 
-std::string child_path(const std::string& path, const std::string& name) {
-    return path.empty() ? name : path + "." + name;
-}
-
 // Bounds and counts in messages are written the way values are.
 std::string bound_text(const Json& bound) {
     return JsonSchemaValidator::format_value(bound);
@@ -376,11 +372,22 @@ const JsonSchemaValidator::Keywords& JsonSchemaValidator::keywords(const Json& s
 
 Issues JsonSchemaValidator::validate(const Json& value) const {
     Issues issues;
-    check(value, *_root, *_root, "", &issues, 0);
+    check(value, *_root, *_root, Path{}, &issues, 0);
     return issues;
 }
 
-bool JsonSchemaValidator::check(const Json& value, const Json& schema, const Json& document, const std::string& path,
+std::string JsonSchemaValidator::Path::text() const {
+    if (!parent) {
+        return "";
+    }
+    std::string above = parent->text();
+    if (!key) {
+        return above + "[" + std::to_string(index) + "]";
+    }
+    return above.empty() ? *key : above + "." + *key;
+}
+
+bool JsonSchemaValidator::check(const Json& value, const Json& schema, const Json& document, const Path& path,
                                 Issues* issues, int ref_chain) const {
     if (!schema.is_object() || ref_chain > MAX_REF_CHAIN) {
         return true;
@@ -390,7 +397,7 @@ bool JsonSchemaValidator::check(const Json& value, const Json& schema, const Jso
     auto fail = [&](auto&& message) {
         passed = false;
         if (issues) {
-            issues->push_back(ValidationIssue::make_error("", "", path, message()));
+            issues->push_back(ValidationIssue::make_error("", "", path.text(), message()));
         }
     };
     auto probe_failed = [&] { return !passed && !issues; };
@@ -521,7 +528,7 @@ bool JsonSchemaValidator::check(const Json& value, const Json& schema, const Jso
             for (auto it = properties->begin(); it != properties->end(); ++it) {
                 auto found = value.find(it.key());
                 if (found != value.end()) {
-                    passed = check(*found, it.value(), document, child_path(path, it.key()), issues, 0) && passed;
+                    passed = check(*found, it.value(), document, Path{&path, &it.key()}, issues, 0) && passed;
                     if (probe_failed()) {
                         return false;
                     }
@@ -561,7 +568,7 @@ bool JsonSchemaValidator::check(const Json& value, const Json& schema, const Jso
         }
         if (const Json* items = k[slot("items")]) {
             for (std::size_t i = 0; i < value.size(); ++i) {
-                passed = check(value[i], *items, document, path + "[" + std::to_string(i) + "]", issues, 0) && passed;
+                passed = check(value[i], *items, document, Path{&path, nullptr, i}, issues, 0) && passed;
                 if (probe_failed()) {
                     return false;
                 }

@@ -50,7 +50,17 @@ private:
     [[nodiscard]] std::optional<Resolved> resolve(const std::string& reference, const Json& document) const;
     // Adds every failure to `issues`; with null issues it only probes, stopping at the first failure. True
     // when the value passes.
-    bool check(const Json& value, const Json& schema, const Json& document, const std::string& path, Issues* issues,
+    // Where a value lies in the document validated: "cards[2].cost". Written out only for a failure, so that
+    // validating a clean document builds no path text.
+    struct Path {
+        const Path* parent = nullptr;      // null at the top
+        const std::string* key = nullptr;  // the member's name, or null for an array element
+        std::size_t index = 0;
+
+        [[nodiscard]] std::string text() const;
+    };
+
+    bool check(const Json& value, const Json& schema, const Json& document, const Path& path, Issues* issues,
                int ref_chain) const;
     [[nodiscard]] const Regex* pattern(const std::string& text) const;
     // The keywords of a schema object examined at construction, or else those found in `scratch`.
