@@ -466,7 +466,7 @@ bool JsonSchemaValidator::check(const Json& value, const Json& schema, const Jso
     if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
         if (const Json* p = k[slot("pattern")]; p && p->is_string()) {
-            if (const Regex* regex = pattern(p->get<std::string>()); regex && !regex->search(text)) {
+            if (const Regex* regex = pattern(p->get_ref<const std::string&>()); regex && !regex->search(text)) {
                 fail(
                     [&] { return format("%s does not match pattern %s", format_value(value), p->get<std::string>()); });
             }
@@ -505,7 +505,7 @@ bool JsonSchemaValidator::check(const Json& value, const Json& schema, const Jso
         const Json* properties = k[slot("properties")];
         if (const Json* required = k[slot("required")]; required && required->is_array()) {
             for (const auto& name : *required) {
-                if (name.is_string() && !value.contains(name.get<std::string>())) {
+                if (name.is_string() && !value.contains(name.get_ref<const std::string&>())) {
                     fail([&] { return format("missing required field \"%s\"", name.get<std::string>()); });
                 }
             }
