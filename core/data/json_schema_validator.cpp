@@ -6,6 +6,7 @@
 #include <numeric>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/data/data_files.h"
 #include "platform/format.h"
@@ -28,16 +29,15 @@ constexpr std::array<std::string_view, 7> TYPE_NAMES = {"string", "integer", "nu
 constexpr int MAX_REF_CHAIN = 64;
 
 std::optional<std::size_t> keyword_index(std::string_view key) {
-    for (std::size_t i = 0; i < KEYWORDS.size(); ++i) {
-        if (KEYWORDS[i] == key) {
-            return i;
+    static const std::unordered_map<std::string_view, std::size_t> places = [] {
+        std::unordered_map<std::string_view, std::size_t> all;
+        for (std::size_t i = 0; i < KEYWORDS.size(); ++i) {
+            all.emplace(KEYWORDS[i], i);
         }
-    }
-    return std::nullopt;
-}
-
-bool is_keyword(std::string_view key) {
-    return keyword_index(key).has_value();
+        return all;
+    }();
+    auto found = places.find(key);
+    return found == places.end() ? std::nullopt : std::optional<std::size_t>(found->second);
 }
 
 // The place of a keyword in a schema's keyword table, worked out while compiling.
@@ -209,9 +209,10 @@ void JsonSchemaValidator::examine(const Json& schema, const Json& document, cons
     for (auto it = schema.begin(); it != schema.end(); ++it) {
         const std::string& key = it.key();
         const Json& argument = it.value();
-        if (!is_keyword(key)) {
+        const auto keyword = keyword_index(key);
+        if (!keyword) {
             _schema_errors.push_back(format("%s: unsupported keyword \"%s\"", location, key));
-        } else if (key == "$defs" || key == "properties") {
+        } else if (*keyword == slot("$defs") || *keyword == slot("properties")) {
             if (!argument.is_object()) {
                 _schema_errors.push_back(format("%s/%s: schema must be an object", location, key));
                 continue;
@@ -219,9 +220,9 @@ void JsonSchemaValidator::examine(const Json& schema, const Json& document, cons
             for (auto sub = argument.begin(); sub != argument.end(); ++sub) {
                 examine(sub.value(), document, location + "/" + key + "/" + sub.key(), depth + 1);
             }
-        } else if (key == "items" || key == "if" || key == "then") {
+        } else if (*keyword == slot("items") || *keyword == slot("if") || *keyword == slot("then")) {
             examine(argument, document, location + "/" + key, depth + 1);
-        } else if (key == "allOf") {
+        } else if (*keyword == slot("allOf")) {
             if (!argument.is_array()) {
                 _schema_errors.push_back(format("%s/allOf: schema must be an object", location));
                 continue;
@@ -229,11 +230,11 @@ void JsonSchemaValidator::examine(const Json& schema, const Json& document, cons
             for (std::size_t i = 0; i < argument.size(); ++i) {
                 examine(argument[i], document, location + "/allOf/" + std::to_string(i), depth + 1);
             }
-        } else if (key == "additionalProperties") {
+        } else if (*keyword == slot("additionalProperties")) {
             if (!argument.is_boolean()) {
                 _schema_errors.push_back(format("%s: only boolean additionalProperties is supported", location));
             }
-        } else if (key == "type") {
+        } else if (*keyword == slot("type")) {
             bool usable = false;
             if (argument.is_string()) {
                 usable = is_type_name(argument.get<std::string>());
@@ -246,7 +247,7 @@ void JsonSchemaValidator::examine(const Json& schema, const Json& document, cons
             if (!usable) {
                 _schema_errors.push_back(format("%s: unsupported type %s", location, json::print_compact(argument)));
             }
-        } else if (key == "$ref") {
+        } else if (*keyword == slot("$ref")) {
             std::string reference = argument.is_string() ? argument.get<std::string>() : json::print_compact(argument);
             auto resolved = argument.is_string() ? resolve(reference, document) : std::nullopt;
             _references.try_emplace(&argument, resolved);
@@ -289,7 +290,7 @@ void JsonSchemaValidator::examine(const Json& schema, const Json& document, cons
                 _schema_errors.push_back(
                     format("%s: $ref \"%s\" leads back here without reaching into the value", location, reference));
             }
-        } else if (key == "pattern") {
+        } else if (*keyword == slot("pattern")) {
             std::string text = argument.is_string() ? argument.get<std::string>() : json::print_compact(argument);
             if (!argument.is_string() || !pattern(text)) {
                 _schema_errors.push_back(format("%s: invalid pattern \"%s\"", location, text));
