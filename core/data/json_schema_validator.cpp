@@ -204,12 +204,15 @@ void JsonSchemaValidator::examine(const Json& schema, const Json& document, cons
     if (depth > json::MAX_DEPTH) {
         return;  // the parser never hands out deeper documents
     }
-    Keywords scratch;
-    _keywords.try_emplace(&schema, keywords(schema, scratch));
+    Keywords& table = _keywords.try_emplace(&schema).first->second;
+    table.fill(nullptr);
     for (auto it = schema.begin(); it != schema.end(); ++it) {
         const std::string& key = it.key();
         const Json& argument = it.value();
         const auto keyword = keyword_index(key);
+        if (keyword) {
+            table[*keyword] = &argument;
+        }
         if (!keyword) {
             _schema_errors.push_back(format("%s: unsupported keyword \"%s\"", location, key));
         } else if (*keyword == slot("$defs") || *keyword == slot("properties")) {
