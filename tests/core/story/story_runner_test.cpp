@@ -9,6 +9,9 @@
 #include "core/story/dead_end.h"
 #include "core/story/legal_actions.h"
 #include "core/story/story_runner.h"
+#include "core/data/enemy_database.h"
+#include "platform/log.h"
+#include "tests/support/random_walk.h"
 #include "tests/support/story_content.h"
 
 namespace quennor {
@@ -74,6 +77,30 @@ protected:
     std::vector<std::string> events;
     ConnectionOwner listener;
 };
+
+// Rebuilds the runner from the save fragments the way the save reader does.
+std::unique_ptr<StoryRunner> rebuilt(const StoryRunner& from, const GameData& data) {
+    const Json state = testing::state_of(from);
+    auto run = RunState::restored(*data.balance, *data.cards, data.locations.get(), state["run"]);
+    const StoryData* story = from.story();
+    const int season = state["runner"]["season"].get<int>();
+    const int location_index = state["runner"]["location"].get<int>();
+    auto location = data.locations->get_deck(from.scene()->location_id());
+    auto scene = InvestigationSceneState::restored(location, *run, *data.locations, state["scene"], nullptr,
+                                                   data.madness.get(),
+                                                   StoryRunner::horror_study_for(story, season, *data.balance),
+                                                   StoryRunner::leave_rules_for(story));
+    RunState& run_ref = *run;
+    auto runner = StoryRunner::restored(story, season, location_index, std::move(run), std::move(scene), &data);
+    std::unique_ptr<Combat> combat = state["fight"].is_null() ? nullptr : Combat::restored(state["fight"], run_ref, data);
+    std::optional<CardReward> reward;
+    if (!state["reward"].is_null()) {
+        reward = CardReward::restored(state["reward"], run_ref);
+    }
+    runner->restore_fight(std::move(combat), std::move(reward));
+    runner->restore_rest(state["rest"].get<bool>(), state["greyed"].get<std::vector<std::string>>());
+    return runner;
+}
 
 TEST_F(StoryRunnerTest, AFixtureStoryIsDrivenByActionsFromItsStartToItsEnding) {
     start();
@@ -147,16 +174,19 @@ TEST_F(StoryRunnerTest, AFixtureStoryIsDrivenByActionsFromItsStartToItsEnding) {
 TEST_F(StoryRunnerTest, TheRewardIsOfferedBeforeLaterListenersHearTheFightEnd) {
     start();
     std::vector<std::string> order;
+    bool reward_open_at_end = false;
     runner->fight_started.connect(listener, [&](Combat& fight) {
         fight.combat_ended.connect(listener, [&](Combat::Outcome) {
-            order.push_back(runner->reward() ? "ended after the reward" : "ended before the reward");
+            order.emplace_back("ended");
+            reward_open_at_end = runner->reward() != nullptr;
         });
     });
     runner->reward_offered.connect(listener, [&](CardReward&) { order.push_back("reward"); });
     ASSERT_TRUE(play_until([&] { return runner->next_step() != Step::NONE; }));
     ASSERT_TRUE(act(RunActions::advance()).ok);
     ASSERT_TRUE(play_until([&] { return runner->reward() != nullptr; }));
-    EXPECT_EQ(order, (std::vector<std::string>{"reward", "ended after the reward"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"reward", "ended"}));
+    EXPECT_TRUE(reward_open_at_end);
 }
 
 TEST_F(StoryRunnerTest, ARunCutShortStopsEveryStepAndHasNoEnding) {
@@ -345,11 +375,116 @@ TEST_F(StoryRunnerTest, AStandaloneLocationPlaysOneSceneAndEnds) {
     EXPECT_EQ(runner->to_save(), Json::parse(R"({"id": "", "season": 0, "location": 0})"));
     ASSERT_TRUE(play_until([&] { return runner->next_step() != Step::NONE; }));
     EXPECT_EQ(runner->next_step(), Step::END);
+    // Saved and restored without a story, it offers the end again.
+    runner = rebuilt(*runner, content.data());
+    watch();
+    EXPECT_EQ(runner->story(), nullptr);
+    EXPECT_EQ(runner->next_step(), Step::END);
     events.clear();
     ASSERT_TRUE(act(RunActions::advance()).ok);
     EXPECT_EQ(events, std::vector<std::string>{"story_finished"});
     EXPECT_TRUE(runner->is_finished());
     EXPECT_EQ(runner->ending(), nullptr);
+}
+
+TEST_F(StoryRunnerTest, ARunnerRestoredAtAnyStepGoesOnAlike) {
+    // Saved in the middle of the first fight, with its reward open, and while the rest waits.
+    const std::vector<std::function<bool(const StoryRunner&)>> moments = {
+        [](const StoryRunner& r) { return r.combat() && r.combat()->turn() >= 1 && !r.reward(); },
+        [](const StoryRunner& r) { return r.reward() != nullptr; },
+        [](const StoryRunner& r) { return r.rest(); },
+    };
+    for (std::size_t m = 0; m < moments.size(); ++m) {
+        start(5);
+        ASSERT_TRUE(play_until([&] { return moments[m](*runner); })) << m;
+        auto copy = rebuilt(*runner, content.data());
+        ASSERT_EQ(testing::state_of(*copy), testing::state_of(*runner)) << m;
+        EXPECT_FALSE(copy->achievement_progress.from_start);
+        // Both play on with the same actions to the end of the story.
+        int steps = 0;
+        while (!runner->is_finished() && !runner->run().is_over() && steps++ < 2000) {
+            const Json action = first_choice();
+            ASSERT_TRUE(act(action).ok) << json::print_compact(action);
+            ASSERT_TRUE(RunActions::apply(copy.get(), action).ok) << m << " " << json::print_compact(action);
+        }
+        EXPECT_EQ(testing::state_of(*copy), testing::state_of(*runner)) << m;
+        EXPECT_EQ(copy->is_finished(), runner->is_finished());
+    }
+}
+
+TEST_F(StoryRunnerTest, AFightThatCannotStartLeavesTheHorrorOnTheRow) {
+    GameData without_enemies = content.data();
+    without_enemies.enemies = std::make_shared<EnemyDatabase>();
+    runner = StoryRunner::new_story(content.story(), without_enemies, 3);
+    watch();
+    ASSERT_TRUE(play_until([&] { return runner->next_step() != Step::NONE; }));
+    ASSERT_TRUE(act(RunActions::advance()).ok);
+    log::Capture capture;
+    // Engage the rat once it is dealt.
+    for (int turn = 0; turn < 50 && capture.err().empty(); ++turn) {
+        const auto row = runner->scene()->row();
+        bool engaged = false;
+        for (std::size_t i = 0; i < row.size() && !engaged; ++i) {
+            if (row[i]->id == "cellar_rat") {
+                auto result = act(RunActions::scene_act(static_cast<std::int64_t>(i), LocationAction::engage()));
+                EXPECT_TRUE(result.ok);
+                engaged = true;
+                EXPECT_EQ(runner->scene()->row()[i]->id, "cellar_rat");
+            }
+        }
+        if (!engaged) {
+            ASSERT_TRUE(act(first_choice()).ok);
+        }
+    }
+    EXPECT_EQ(capture.err(), (std::vector<std::string>{"Combat: a Defeat-all fight needs a targetable enemy",
+                                                        "StoryRunner: the fight against imp could not start"}));
+    EXPECT_EQ(runner->combat(), nullptr);
+    EXPECT_EQ(runner->scene()->fighting_index(), -1);
+    EXPECT_EQ(position("fight_started"), events.size());
+}
+
+TEST_F(StoryRunnerTest, EscapingNeedsADeadEnd) {
+    start();
+    EXPECT_FALSE(runner->escape_dead_end());
+    EXPECT_FALSE(act(RunActions::escape()).ok);
+    const auto nothing = [](const StoryRunner&) { return std::vector<Json>{}; };
+    EXPECT_TRUE(DeadEnd::is_dead_end(runner.get(), nothing));
+    EXPECT_FALSE(DeadEnd::is_dead_end(nullptr, nothing));
+    ASSERT_TRUE(runner->escape_dead_end(nothing));
+    EXPECT_TRUE(runner->scene()->is_ended());
+    EXPECT_EQ(runner->scene()->outcome(), InvestigationSceneState::Outcome::LEFT);
+    EXPECT_EQ(runner->next_step(), Step::NEXT_LOCATION);
+    // A waiting rest is never a dead end.
+    runner->restore_rest(true, {});
+    EXPECT_FALSE(DeadEnd::is_dead_end(runner.get(), nothing));
+}
+
+TEST_F(StoryRunnerTest, SceneAndFightActionsApplyWithoutARunner) {
+    const int announced = RunActions::hub().announced;
+    std::vector<StoryRunner*> heard;
+    RunActions::hub().applied.connect(listener, [&](StoryRunner* from, const Json&, const RunActionResult&) {
+        heard.push_back(from);
+    });
+    RunState run(*content.data().balance, *content.data().cards, "tester", {"strike", "strike", "guard"}, 4);
+    InvestigationSceneState scene(content.data().locations->get_deck("yard"), run);
+    scene.start();
+    EXPECT_EQ(RunActions::apply_in_scene(&scene, RunActions::fight_end_turn()).message,
+              "only a scene action applies to a scene: fight_end_turn");
+    EXPECT_EQ(RunActions::apply_in_scene(&scene, Json::parse(R"({"kind": "nope"})")).message, "unknown kind nope");
+    EXPECT_EQ(RunActions::apply_in_scene(nullptr, RunActions::scene_leave()).message, "scene_leave: no scene");
+    auto acted = RunActions::apply_in_scene(&scene, RunActions::scene_act(0, scene.actions(0).front()));
+    EXPECT_TRUE(acted.ok) << acted.message;
+    ASSERT_NE(acted.investigation(), nullptr);
+
+    Combat fight(run, *content.data().cards, *content.data().balance, {content.data().enemies->get_enemy("imp")});
+    ASSERT_TRUE(fight.start());
+    auto wrong = RunActions::apply_in_fight(&fight, RunActions::advance());
+    EXPECT_EQ(wrong.message, "only a fight action applies to a fight: advance");
+    EXPECT_TRUE(std::holds_alternative<bool>(wrong.result));
+    EXPECT_EQ(RunActions::apply_in_fight(nullptr, RunActions::fight_end_turn()).message, "fight_end_turn: no fight");
+    EXPECT_TRUE(RunActions::apply_in_fight(&fight, RunActions::fight_end_turn()).ok);
+    EXPECT_EQ(heard, (std::vector<StoryRunner*>{nullptr, nullptr}));
+    EXPECT_EQ(RunActions::hub().announced, announced + 2);
 }
 
 }  // namespace
