@@ -13,6 +13,7 @@
 
 #include "core/cards/card_instance.h"
 #include "core/combat/enemy.h"
+#include "core/playtest/run_action_result.h"
 #include "core/playtest/run_actions_hub.h"
 #include "core/story/season_rest.h"
 #include "platform/json.h"
@@ -22,7 +23,6 @@ namespace quennor {
 class Combat;
 class InvestigationSceneState;
 struct LocationAction;
-class RunActionResult;
 class StoryRunner;
 
 class RunActions {

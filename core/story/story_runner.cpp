@@ -293,6 +293,8 @@ void StoryRunner::attach(std::unique_ptr<InvestigationSceneState> scene) {
 void StoryRunner::on_fight_requested(int index, const std::vector<std::string>& enemy_ids, int exposed_turns) {
     if (!_data || !_data->enemies || !_data->cards || !_data->balance) {
         log::error(OWNER, NO_DATA_FOR_FIGHT);
+        // Left waiting for a fight that never comes, the scene would refuse every action from now on.
+        _scene->cancel_fight();
         return;
     }
     std::vector<const EnemyData*> enemies;

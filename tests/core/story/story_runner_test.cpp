@@ -443,6 +443,26 @@ TEST_F(StoryRunnerTest, AFightThatCannotStartLeavesTheHorrorOnTheRow) {
     EXPECT_EQ(position("fight_started"), events.size());
 }
 
+TEST_F(StoryRunnerTest, WithoutContentARestoredRunnerStartsNoFight) {
+    const GameData& data = content.data();
+    auto run = std::make_unique<RunState>(*data.balance, *data.cards, "tester", std::vector<std::string>{"strike"}, 4);
+    auto scene = std::make_unique<InvestigationSceneState>(data.locations->get_deck("cellar"), *run);
+    scene->start();
+    runner = StoryRunner::restored(nullptr, 0, 0, std::move(run), std::move(scene), nullptr);
+    ASSERT_NE(runner, nullptr);
+    EXPECT_EQ(runner->card_database(), nullptr);
+    const auto row = runner->scene()->row();
+    const auto rat = std::find_if(row.begin(), row.end(), [](const auto& card) { return card->id == "cellar_rat"; });
+    ASSERT_NE(rat, row.end());
+    log::Capture capture;
+    act(RunActions::scene_act(rat - row.begin(), LocationAction::engage()));
+    EXPECT_EQ(capture.err(), std::vector<std::string>{"StoryRunner: no game data to start a fight with"});
+    EXPECT_EQ(runner->combat(), nullptr);
+    // The horror stays on the row and the scene goes on.
+    EXPECT_EQ(runner->scene()->fighting_index(), -1);
+    EXPECT_EQ(runner->scene()->row().size(), row.size());
+}
+
 TEST_F(StoryRunnerTest, EscapingNeedsADeadEnd) {
     start();
     EXPECT_FALSE(runner->escape_dead_end());
