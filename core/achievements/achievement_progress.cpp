@@ -1,8 +1,7 @@
 #include "core/achievements/achievement_progress.h"
 
-#include <unordered_set>
-
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 namespace quennor {
 

@@ -40,7 +40,9 @@ const std::vector<ActionShape>& shapes() {
     return table;
 }
 
-bool is_number_field(std::string_view field) { return field == "index" || field == "target" || field == "card"; }
+bool is_number_field(std::string_view field) {
+    return field == "index" || field == "target" || field == "card";
+}
 
 std::string key_list(const ActionShape& shape) {
     std::string list = "[\"kind\"";

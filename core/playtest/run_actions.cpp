@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
-
 #include <nlohmann/json.hpp>
 
 #include "core/combat/combat.h"
@@ -21,10 +20,14 @@ namespace {
 
 using Group = ActionShape::Group;
 
-std::int64_t number(const Json& action, const char* field) { return ActionShape::number(action, field); }
+std::int64_t number(const Json& action, const char* field) {
+    return ActionShape::number(action, field);
+}
 
 // Rule operations take int positions; anything outside int is outside every row, list and fight anyway.
-int position(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
+int position(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
 
 CardRef card_with_id(const RunState* run, std::int64_t id) {
     if (!run) {
@@ -72,7 +75,9 @@ CardRef looked_up(const Targets& to, const Json& action, bool& found) {
 RunActionResult routed(const Targets& to, const ActionShape& shape, const Json& action) {
     const std::string_view kind = shape.kind;
     const std::string kind_text(kind);
-    auto missing_card = [&](std::int64_t id) { return RunActionResult::bad(format(RunActions::NO_CARD, kind_text, id), kind); };
+    auto missing_card = [&](std::int64_t id) {
+        return RunActionResult::bad(format(RunActions::NO_CARD, kind_text, id), kind);
+    };
     bool found = true;
     if (kind == "scene_act") {
         auto location_action = LocationAction::from_dict(action.at("action"));
@@ -196,7 +201,9 @@ RunActionResult only_group(const Json& action, Group group, const char* message)
     return RunActionResult::of(true);
 }
 
-Json with_kind(std::string_view kind) { return Json{{"kind", std::string(kind)}}; }
+Json with_kind(std::string_view kind) {
+    return Json{{"kind", std::string(kind)}};
+}
 
 Json with_field(std::string_view kind, const char* field, const Json& value) {
     Json action = with_kind(kind);
@@ -204,7 +211,9 @@ Json with_field(std::string_view kind, const char* field, const Json& value) {
     return action;
 }
 
-std::int64_t id_of(const CardRef& card) { return card ? card->instance_id() : RunActions::NONE; }
+std::int64_t id_of(const CardRef& card) {
+    return card ? card->instance_id() : RunActions::NONE;
+}
 
 }  // namespace
 
@@ -213,7 +222,9 @@ RunActionsHub& RunActions::hub() {
     return the_hub;
 }
 
-std::string RunActions::shape_problem(const Json& action) { return ActionShape::problem(action); }
+std::string RunActions::shape_problem(const Json& action) {
+    return ActionShape::problem(action);
+}
 
 RunActionResult RunActions::apply(StoryRunner* runner, const Json& action) {
     Targets to;
@@ -262,40 +273,70 @@ Json RunActions::scene_act(std::int64_t index, const LocationAction& action) {
     built["action"] = action.to_dict();
     return built;
 }
-Json RunActions::scene_pocket(std::int64_t index) { return with_field("scene_pocket", "index", index); }
+Json RunActions::scene_pocket(std::int64_t index) {
+    return with_field("scene_pocket", "index", index);
+}
 Json RunActions::scene_use_now(std::int64_t index, std::int64_t target) {
     Json built = with_field("scene_use_now", "index", index);
     built["target"] = target;
     return built;
 }
-Json RunActions::scene_use_pocket(std::int64_t target) { return with_field("scene_use_pocket", "target", target); }
-Json RunActions::scene_leave() { return with_kind("scene_leave"); }
+Json RunActions::scene_use_pocket(std::int64_t target) {
+    return with_field("scene_use_pocket", "target", target);
+}
+Json RunActions::scene_leave() {
+    return with_kind("scene_leave");
+}
 Json RunActions::fight_play(const CardRef& card, std::int64_t target) {
     Json built = with_field("fight_play", "card", id_of(card));
     built["target"] = target;
     return built;
 }
-Json RunActions::fight_end_turn() { return with_kind("fight_end_turn"); }
-Json RunActions::fight_use_pocket(const CardRef& card) { return with_field("fight_use_pocket", "card", id_of(card)); }
-Json RunActions::reward_take(std::int64_t index) { return with_field("reward_take", "index", index); }
-Json RunActions::reward_skip() { return with_kind("reward_skip"); }
-Json RunActions::reward_steady() { return with_kind("reward_steady"); }
+Json RunActions::fight_end_turn() {
+    return with_kind("fight_end_turn");
+}
+Json RunActions::fight_use_pocket(const CardRef& card) {
+    return with_field("fight_use_pocket", "card", id_of(card));
+}
+Json RunActions::reward_take(std::int64_t index) {
+    return with_field("reward_take", "index", index);
+}
+Json RunActions::reward_skip() {
+    return with_kind("reward_skip");
+}
+Json RunActions::reward_steady() {
+    return with_kind("reward_steady");
+}
 Json RunActions::rest(SeasonRest::Choice choice, const CardRef& card) {
     Json built = with_field("rest", "choice", SeasonRest::choice_name(choice));
     built["card"] = id_of(card);
     return built;
 }
-Json RunActions::map_choose(std::int64_t index) { return with_field("map_choose", "index", index); }
-Json RunActions::shop_buy_card(std::int64_t index) { return with_field("shop_buy_card", "index", index); }
-Json RunActions::shop_buy_pocket(std::int64_t index) { return with_field("shop_buy_pocket", "index", index); }
-Json RunActions::shop_remove(const CardRef& card) { return with_field("shop_remove", "card", id_of(card)); }
-Json RunActions::shop_leave() { return with_kind("shop_leave"); }
+Json RunActions::map_choose(std::int64_t index) {
+    return with_field("map_choose", "index", index);
+}
+Json RunActions::shop_buy_card(std::int64_t index) {
+    return with_field("shop_buy_card", "index", index);
+}
+Json RunActions::shop_buy_pocket(std::int64_t index) {
+    return with_field("shop_buy_pocket", "index", index);
+}
+Json RunActions::shop_remove(const CardRef& card) {
+    return with_field("shop_remove", "card", id_of(card));
+}
+Json RunActions::shop_leave() {
+    return with_kind("shop_leave");
+}
 Json RunActions::act_next(const std::string& recovery, std::int64_t card) {
     Json built = with_field("act_next", "recovery", recovery);
     built["card"] = card;
     return built;
 }
-Json RunActions::advance() { return with_kind("advance"); }
-Json RunActions::escape() { return with_kind("escape"); }
+Json RunActions::advance() {
+    return with_kind("advance");
+}
+Json RunActions::escape() {
+    return with_kind("escape");
+}
 
 }  // namespace quennor

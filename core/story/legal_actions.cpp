@@ -81,7 +81,7 @@ void add_rest(const StoryRunner& runner, std::vector<Json>& into) {
     for (SeasonRest::Choice choice : SeasonRest::available(run, *cards)) {
         if (choice == SeasonRest::Choice::REMOVE_MADNESS || choice == SeasonRest::Choice::UPGRADE) {
             const auto cards_for = choice == SeasonRest::Choice::REMOVE_MADNESS ? SeasonRest::removable(run, *cards)
-                                                                               : SeasonRest::upgradable(run, *cards);
+                                                                                : SeasonRest::upgradable(run, *cards);
             for (const CardRef& card : cards_for) {
                 into.push_back(RunActions::rest(choice, card));
             }

@@ -22,8 +22,8 @@ std::vector<CardRef> SeasonDecay::apply(RunState& run, const CardDatabase& db, i
     std::vector<CardRef> pool = candidates(run, db);
     std::vector<CardRef> decayed;
     while (static_cast<int>(decayed.size()) < count && !pool.empty()) {
-        auto pick = static_cast<std::size_t>(
-            run.rng().draw(std::int64_t{0}, static_cast<std::int64_t>(pool.size()) - 1));
+        auto pick =
+            static_cast<std::size_t>(run.rng().draw(std::int64_t{0}, static_cast<std::int64_t>(pool.size()) - 1));
         CardRef card = pool[pick];
         pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(pick));
         if (run.transformer().decay(card)) {

@@ -17,7 +17,9 @@ bool holds(const std::vector<CardRef>& cards, const CardRef& card) {
 
 }  // namespace
 
-std::string SeasonRest::choice_name(Choice choice) { return CHOICE_NAMES[static_cast<std::size_t>(choice)]; }
+std::string SeasonRest::choice_name(Choice choice) {
+    return CHOICE_NAMES[static_cast<std::size_t>(choice)];
+}
 
 std::optional<SeasonRest::Choice> SeasonRest::choice_named(std::string_view name) {
     for (std::size_t i = 0; i < std::size(CHOICE_NAMES); ++i) {
@@ -85,8 +87,7 @@ bool SeasonRest::apply(RunState& run, const CardDatabase& db, const BalanceData&
         case Choice::REMOVE_MADNESS:
             return holds(removable(run, db), card) && run.transformer().remove(card, CardTransformer::Reason::REST);
         case Choice::UPGRADE:
-            return holds(upgradable(run, db), card) &&
-                   run.transformer().upgrade(card, CardTransformer::Reason::REST);
+            return holds(upgradable(run, db), card) && run.transformer().upgrade(card, CardTransformer::Reason::REST);
     }
     return false;
 }

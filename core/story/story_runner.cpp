@@ -31,7 +31,8 @@ std::string joined(const std::vector<std::string>& ids) {
 
 // The content parts every run needs; an error line names the first one missing.
 bool has_run_content(const GameData& data) {
-    for (auto [present, name] : {std::pair{data.cards != nullptr, "cards"}, {data.balance != nullptr, "balance"},
+    for (auto [present, name] : {std::pair{data.cards != nullptr, "cards"},
+                                 {data.balance != nullptr, "balance"},
                                  {data.investigators != nullptr, "investigators"},
                                  {data.locations != nullptr, "locations"}}) {
         if (!present) {
@@ -161,7 +162,8 @@ std::shared_ptr<const LocationDeckData> StoryRunner::next_location() const {
     }
     switch (next_step()) {
         case Step::NEXT_LOCATION:
-            return _data->locations->get_deck(current_season()->locations[static_cast<std::size_t>(_location_index + 1)]);
+            return _data->locations->get_deck(
+                current_season()->locations[static_cast<std::size_t>(_location_index + 1)]);
         case Step::NEXT_SEASON: {
             const auto& next = _story->seasons[static_cast<std::size_t>(_season_index + 1)];
             return next.locations.empty() ? nullptr : _data->locations->get_deck(next.locations.front());
@@ -178,7 +180,9 @@ const StoryEndingData* StoryRunner::ending() const {
     return _story->ending_for(*_run);
 }
 
-const CardDatabase* StoryRunner::card_database() const { return _data ? _data->cards.get() : nullptr; }
+const CardDatabase* StoryRunner::card_database() const {
+    return _data ? _data->cards.get() : nullptr;
+}
 
 Json StoryRunner::to_save() const {
     return Json{{"id", _story ? _story->id : std::string()}, {"season", _season_index}, {"location", _location_index}};
@@ -250,7 +254,9 @@ bool StoryRunner::skip_reward() {
     return true;
 }
 
-bool StoryRunner::steady() { return false; }
+bool StoryRunner::steady() {
+    return false;
+}
 
 bool StoryRunner::escape_dead_end(const LegalLister& legal) {
     if (!_scene || !DeadEnd::is_dead_end(this, legal)) {
@@ -284,10 +290,10 @@ void StoryRunner::open_scene(const std::shared_ptr<const LocationDeckData>& loca
 
 void StoryRunner::attach(std::unique_ptr<InvestigationSceneState> scene) {
     _scene = std::move(scene);
-    _scene->fight_requested.connect(*this, [this](int index, const std::vector<std::string>& enemy_ids,
-                                                  int exposed_turns) {
-        on_fight_requested(index, enemy_ids, exposed_turns);
-    });
+    _scene->fight_requested.connect(*this,
+                                    [this](int index, const std::vector<std::string>& enemy_ids, int exposed_turns) {
+                                        on_fight_requested(index, enemy_ids, exposed_turns);
+                                    });
 }
 
 void StoryRunner::on_fight_requested(int index, const std::vector<std::string>& enemy_ids, int exposed_turns) {

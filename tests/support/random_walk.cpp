@@ -14,7 +14,8 @@ namespace {
 
 // A purely random player loses nearly every run before its end, so the walker plays a little like a person:
 // it ends a turn only when it can play nothing else, and at a rest it mends the lower of health and sanity
-// (or takes a card choice); in a fight it aims at an enemy two times in three when it can. Everything else is a uniform pick among the listed actions.
+// (or takes a card choice); in a fight it aims at an enemy two times in three when it can. Everything else is a uniform
+// pick among the listed actions.
 bool wanted(const Json& action, const StoryRunner& runner) {
     if (action.at("kind") != "rest" || action.at("card") != RunActions::NONE) {
         return true;
@@ -46,7 +47,9 @@ const Json& pick(const std::vector<Json>& legal, const StoryRunner& runner, Rng&
     return *choices[static_cast<std::size_t>(rng.draw(std::int64_t{0}, static_cast<std::int64_t>(choices.size()) - 1))];
 }
 
-bool ended(const StoryRunner& runner) { return runner.is_finished() || runner.run().is_over(); }
+bool ended(const StoryRunner& runner) {
+    return runner.is_finished() || runner.run().is_over();
+}
 
 void close(WalkResult& result) {
     result.finished = result.runner->is_finished();

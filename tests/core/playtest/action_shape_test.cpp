@@ -1,8 +1,9 @@
+#include "core/playtest/action_shape.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "core/playtest/action_shape.h"
 #include "core/playtest/run_action_result.h"
 #include "core/playtest/run_actions.h"
 #include "core/playtest/run_actions_hub.h"

@@ -1,5 +1,7 @@
 // Whole stories on the packaged content, driven only by listed legal actions, then replayed.
 
+#include "tests/support/random_walk.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -7,7 +9,6 @@
 #include "core/data/game_data.h"
 #include "core/data/story_database.h"
 #include "core/story/story_runner.h"
-#include "tests/support/random_walk.h"
 
 #ifndef QUENNOR_RANDOM_WALK_SEEDS
 #define QUENNOR_RANDOM_WALK_SEEDS 12

@@ -1,15 +1,16 @@
+#include "core/story/story_runner.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "core/data/location_database.h"
+#include "core/data/enemy_database.h"
 #include "core/data/investigator_database.h"
+#include "core/data/location_database.h"
 #include "core/playtest/run_action_result.h"
 #include "core/playtest/run_actions.h"
 #include "core/story/dead_end.h"
 #include "core/story/legal_actions.h"
-#include "core/story/story_runner.h"
-#include "core/data/enemy_database.h"
 #include "platform/log.h"
 #include "tests/support/random_walk.h"
 #include "tests/support/story_content.h"
@@ -28,8 +29,10 @@ protected:
     }
     void watch() {
         StoryRunner& r = *runner;
-        r.location_started.connect(listener, [this](const LocationDeckData& l) { events.push_back("location " + l.id); });
-        r.season_ended.connect(listener, [this](const StorySeasonData& s) { events.push_back("season_ended " + s.id); });
+        r.location_started.connect(listener,
+                                   [this](const LocationDeckData& l) { events.push_back("location " + l.id); });
+        r.season_ended.connect(listener,
+                               [this](const StorySeasonData& s) { events.push_back("season_ended " + s.id); });
         r.rest_offered.connect(listener, [this] { events.push_back("rest_offered"); });
         r.story_finished.connect(listener, [this] { events.push_back("story_finished"); });
         r.fight_started.connect(listener, [this](Combat&) { events.push_back("fight_started"); });
@@ -86,13 +89,13 @@ std::unique_ptr<StoryRunner> rebuilt(const StoryRunner& from, const GameData& da
     const int season = state["runner"]["season"].get<int>();
     const int location_index = state["runner"]["location"].get<int>();
     auto location = data.locations->get_deck(from.scene()->location_id());
-    auto scene = InvestigationSceneState::restored(location, *run, *data.locations, state["scene"], nullptr,
-                                                   data.madness.get(),
-                                                   StoryRunner::horror_study_for(story, season, *data.balance),
-                                                   StoryRunner::leave_rules_for(story));
+    auto scene = InvestigationSceneState::restored(
+        location, *run, *data.locations, state["scene"], nullptr, data.madness.get(),
+        StoryRunner::horror_study_for(story, season, *data.balance), StoryRunner::leave_rules_for(story));
     RunState& run_ref = *run;
     auto runner = StoryRunner::restored(story, season, location_index, std::move(run), std::move(scene), &data);
-    std::unique_ptr<Combat> combat = state["fight"].is_null() ? nullptr : Combat::restored(state["fight"], run_ref, data);
+    std::unique_ptr<Combat> combat =
+        state["fight"].is_null() ? nullptr : Combat::restored(state["fight"], run_ref, data);
     std::optional<CardReward> reward;
     if (!state["reward"].is_null()) {
         reward = CardReward::restored(state["reward"], run_ref);
@@ -303,13 +306,14 @@ TEST_F(StoryRunnerTest, TheHubHearsEachSuccessOnceWithItsOwnCopy) {
     start();
     const int before = RunActions::hub().announced;
     std::vector<Json> heard;
-    RunActions::hub().applied.connect(listener, [&](StoryRunner* from, const Json& action, const RunActionResult& result) {
-        EXPECT_EQ(from, runner.get());
-        EXPECT_EQ(RunActions::hub().announcing, runner.get());
-        EXPECT_TRUE(result.ok);
-        heard.push_back(action);
-        const_cast<Json&>(action)["kind"] = "changed by a listener";
-    });
+    RunActions::hub().applied.connect(listener,
+                                      [&](StoryRunner* from, const Json& action, const RunActionResult& result) {
+                                          EXPECT_EQ(from, runner.get());
+                                          EXPECT_EQ(RunActions::hub().announcing, runner.get());
+                                          EXPECT_TRUE(result.ok);
+                                          heard.push_back(action);
+                                          const_cast<Json&>(action)["kind"] = "changed by a listener";
+                                      });
     EXPECT_FALSE(act(RunActions::advance()).ok);
     EXPECT_EQ(RunActions::hub().announced, before);
 
@@ -437,7 +441,7 @@ TEST_F(StoryRunnerTest, AFightThatCannotStartLeavesTheHorrorOnTheRow) {
         }
     }
     EXPECT_EQ(capture.err(), (std::vector<std::string>{"Combat: a Defeat-all fight needs a targetable enemy",
-                                                        "StoryRunner: the fight against imp could not start"}));
+                                                       "StoryRunner: the fight against imp could not start"}));
     EXPECT_EQ(runner->combat(), nullptr);
     EXPECT_EQ(runner->scene()->fighting_index(), -1);
     EXPECT_EQ(position("fight_started"), events.size());
@@ -482,9 +486,8 @@ TEST_F(StoryRunnerTest, EscapingNeedsADeadEnd) {
 TEST_F(StoryRunnerTest, SceneAndFightActionsApplyWithoutARunner) {
     const int announced = RunActions::hub().announced;
     std::vector<StoryRunner*> heard;
-    RunActions::hub().applied.connect(listener, [&](StoryRunner* from, const Json&, const RunActionResult&) {
-        heard.push_back(from);
-    });
+    RunActions::hub().applied.connect(
+        listener, [&](StoryRunner* from, const Json&, const RunActionResult&) { heard.push_back(from); });
     RunState run(*content.data().balance, *content.data().cards, "tester", {"strike", "strike", "guard"}, 4);
     InvestigationSceneState scene(content.data().locations->get_deck("yard"), run);
     scene.start();
