@@ -270,6 +270,9 @@ TEST_F(StoryRunnerTest, BadActionsCarryTheirKindsTypedResult) {
     EXPECT_EQ(act(RunActions::map_choose(0)).refusal, RunActionResult::REFUSED);
     EXPECT_EQ(act(RunActions::shop_leave()).refusal, RunActionResult::REFUSED);
     EXPECT_EQ(act(RunActions::reward_steady()).refusal, RunActionResult::REFUSED);
+    // Nothing to close without an open reward.
+    EXPECT_EQ(act(RunActions::reward_skip()).refusal, RunActionResult::REFUSED);
+    EXPECT_EQ(act(RunActions::reward_take(0)).refusal, RunActionResult::REFUSED);
     EXPECT_EQ(act(Json::parse(R"({"kind": "advance", "extra": 1})")).message, R"(advance takes exactly ["kind"])");
 }
 
@@ -361,6 +364,16 @@ TEST_F(StoryRunnerTest, StaticsBuildScenesAsTheRunnerDoes) {
     EXPECT_EQ(StoryRunner::horror_study_for(nullptr, 0, balance).has_value(), balance.horror_study.has_value());
     EXPECT_EQ(StoryRunner::horror_study_for(&content.story(), 7, balance).has_value(),
               balance.horror_study.has_value());
+    Json with_study = Json::parse(R"({"id": "s", "name": "S", "protagonist": "tester", "endings": [],
+        "seasons": [{"id": "a", "name": "A", "locations": ["yard"], "horror_study": {"clues": 5, "exposed_turns": 3}},
+                    {"id": "b", "name": "B", "locations": ["yard"]}]})");
+    const StoryData studied = StoryData::from_dict(with_study);
+    ASSERT_TRUE(studied.seasons.front().horror_study);
+    const auto own = StoryRunner::horror_study_for(&studied, 0, balance);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->clues, 5);
+    EXPECT_EQ(StoryRunner::horror_study_for(&studied, 1, balance).has_value(), balance.horror_study.has_value());
+    EXPECT_EQ(StoryRunner::horror_study_for(&studied, -1, balance).has_value(), balance.horror_study.has_value());
     EXPECT_FALSE(StoryRunner::leave_rules_for(nullptr));
     EXPECT_TRUE(StoryRunner::leave_rules_for(&content.story()));
 }
