@@ -137,9 +137,12 @@ TEST_F(StoryRunnerTest, AFixtureStoryIsDrivenByActionsFromItsStartToItsEnding) {
     EXPECT_EQ(runner->current_season()->id, "first");
     EXPECT_EQ(runner->rest_greyed(), std::vector<std::string>{"bright_grey"});
     EXPECT_EQ(runner->next_step(), Step::NONE);
-    for (const Json& action : LegalActions::list(*runner)) {
-        EXPECT_EQ(action.at("kind"), "rest");
+    std::vector<Json> rests = {RunActions::rest(SeasonRest::Choice::HEALTH), RunActions::rest(SeasonRest::Choice::SANITY)};
+    for (const CardRef& card : SeasonRest::upgradable(runner->run(), *runner->card_database())) {
+        rests.push_back(RunActions::rest(SeasonRest::Choice::UPGRADE, card));
     }
+    EXPECT_GE(rests.size(), 4U);  // both guards can be upgraded
+    EXPECT_EQ(LegalActions::list(*runner), rests);
     EXPECT_FALSE(act(RunActions::advance()).ok);
 
     events.clear();
@@ -331,8 +334,11 @@ TEST_F(StoryRunnerTest, TheHubHearsEachSuccessOnceWithItsOwnCopy) {
     ASSERT_EQ(heard.size(), 1U);
     EXPECT_EQ(heard.front(), sent);
     EXPECT_EQ(RunActions::hub().announcing, nullptr);
-    // The card acted on was noted before it left the row.
+    // The card acted on was noted before it left the row; off the row there is none.
     EXPECT_EQ(result.acted_on, row[static_cast<std::size_t>(sent.at("index").get<int>())]);
+    auto off_row = act(RunActions::scene_pocket(99));
+    EXPECT_EQ(off_row.refusal, static_cast<int>(InvestigationResult::Refusal::NO_SUCH_CARD));
+    EXPECT_EQ(off_row.acted_on, nullptr);
 }
 
 TEST_F(StoryRunnerTest, AWholeNumberGivenAsARealIsUsedAsItsInteger) {
