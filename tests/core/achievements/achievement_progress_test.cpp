@@ -23,7 +23,7 @@ TEST(AchievementProgressTest, RestoredKeepsKnownIdsAndExactlyTrue) {
     };
     for (const Case& c :
          {Case{R"({"progress": {"walker": 1}})", false, 1}, Case{R"({"from_start": 1, "progress": []})", false, 0},
-          Case{R"({"from_start": "true", "progress": 5})", false, 0}, Case{"[]", false, 0}}) {
+          Case{R"({"from_start": "true", "progress": 5})", false, 0}, Case{"[]", false, 0}, Case{R"({"from_start": true})", true, 0}}) {
         auto read = AchievementProgress::restored(Json::parse(c.document), {"walker"});
         EXPECT_EQ(read.from_start, c.from_start) << c.document;
         EXPECT_EQ(read.progress.size(), c.entries) << c.document;

@@ -57,6 +57,24 @@ TEST_F(SeasonRulesTest, DecayTurnsAtMostCountCandidatesGreyWithOneDrawEach) {
     EXPECT_EQ(std::count(left.begin(), left.end(), "strike"), 1);
 }
 
+TEST_F(SeasonRulesTest, DecayDrawsOneIndexOverTheWholePoolPerCard) {
+    for (std::int64_t seed = 1; seed <= 20; ++seed) {
+        balance = testing::RunContent::balance();
+        run = std::make_unique<RunState>(balance, content.cards(), "tester",
+                                         std::vector<std::string>{"bright", "strike", "bright", "bright"}, seed);
+        auto pool = SeasonDecay::candidates(*run, content.cards());
+        Rng probe = run->rng();
+        std::vector<CardRef> expected;
+        while (expected.size() < 2) {
+            auto pick = static_cast<std::size_t>(probe.draw(std::int64_t{0}, static_cast<std::int64_t>(pool.size()) - 1));
+            expected.push_back(pool[pick]);
+            pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(pick));
+        }
+        EXPECT_EQ(SeasonDecay::apply(*run, content.cards(), 2), expected) << seed;
+        EXPECT_EQ(run->rng().state(), probe.state());
+    }
+}
+
 TEST_F(SeasonRulesTest, DecayIsTheSameForTheSameSeed) {
     start({"bright", "bright", "strike", "bright", "bright"});
     std::vector<int> first_ids;
@@ -111,6 +129,8 @@ TEST_F(SeasonRulesTest, SanityTakesTheGivenAmountOrTheBalances) {
     ASSERT_TRUE(SeasonRest::apply(*run, content.cards(), balance, Choice::SANITY));
     EXPECT_EQ(run->sanity(), low + 15);
     ASSERT_TRUE(SeasonRest::apply(*run, content.cards(), balance, Choice::SANITY, nullptr, -1, 2));
+    EXPECT_EQ(run->sanity(), low + 17);
+    ASSERT_TRUE(SeasonRest::apply(*run, content.cards(), balance, Choice::SANITY, nullptr, -1, 0));
     EXPECT_EQ(run->sanity(), low + 17);
 }
 

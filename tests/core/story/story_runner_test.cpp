@@ -497,9 +497,15 @@ TEST_F(StoryRunnerTest, EscapingNeedsADeadEnd) {
     EXPECT_TRUE(runner->scene()->is_ended());
     EXPECT_EQ(runner->scene()->outcome(), InvestigationSceneState::Outcome::LEFT);
     EXPECT_EQ(runner->next_step(), Step::NEXT_LOCATION);
-    // A waiting rest is never a dead end.
+    // A waiting rest is never a dead end, nor is a fight.
     runner->restore_rest(true, {});
     EXPECT_FALSE(DeadEnd::is_dead_end(runner.get(), nothing));
+    start();
+    ASSERT_TRUE(play_until([&] { return runner->next_step() != Step::NONE; }));
+    ASSERT_TRUE(act(RunActions::advance()).ok);
+    ASSERT_TRUE(play_until([&] { return runner->combat() != nullptr; }));
+    EXPECT_FALSE(DeadEnd::is_dead_end(runner.get(), nothing));
+    EXPECT_FALSE(runner->escape_dead_end(nothing));
 }
 
 TEST_F(StoryRunnerTest, SceneAndFightActionsApplyWithoutARunner) {
