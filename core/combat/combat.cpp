@@ -38,8 +38,12 @@ std::optional<int> key_index(const Json& saved, const char* field, const char* c
 Combat::Combat(RunState& run, const CardDatabase& db, const BalanceData& balance,
                const std::vector<const EnemyData*>& enemy_data, WinCondition win, int survive_turns,
                const std::vector<EnemyScale>& scales, int key_enemy)
-    : _run(&run), _db(&db), _balance(balance), _intents(IntentResolver::create_default()),
-      _pocket_uses(PocketUseResolver::create_default()), _win(win),
+    : _run(&run),
+      _db(&db),
+      _balance(balance),
+      _intents(IntentResolver::create_default()),
+      _pocket_uses(PocketUseResolver::create_default()),
+      _win(win),
       _survive_turns(survive_turns) {
     std::vector<EnemyRef> enemies;
     for (std::size_t i = 0; i < enemy_data.size(); ++i) {
@@ -58,9 +62,8 @@ Combat::Combat(RunState& run, const CardDatabase& db, const BalanceData& balance
         enemy_added.emit(enemy);
     });
     _card_play = std::make_unique<CardPlay>(*_context);
-    _card_play->card_played.connect(*this, [this](const CardRef& card, const EnemyRef& target) {
-        card_played.emit(card, target);
-    });
+    _card_play->card_played.connect(
+        *this, [this](const CardRef& card, const EnemyRef& target) { card_played.emit(card, target); });
     _run_ended = run.run_ended.connect(*this, [this](RunState::Outcome) { on_run_ended(); });
 
     if (_win == WinCondition::DEFEAT_KEY) {
@@ -376,9 +379,9 @@ std::unique_ptr<Combat> Combat::restored(const Json& saved, RunState& run, const
     const auto block = number("block", 0);
     const auto resolve = number("resolve", 0);
     const std::pair<bool, const char*> checks[] = {
-        {win.has_value(), "win"},       {phase.has_value(), "phase"},   {outcome.has_value(), "outcome"},
+        {win.has_value(), "win"},       {phase.has_value(), "phase"},           {outcome.has_value(), "outcome"},
         {turn.has_value(), "turn"},     {survive.has_value(), "survive_turns"}, {key.has_value(), "key_enemy"},
-        {energy.has_value(), "energy"}, {block.has_value(), "block"},   {resolve.has_value(), "resolve"}};
+        {energy.has_value(), "energy"}, {block.has_value(), "block"},           {resolve.has_value(), "resolve"}};
     for (const auto& [ok, field] : checks) {
         if (!ok) {
             return bad(field);
@@ -416,8 +419,8 @@ std::unique_ptr<Combat> Combat::restored(const Json& saved, RunState& run, const
         records.push_back(record);
         scales.push_back(*scale);
     }
-    auto combat = std::make_unique<Combat>(run, *data.cards, *data.balance, records,
-                                           static_cast<WinCondition>(*win), *survive, scales, *key);
+    auto combat = std::make_unique<Combat>(run, *data.cards, *data.balance, records, static_cast<WinCondition>(*win),
+                                           *survive, scales, *key);
     combat->_turn = *turn;
     combat->_phase = static_cast<Phase>(*phase);
     combat->_outcome = static_cast<Outcome>(*outcome);

@@ -44,7 +44,8 @@ public:
 
     static constexpr const char* NO_TARGETABLE_ENEMY = "a Defeat-all fight needs a targetable enemy";
     static constexpr const char* SURVIVE_TOO_SHORT = "a Survive fight lasts at least 1 turn (got %d)";
-    static constexpr const char* BAD_KEY_ENEMY = "a Defeat-key fight's key must be one of its targetable enemies (got %d)";
+    static constexpr const char* BAD_KEY_ENEMY =
+        "a Defeat-key fight's key must be one of its targetable enemies (got %d)";
 
     // The records must outlive the fight. A missing scale is the neutral one.
     Combat(RunState& run, const CardDatabase& db, const BalanceData& balance,

@@ -24,9 +24,8 @@ CombatContext::CombatContext(RunState& run, const CardDatabase* db, std::vector<
     if (energy < 0) {
         log::error(OWNER, format(NEGATIVE_AMOUNT, energy));
     }
-    _statuses.status_changed.connect([this](const std::string& id, int old, int now) {
-        status_changed.emit(id, old, now);
-    });
+    _statuses.status_changed.connect(
+        [this](const std::string& id, int old, int now) { status_changed.emit(id, old, now); });
 }
 
 bool CombatContext::refuse_negative(int amount) const {
@@ -52,9 +51,8 @@ std::vector<EnemyRef> CombatContext::targetable_enemies() const {
 }
 
 int CombatContext::living_with_id(const std::string& id) const {
-    return static_cast<int>(std::count_if(_enemies.begin(), _enemies.end(), [&id](const EnemyRef& e) {
-        return !e->is_dead() && e->data().id == id;
-    }));
+    return static_cast<int>(std::count_if(_enemies.begin(), _enemies.end(),
+                                          [&id](const EnemyRef& e) { return !e->is_dead() && e->data().id == id; }));
 }
 
 bool CombatContext::has_enemy(const EnemyRef& enemy) const {

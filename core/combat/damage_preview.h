@@ -10,7 +10,8 @@ namespace quennor {
 
 class DamagePreview {
 public:
-    explicit DamagePreview(EnemyRef enemy) : enemy(std::move(enemy)), copy(this->enemy ? this->enemy->copy() : nullptr) {}
+    explicit DamagePreview(EnemyRef enemy)
+        : enemy(std::move(enemy)), copy(this->enemy ? this->enemy->copy() : nullptr) {}
 
     [[nodiscard]] int health_lost() const { return enemy && copy ? enemy->health() - copy->health() : 0; }
 

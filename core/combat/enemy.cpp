@@ -26,9 +26,8 @@ Enemy::Enemy(const EnemyData& data, EnemyScale scale, int starting_health)
             intent.amount = _scale.amount_for(intent.type, intent.amount);
         }
     }
-    _statuses.status_changed.connect([this](const std::string& id, int old, int now) {
-        status_changed.emit(id, old, now);
-    });
+    _statuses.status_changed.connect(
+        [this](const std::string& id, int old, int now) { status_changed.emit(id, old, now); });
 }
 
 bool Enemy::refuse_negative(int amount) const {
@@ -42,8 +41,8 @@ bool Enemy::refuse_negative(int amount) const {
 IntentData Enemy::heated(const IntentData& intent) const {
     IntentData shown = intent;
     if (_heat != 0 && (intent.type == IntentData::Type::ATTACK || intent.type == IntentData::Type::HORROR)) {
-        shown.amount = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(intent.amount) + _heat,
-                                                               std::numeric_limits<int>::max()));
+        shown.amount = static_cast<int>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(intent.amount) + _heat, std::numeric_limits<int>::max()));
     }
     return shown;
 }
@@ -83,8 +82,8 @@ int Enemy::take_damage(int base) {
     if (_health != old_health) {
         if (!is_dead()) {
             // Heat values are bounded to 0..50 and the record's per-hit heat is validated content.
-            set_heat(static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(_heat) - _data->heat_per_hit,
-                                                               -1, MAX_HEAT + 1)));
+            set_heat(static_cast<int>(
+                std::clamp<std::int64_t>(static_cast<std::int64_t>(_heat) - _data->heat_per_hit, -1, MAX_HEAT + 1)));
         }
         health_changed.emit(old_health, _health);
         if (is_dead()) {
@@ -111,8 +110,8 @@ void Enemy::gain_block(int amount) {
         return;
     }
     const int old = _block;
-    _block = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(_block) + amount,
-                                                     std::numeric_limits<int>::max()));
+    _block = static_cast<int>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(_block) + amount, std::numeric_limits<int>::max()));
     if (_block != old) {
         block_changed.emit(old, _block);
     }
@@ -174,8 +173,8 @@ const IntentData* Enemy::choose_intent(Rng& rng) {
 
 void Enemy::heat_up() {
     if (!is_dead()) {
-        set_heat(static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(_heat) + _data->heat_per_turn,
-                                                           -1, MAX_HEAT + 1)));
+        set_heat(static_cast<int>(
+            std::clamp<std::int64_t>(static_cast<std::int64_t>(_heat) + _data->heat_per_turn, -1, MAX_HEAT + 1)));
     }
 }
 

@@ -14,8 +14,8 @@ constexpr const char* OWNER = "EnemyScale";
 constexpr const char* BAD_SAVED_SCALE = "saved scale is not {\"health_percent\", \"attack_bonus\", \"horror_bonus\"}";
 
 int clamp_to_int(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Floor division that rounds towards minus infinity for negative numerators too.

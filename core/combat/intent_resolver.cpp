@@ -83,7 +83,7 @@ public:
         RunState& run = combat.run();
         const CardData* card = run.card_db().get_card(intent.card_id);
         const auto reason = card && card->card_type() == CardData::CardType::MADNESS ? CardTransformer::Reason::MADNESS
-                                                                                      : CardTransformer::Reason::EFFECT;
+                                                                                     : CardTransformer::Reason::EFFECT;
         if (run.transformer().insert(intent.card_id, intent.pile, reason)) {
             outcome.card_id = intent.card_id;
         }

@@ -28,7 +28,8 @@ public:
     // The living, targetable enemies the effect reaches; a random enemy costs one draw when there is one.
     [[nodiscard]] static std::vector<EnemyRef> enemy_targets(const EffectData& effect, EffectContext& context);
     // Whether the effect reaches this enemy for sure (never for a random enemy, so previews draw nothing).
-    [[nodiscard]] static bool surely_hits(const EffectData& effect, const EffectContext& context, const EnemyRef& enemy);
+    [[nodiscard]] static bool surely_hits(const EffectData& effect, const EffectContext& context,
+                                          const EnemyRef& enemy);
 };
 
 }  // namespace quennor

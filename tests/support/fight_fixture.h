@@ -2,11 +2,11 @@
 // A run and a fight over the test content, with the fight's signals written as lines in firing order
 // ("played strike#1 -> brute", "acted brute attack 8: health 50->42", "ended won").
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/combat/combat.h"
 #include "core/run_state.h"
@@ -33,7 +33,8 @@ inline std::vector<Json> fight_cards() {
             "effects": [{"op": "damage", "amount": 30, "target": "enemy"}, {"op": "damage", "amount": 100, "target": "self"}]})"),
         card_json("steady", R"({"effects": [{"op": "resolve", "amount": 3}]})"),
         card_json("mend", R"({"cost": 0, "effects": [{"op": "heal", "amount": 5}]})"),
-        card_json("pact", R"({"sanity_cost": 10, "tags": ["forbidden_knowledge"], "effects": [{"op": "block", "amount": 1}]})"),
+        card_json("pact",
+                  R"({"sanity_cost": 10, "tags": ["forbidden_knowledge"], "effects": [{"op": "block", "amount": 1}]})"),
         card_json("sacrifice", R"({"cost": 0, "sanity_cost": 3, "tags": ["forbidden_knowledge"]})"),
         card_json("dear", R"({"cost": 3, "clue_cost": 5})"),
         card_json("forbidden", R"({"cost": 0, "clue_cost": 5, "sanity_cost": 50, "tags": ["forbidden_knowledge"]})"),
@@ -44,8 +45,11 @@ inline std::vector<Json> fight_cards() {
             "effects": [{"op": "damage", "amount": 5, "target": "enemy"}], "upgrade": {"cost": 1, "tags": ["exhaust"]}})"),
         card_json("omen", R"({"cost": 0, "tags": ["unknowable"], "reveals_as": ["steady"],
             "effects": [{"op": "reveal"}, {"op": "block", "amount": 2}]})"),
-        card_json("riddle", R"({"cost": 0, "tags": ["unknowable"], "reveals_as": ["burn"], "effects": [{"op": "reveal"}]})"),
-        card_json("dread", R"({"cost": 0, "tags": ["unplayable"], "held_effects": [{"op": "damage", "amount": 3, "target": "self"}]})"),
+        card_json("riddle",
+                  R"({"cost": 0, "tags": ["unknowable"], "reveals_as": ["burn"], "effects": [{"op": "reveal"}]})"),
+        card_json(
+            "dread",
+            R"({"cost": 0, "tags": ["unplayable"], "held_effects": [{"op": "damage", "amount": 3, "target": "self"}]})"),
         card_json("ember", R"({"cost": 0, "tags": ["unplayable"],
             "held_effects": [{"op": "damage", "amount": 40, "target": "all_enemies"}]})"),
     };
@@ -54,7 +58,11 @@ inline std::vector<Json> fight_cards() {
 // Enemies made for fights, beside the standard test enemies.
 inline std::vector<Json> fight_enemies() {
     auto enemy = [](const std::string& id, int health, const std::string& intents) {
-        return Json{{"id", id}, {"name", id}, {"max_health", health}, {"art_id", "art"}, {"intent_order", "sequence"},
+        return Json{{"id", id},
+                    {"name", id},
+                    {"max_health", health},
+                    {"art_id", "art"},
+                    {"intent_order", "sequence"},
                     {"intents", Json::parse(intents)}};
     };
     return {

@@ -1,8 +1,8 @@
 #include "core/combat/card_play.h"
 
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "core/combat/combat_context.h"
 #include "platform/log.h"
@@ -20,7 +20,8 @@ constexpr int FOREIGN = 9;  // an enemy of no fight
 class CardPlayTest : public testing::FightFixture {
 protected:
     // Decks of at most five cards: the opening draw puts every card in hand.
-    void begin(const std::vector<std::string>& deck, const std::vector<std::string>& enemies = {"brute", "imp", "shade"}) {
+    void begin(const std::vector<std::string>& deck,
+               const std::vector<std::string>& enemies = {"brute", "imp", "shade"}) {
         fight(deck, enemies);
         ASSERT_TRUE(combat->start());
         events.clear();
@@ -78,7 +79,8 @@ TEST_F(CardPlayTest, ChecksRunInTheirFixedOrderAndTheFirstFailingOneAnswers) {
         {"a dead enemy", "strike", kill_imp, 1, Refusal::INVALID_TARGET, "Choose an enemy."},
         {"an enemy of another fight", "strike", nothing, FOREIGN, Refusal::INVALID_TARGET, "Choose an enemy."},
         {"a card aimed at no enemy ignores the target", "guard", nothing, 2, Refusal::NONE, ""},
-        {"energy before clues", "dear", [this] { combat->context().set_energy(2); }, NO_TARGET, Refusal::NOT_ENOUGH_ENERGY, "Not enough Energy."},
+        {"energy before clues", "dear", [this] { combat->context().set_energy(2); }, NO_TARGET,
+         Refusal::NOT_ENOUGH_ENERGY, "Not enough Energy."},
         {"clues before sanity", "forbidden", nothing, NO_TARGET, Refusal::NOT_ENOUGH_CLUES, "Not enough Clues."},
         {"never the last point of sanity", "sacrifice", lose_sanity(37), NO_TARGET, Refusal::NOT_ENOUGH_SANITY,
          "Not enough Sanity."},
@@ -236,6 +238,10 @@ TEST_F(CardPlayTest, DamagePreviewsCountStatusesBlockAndOnlySureHitsAndChangeNot
     }
     begin({"strike"}, {"brute"});
     EXPECT_EQ(combat->preview_damage(nullptr, enemy(0)), 0);
+    auto ghost = std::make_shared<CardInstance>(99, "ghost");
+    ASSERT_TRUE(run->deck().add_card(ghost, Pile::HAND));
+    EXPECT_EQ(combat->preview_damage(ghost, enemy(0)), 0);
+    EXPECT_EQ(changes(combat->preview_player(ghost)), changes(PlayerPreview()));
     EXPECT_EQ(combat->preview_damage(card("strike"), std::make_shared<Enemy>(*content.enemy("brute"))), 0);
 }
 
@@ -255,7 +261,8 @@ TEST_F(CardPlayTest, PlayerPreviewsAreChangesBoundedByTheStartValues) {
         {"a sanity cost", "pact", nothing, NO_TARGET, {-1, -10, 0, 0, 1, 0}},
         {"energy and clues", "dear", [this] { run->gain_clues(3); }, NO_TARGET, {-3, 0, -5, 0, 0, 0}},
         {"resolve", "steady", nothing, NO_TARGET, {-1, 0, 0, 0, 0, 3}},
-        {"self-damage through block and statuses, checked on the first enemy", "last_stand",
+        {"self-damage through block and statuses, checked on the first enemy",
+         "last_stand",
          [this] {
              combat->context().gain_block(10);
              combat->context().apply_status("exposed", 1);
@@ -263,7 +270,11 @@ TEST_F(CardPlayTest, PlayerPreviewsAreChangesBoundedByTheStartValues) {
          NO_TARGET,
          {0, 0, 0, -50, -10, 0}},
         {"an unplayable card", "dread", nothing, NO_TARGET, {0, 0, 0, 0, 0, 0}},
-        {"a card the fight refuses", "guard", [this] { combat->context().set_energy(0); }, NO_TARGET, {0, 0, 0, 0, 0, 0}},
+        {"a card the fight refuses",
+         "guard",
+         [this] { combat->context().set_energy(0); },
+         NO_TARGET,
+         {0, 0, 0, 0, 0, 0}},
         {"an untargetable target", "strike", nothing, 2, {0, 0, 0, 0, 0, 0}},
         {"a chosen target", "strike", nothing, 0, {-1, 0, 0, 0, 0, 0}},
     };

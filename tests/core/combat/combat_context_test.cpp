@@ -23,7 +23,9 @@ protected:
     }
     void watch(CombatContext& combat) {
         auto line = [this](const char* name) {
-            return [this, name](int old, int now) { _events.add(std::string(name) + " " + std::to_string(old) + "->" + std::to_string(now)); };
+            return [this, name](int old, int now) {
+                _events.add(std::string(name) + " " + std::to_string(old) + "->" + std::to_string(now));
+            };
         };
         combat.block_changed.connect(_events, line("block"));
         combat.resolve_changed.connect(_events, line("resolve"));
@@ -103,8 +105,8 @@ TEST_F(CombatContextTest, EnergyBlockAndResolveChangeOnlyWhenTheyReallyChange) {
     combat.gain_resolve(1);
     EXPECT_TRUE(combat.spend_energy(2));
     combat.clear_block_and_resolve();
-    EXPECT_EQ(_events.lines, (std::vector<std::string>{"block 0->2", "resolve 0->1", "energy 3->1", "block 2->0",
-                                                       "resolve 1->0"}));
+    EXPECT_EQ(_events.lines,
+              (std::vector<std::string>{"block 0->2", "resolve 0->1", "energy 3->1", "block 2->0", "resolve 1->0"}));
 }
 
 }  // namespace

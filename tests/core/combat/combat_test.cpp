@@ -1,8 +1,8 @@
 #include "core/combat/combat.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "core/rng.h"
 #include "platform/log.h"
@@ -41,16 +41,33 @@ TEST_F(CombatTest, SetUpChecksMarkTheFightInvalidAndItNeverStarts) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"defeat all, nobody targetable", {"shade"}, Win::DEFEAT_ALL, 0, -1,
+        {"defeat all, nobody targetable",
+         {"shade"},
+         Win::DEFEAT_ALL,
+         0,
+         -1,
          "Combat: a Defeat-all fight needs a targetable enemy"},
         {"survive no turn", {"brute"}, Win::SURVIVE, 0, -1, "Combat: a Survive fight lasts at least 1 turn (got 0)"},
-        {"a key outside the list", {"brute"}, Win::DEFEAT_KEY, 0, 1,
+        {"a key outside the list",
+         {"brute"},
+         Win::DEFEAT_KEY,
+         0,
+         1,
          "Combat: a Defeat-key fight's key must be one of its targetable enemies (got 1)"},
-        {"no key", {"brute"}, Win::DEFEAT_KEY, 0, -1,
+        {"no key",
+         {"brute"},
+         Win::DEFEAT_KEY,
+         0,
+         -1,
          "Combat: a Defeat-key fight's key must be one of its targetable enemies (got -1)"},
-        {"an untargetable key", {"brute", "shade"}, Win::DEFEAT_KEY, 0, 1,
+        {"an untargetable key",
+         {"brute", "shade"},
+         Win::DEFEAT_KEY,
+         0,
+         1,
          "Combat: a Defeat-key fight's key must be one of its targetable enemies (got 1)"},
         {"survive untargetable enemies", {"shade"}, Win::SURVIVE, 2, -1, ""},
+        {"the first enemy as key", {"brute", "shade"}, Win::DEFEAT_KEY, 0, 0, ""},
         {"a targetable key", {"shade", "brute"}, Win::DEFEAT_KEY, 0, 1, ""},
     };
     for (const auto& c : cases) {
@@ -75,7 +92,8 @@ TEST_F(CombatTest, AFightIsLostWhenItsRunEndsEvenBeforeItStarts) {
     EXPECT_EQ(combat->outcome(), Outcome::LOST);
 
     events.clear();
-    combat = std::make_unique<Combat>(*run, content.cards(), balance, std::vector<const EnemyData*>{content.enemy("brute")});
+    combat =
+        std::make_unique<Combat>(*run, content.cards(), balance, std::vector<const EnemyData*>{content.enemy("brute")});
     watch(*combat);
     EXPECT_TRUE(events.lines.empty());
     EXPECT_FALSE(combat->start()) << "built on a run already over";
@@ -146,6 +164,8 @@ TEST_F(CombatTest, BlockTakesTheAttackAndResolveTheHorrorWithAThresholdCrossed) 
 }
 
 TEST_F(CombatTest, APreparedFightExposesTargetableEnemiesForItsFirstTurns) {
+    fight({"strike"}, {"brute"});
+    EXPECT_TRUE(combat->prepare(1));
     fight({"strike"}, {"brute", "shade"});
     EXPECT_FALSE(combat->prepare(0));
     EXPECT_TRUE(combat->prepare(2));
@@ -175,14 +195,30 @@ TEST_F(CombatTest, AKillingPlayEndsTheFightAfterItsCardPlayed) {
         Outcome outcome;
     };
     const std::vector<Case> cases = {
-        {"the last targetable enemy", "smite", {"imp", "shade"}, Win::DEFEAT_ALL, {"played smite#1 -> imp", "ended won"},
+        {"the last targetable enemy",
+         "smite",
+         {"imp", "shade"},
+         Win::DEFEAT_ALL,
+         {"played smite#1 -> imp", "ended won"},
          Outcome::WON},
-        {"a survive fight's last living enemy", "smite", {"imp"}, Win::SURVIVE, {"played smite#1 -> imp", "ended won"},
+        {"a survive fight's last living enemy",
+         "smite",
+         {"imp"},
+         Win::SURVIVE,
+         {"played smite#1 -> imp", "ended won"},
          Outcome::WON},
-        {"survive with an untargetable enemy alive", "smite", {"imp", "shade"}, Win::SURVIVE,
-         {"played smite#1 -> imp"}, Outcome::IN_PROGRESS},
-        {"the last enemy and then the player", "last_stand", {"imp"}, Win::DEFEAT_ALL,
-         {"played last_stand#1 -> imp", "ended lost"}, Outcome::LOST},
+        {"survive with an untargetable enemy alive",
+         "smite",
+         {"imp", "shade"},
+         Win::SURVIVE,
+         {"played smite#1 -> imp"},
+         Outcome::IN_PROGRESS},
+        {"the last enemy and then the player",
+         "last_stand",
+         {"imp"},
+         Win::DEFEAT_ALL,
+         {"played last_stand#1 -> imp", "ended lost"},
+         Outcome::LOST},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,16 +325,17 @@ TEST_F(CombatTest, SummonedEnemiesLeaveAtAKeyWinAndTheKeyIsFoundAgain) {
 TEST_F(CombatTest, ASummonerStopsAtItsLimitAndTheSummonedWaitForTheNextTurn) {
     begin({"smite", "guard"}, {"swarm"});
     std::vector<std::string> summoned;
-    combat->enemy_acted.connect(events, [&summoned](const EnemyRef& enemy, const IntentData&, const IntentOutcome& outcome) {
-        if (enemy->data().id == "swarm") {
-            summoned.push_back(outcome.summoned_id);
-        }
-    });
+    combat->enemy_acted.connect(events,
+                                [&summoned](const EnemyRef& enemy, const IntentData&, const IntentOutcome& outcome) {
+                                    if (enemy->data().id == "swarm") {
+                                        summoned.push_back(outcome.summoned_id);
+                                    }
+                                });
     for (int turn = 0; turn < 3; ++turn) {
         ASSERT_TRUE(combat->end_turn());
     }
-    EXPECT_EQ(events.lines, (Lines{"added imp", "acted swarm summon 0", "turn 2",                              //
-                                   "added imp", "acted swarm summon 0", "acted imp attack 2", "turn 3",        //
+    EXPECT_EQ(events.lines, (Lines{"added imp", "acted swarm summon 0", "turn 2",                        //
+                                   "added imp", "acted swarm summon 0", "acted imp attack 2", "turn 3",  //
                                    "acted swarm summon 0", "acted imp attack 2", "acted imp attack 2", "turn 4"}));
     EXPECT_EQ(summoned, (Lines{"imp", "imp", ""}));
     ASSERT_TRUE(combat->play_card(card("smite"), enemy(1)).played());
@@ -362,7 +399,7 @@ void play_a_turn(Combat& fight, RunState& run) {
 }
 
 TEST_F(CombatTest, ARestoredFightContinuesWithTheSameDrawsAndResults) {
-    const std::vector<std::string> deck = {"strike", "guard", "haymaker", "steady", "jab",   "burn",
+    const std::vector<std::string> deck = {"strike", "guard", "haymaker", "steady", "jab",    "burn",
                                            "mend",   "pact",  "scatter",  "keep",   "strike", "guard"};
     begin(deck, {"cultist", "hot", "caller"});
     play_a_turn(*combat, *run);
@@ -398,17 +435,25 @@ TEST_F(CombatTest, AMalformedSaveGivesAnErrorLineAndNoFight) {
     struct Case {
         const char* name;
         std::function<void(Json&)> spoil;
-        std::string error;
+        Lines errors;
     };
     const std::vector<Case> cases = {
-        {"not an object", [](Json& j) { j = Json::array(); }, "Combat: saved fight has no valid \"combat\""},
-        {"an unknown phase", [](Json& j) { j["phase"] = "lunch"; }, "Combat: saved fight has no valid \"phase\""},
-        {"a turn out of range", [](Json& j) { j["turn"] = 1e12; }, "Combat: saved fight has no valid \"turn\""},
-        {"negative energy", [](Json& j) { j["energy"] = -1; }, "Combat: saved fight has no valid \"energy\""},
-        {"an unknown enemy", [](Json& j) { j["enemies"][0]["id"] = "ghost"; },
-         "Combat: saved fight names an unknown enemy \"ghost\""},
-        {"an enemy without a scale", [](Json& j) { j["enemies"][0].erase("scale"); },
-         "Combat: saved fight has no valid \"enemies\""},
+        {"not an object", [](Json& j) { j = Json::array(); }, {"Combat: saved fight has no valid \"combat\""}},
+        {"an unknown phase", [](Json& j) { j["phase"] = "lunch"; }, {"Combat: saved fight has no valid \"phase\""}},
+        {"a turn out of range", [](Json& j) { j["turn"] = 1e12; }, {"Combat: saved fight has no valid \"turn\""}},
+        {"negative energy", [](Json& j) { j["energy"] = -1; }, {"Combat: saved fight has no valid \"energy\""}},
+        {"an unknown enemy",
+         [](Json& j) { j["enemies"][0]["id"] = "ghost"; },
+         {"Combat: saved fight names an unknown enemy \"ghost\""}},
+        {"an enemy without a scale",
+         [](Json& j) { j["enemies"][0].erase("scale"); },
+         {"Combat: saved fight has no valid \"enemies\""}},
+        {"enemies that are no list",
+         [](Json& j) { j["enemies"] = "many"; },
+         {"Combat: saved fight has no valid \"enemies\""}},
+        {"a malformed enemy",
+         [](Json& j) { j["enemies"][0]["heat"] = "warm"; },
+         {"Enemy: saved enemy brute is malformed", "Combat: saved fight has no valid \"enemies\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -416,8 +461,30 @@ TEST_F(CombatTest, AMalformedSaveGivesAnErrorLineAndNoFight) {
         c.spoil(spoiled);
         log::Capture capture;
         EXPECT_EQ(Combat::restored(spoiled, *run, content.data()), nullptr);
-        EXPECT_EQ(capture.err(), Lines{c.error});
+        EXPECT_EQ(capture.err(), c.errors);
     }
+    Json spent = saved;
+    spent["energy"] = 0;
+    EXPECT_NE(Combat::restored(spent, *run, content.data()), nullptr) << "no energy left is a fine save";
+}
+
+TEST_F(CombatTest, ARestoredFightListensToItsRunOnlyWhileItGoesOn) {
+    begin({"smite", "guard"}, {"imp"});
+    const Json going = combat->to_save();
+    ASSERT_TRUE(play("smite", 0).played());
+    const Json won = combat->to_save();
+    combat.reset();
+    auto restored_won = Combat::restored(won, *run, content.data());
+    auto restored_going = Combat::restored(going, *run, content.data());
+    ASSERT_TRUE(restored_won && restored_going);
+    EXPECT_EQ(restored_won->outcome(), Outcome::WON);
+    testing::RunEvents won_events;
+    testing::RunEvents going_events;
+    watch(*restored_won, won_events);
+    watch(*restored_going, going_events);
+    run->lose_health(50);
+    EXPECT_TRUE(won_events.lines.empty());
+    EXPECT_EQ(going_events.lines, Lines{"ended lost"});
 }
 
 }  // namespace

@@ -90,9 +90,12 @@ TEST_F(EnemyTest, WeightedEnemyRollsOnceOverItsWeightsAndRevealsEveryIntentWithH
 TEST_F(EnemyTest, HeatRaisesTheShownAmountAndEachWoundingBlowCoolsIt) {
     Enemy hot(*_content.enemy("hot"));
     std::vector<std::string> events;
-    hot.heat_changed.connect([&](int old, int now) { events.push_back("heat " + std::to_string(old) + "->" + std::to_string(now)); });
-    hot.health_changed.connect([&](int old, int now) { events.push_back("health " + std::to_string(old) + "->" + std::to_string(now)); });
-    hot.block_changed.connect([&](int old, int now) { events.push_back("block " + std::to_string(old) + "->" + std::to_string(now)); });
+    hot.heat_changed.connect(
+        [&](int old, int now) { events.push_back("heat " + std::to_string(old) + "->" + std::to_string(now)); });
+    hot.health_changed.connect(
+        [&](int old, int now) { events.push_back("health " + std::to_string(old) + "->" + std::to_string(now)); });
+    hot.block_changed.connect(
+        [&](int old, int now) { events.push_back("block " + std::to_string(old) + "->" + std::to_string(now)); });
     EXPECT_EQ(hot.choose_intent(_rng)->amount, 9);
     EXPECT_EQ(hot.take_damage(4), 4);
     EXPECT_EQ(hot.intent()->amount, 7);
@@ -100,7 +103,8 @@ TEST_F(EnemyTest, HeatRaisesTheShownAmountAndEachWoundingBlowCoolsIt) {
     EXPECT_EQ(hot.take_damage(5), 0);
     hot.heat_up();
     EXPECT_EQ(hot.intent()->amount, 8);
-    EXPECT_EQ(events, (std::vector<std::string>{"heat 3->1", "health 30->26", "block 0->5", "block 5->0", "heat 1->2"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"heat 3->1", "health 30->26", "block 0->5", "block 5->0", "heat 1->2"}));
     events.clear();
     EXPECT_EQ(hot.take_damage(40), 26);
     EXPECT_EQ(events, std::vector<std::string>{"health 26->0"}) << "a killing blow keeps the heat";

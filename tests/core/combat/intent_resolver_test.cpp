@@ -56,8 +56,10 @@ TEST_F(IntentResolverTest, AttacksAndHorrorGoThroughStatusesThenBlockOrResolveTh
     const std::vector<Case> cases = {
         {"attack through block", Type::ATTACK, 8, 5, false, outcome(8, 3, 5, "block", 5, 0, "health", 50, 47, false)},
         {"attack held by block", Type::ATTACK, 8, 10, false, outcome(8, 0, 8, "block", 10, 2, "", 0, 0, false)},
+        {"one point through block", Type::ATTACK, 6, 5, false, outcome(6, 1, 5, "block", 5, 0, "health", 50, 49, false)},
         {"attack on the exposed", Type::ATTACK, 6, 0, true, outcome(9, 9, 0, "", 0, 0, "health", 50, 41, false)},
-        {"horror through resolve", Type::HORROR, 5, 2, false, outcome(5, 3, 2, "resolve", 2, 0, "sanity", 40, 37, true)},
+        {"horror through resolve", Type::HORROR, 5, 2, false,
+         outcome(5, 3, 2, "resolve", 2, 0, "sanity", 40, 37, true)},
         {"horror on the exposed", Type::HORROR, 4, 1, true, outcome(6, 5, 1, "resolve", 1, 0, "sanity", 40, 35, true)},
     };
     for (const auto& c : cases) {
@@ -125,7 +127,8 @@ TEST_F(IntentResolverTest, AddedCardsGoWhereTheIntentSaysAndAFullHandSendsThemTo
     EXPECT_EQ(act(madness).card_id, "m_one");
     EXPECT_EQ(act(guard).card_id, "guard");
     EXPECT_EQ(act(unknown).card_id, "");
-    EXPECT_EQ(events.lines, (std::vector<std::string>{"inserted m_one#8 discard madness", "inserted guard#9 draw effect"}));
+    EXPECT_EQ(events.lines,
+              (std::vector<std::string>{"inserted m_one#8 discard madness", "inserted guard#9 draw effect"}));
     EXPECT_EQ(capture.err().size(), 1u);
 }
 
@@ -145,8 +148,9 @@ TEST_F(IntentResolverTest, SummonsStopAtTheLimitOfLivingEnemiesOfThatRecord) {
 
 TEST_F(IntentResolverTest, SummonsKeepTheSummonersScale) {
     run = std::make_unique<RunState>(balance, content.cards(), "tester", std::vector<std::string>{"strike"}, 1);
-    combat = std::make_unique<Combat>(*run, content.cards(), balance, std::vector<const EnemyData*>{content.enemy("swarm")},
-                                      Combat::WinCondition::DEFEAT_ALL, 0, std::vector<EnemyScale>{EnemyScale(200, 1, 0)});
+    combat =
+        std::make_unique<Combat>(*run, content.cards(), balance, std::vector<const EnemyData*>{content.enemy("swarm")},
+                                 Combat::WinCondition::DEFEAT_ALL, 0, std::vector<EnemyScale>{EnemyScale(200, 1, 0)});
     act(enemy(0)->intents().front());
     ASSERT_EQ(combat->enemies().size(), 2u);
     EXPECT_EQ(enemy(1)->scale(), EnemyScale(200, 1, 0));

@@ -33,7 +33,8 @@ TEST_F(EffectResolverTest, EffectsActInOrderOnTheLiveStateAndStopWhenTheRunEnds)
     EXPECT_EQ(enemy(2)->health(), 10) << "untargetable enemies are skipped";
     EXPECT_EQ(context.resolver, resolver.get());
     resolver->resolve(effects(R"([{"op": "lose_sanity", "amount": 100}, {"op": "gain_clues", "amount": 3},
-        {"op": "damage", "amount": 3, "target": "all_enemies"}])"), context);
+        {"op": "damage", "amount": 3, "target": "all_enemies"}])"),
+                      context);
     EXPECT_TRUE(run->is_over());
     EXPECT_EQ(run->clues(), 2);
     EXPECT_EQ(enemy(1)->health(), 17);
@@ -86,7 +87,8 @@ TEST_F(EffectResolverTest, CardsAddedToAFullHandGoToDiscardAndMisusedOperationsS
     CombatContext bare(*run, nullptr);
     EffectContext whisper(bare);
     resolver->resolve(effects(R"([{"op": "reveal"}, {"op": "transform", "card_id": "guard"},
-        {"op": "damage", "amount": 4}, {"op": "block", "amount": 1, "if_intent": "attack"}])"), whisper);
+        {"op": "damage", "amount": 4}, {"op": "block", "amount": 1, "if_intent": "attack"}])"),
+                      whisper);
     EXPECT_EQ(run->health(), 46);
     EXPECT_EQ(bare.block(), 0);
     EffectResolver partial;
