@@ -110,6 +110,7 @@ void SceneFixture::new_run(const std::vector<std::string>& deck, std::int64_t se
 InvestigationSceneState& SceneFixture::open(const std::string& location_id, const SceneOptions& options) {
     _location_id = location_id;
     _options = options;
+    events.clear();
     scene = std::make_unique<InvestigationSceneState>(locations.get_deck(location_id), *run, nullptr, true,
                                                       options.madness ? &madness : nullptr, options.horror_study,
                                                       options.leave_rules, options.avoid_percent);
@@ -122,6 +123,7 @@ InvestigationSceneState& SceneFixture::arrange(const std::string& location_id, c
                                                const std::vector<std::string>& deck, const SceneOptions& options) {
     _location_id = location_id;
     _options = options;
+    events.clear();
     Json saved = {{"location", location_id},
                   {"deck", deck},
                   {"row", row},
