@@ -420,8 +420,9 @@ Json InvestigationSceneState::to_save() const {
 
 std::unique_ptr<InvestigationSceneState> InvestigationSceneState::restored(
     std::shared_ptr<const LocationDeckData> location, RunState& run, const LocationDatabase& locations,
-    const Json& saved, std::shared_ptr<const LocationCardResolver> resolver, const MadnessInvestigationDatabase* madness,
-    std::optional<HorrorStudyData> horror_study, std::optional<LeaveRulesData> leave_rules, int avoid_percent) {
+    const Json& saved, std::shared_ptr<const LocationCardResolver> resolver,
+    const MadnessInvestigationDatabase* madness, std::optional<HorrorStudyData> horror_study,
+    std::optional<LeaveRulesData> leave_rules, int avoid_percent) {
     if (!location || !saved.is_object()) {
         log::error(OWNER, "a saved scene needs its location and an object");
         return nullptr;

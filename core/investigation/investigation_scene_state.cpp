@@ -11,7 +11,9 @@ namespace {
 
 constexpr const char* OWNER = "InvestigationSceneState";
 
-const LocationClueData* as_clue(const LocationCardData& card) { return dynamic_cast<const LocationClueData*>(&card); }
+const LocationClueData* as_clue(const LocationCardData& card) {
+    return dynamic_cast<const LocationClueData*>(&card);
+}
 
 }  // namespace
 
@@ -71,7 +73,9 @@ void InvestigationSceneState::start() {
     dealt.emit(cards);
 }
 
-std::string InvestigationSceneState::outcome_key(Outcome outcome) { return enum_text::to_text(OUTCOME_KEYS, outcome); }
+std::string InvestigationSceneState::outcome_key(Outcome outcome) {
+    return enum_text::to_text(OUTCOME_KEYS, outcome);
+}
 
 // --- checks -------------------------------------------------------------------------------------------------
 
@@ -325,11 +329,13 @@ void InvestigationSceneState::finish_fight() {
     after_resolve();
 }
 
-void InvestigationSceneState::cancel_fight() { _fighting = -1; }
+void InvestigationSceneState::cancel_fight() {
+    _fighting = -1;
+}
 
 void InvestigationSceneState::apply_reveal(int index) {
-    const auto* hidden = on_row(index) ? dynamic_cast<const LocationHiddenData*>(_row[static_cast<std::size_t>(index)].get())
-                                       : nullptr;
+    const auto* hidden =
+        on_row(index) ? dynamic_cast<const LocationHiddenData*>(_row[static_cast<std::size_t>(index)].get()) : nullptr;
     if (!hidden || !hidden->contains) {
         log::error(OWNER, format("no Hidden card to reveal at %d", index));
         return;

@@ -156,7 +156,7 @@ public:
     Signal<const Card&> summoned;
     Signal<const LocationWhisperData&, const WhisperChoiceData&> whisper_chosen;
     Signal<int, const std::vector<std::string>&, int> fight_requested;  // index, enemy ids, exposed turns
-    Signal<Outcome, int> ended;                                          // outcome, forfeited clues
+    Signal<Outcome, int> ended;                                         // outcome, forfeited clues
     Signal<const Card&, int> illusion_met;
     Signal<const Card&, int> misread;
     Signal<const CardRef&, const Card&, int> silenced;  // Madness card, illusion taken or null, its row index

@@ -56,11 +56,17 @@ LocationAction LocationAction::prepare(int clues) {
     return action;
 }
 
-std::string LocationAction::kind_key(Kind kind) { return lower(enum_text::to_text(KIND_NAMES, kind)); }
+std::string LocationAction::kind_key(Kind kind) {
+    return lower(enum_text::to_text(KIND_NAMES, kind));
+}
 
-std::string LocationAction::pay_key(Pay pay) { return lower(enum_text::to_text(PAY_NAMES, pay)); }
+std::string LocationAction::pay_key(Pay pay) {
+    return lower(enum_text::to_text(PAY_NAMES, pay));
+}
 
-Json LocationAction::to_dict() const { return Json{{"kind", kind_key(kind)}, {"choice", choice}, {"pay", pay_key(pay)}}; }
+Json LocationAction::to_dict() const {
+    return Json{{"kind", kind_key(kind)}, {"choice", choice}, {"pay", pay_key(pay)}};
+}
 
 std::optional<LocationAction> LocationAction::from_dict(const Json& data) {
     if (!data.is_object() || data.size() != 3 || !data.contains("kind") || !data.contains("choice") ||

@@ -87,8 +87,8 @@ SceneFixture::SceneFixture() : content(std::vector<Json>{madness_card("m_three")
     root->write("data/locations/cell.json", CELL);
     root->write("data/locations/crypt.json", CRYPT);
     root->write("data/locations/vault.json", VAULT);
-    auto issues = locations.load_directory(files::packaged("data/locations"), &content.cards(), nullptr,
-                                           &content.enemies());
+    auto issues =
+        locations.load_directory(files::packaged("data/locations"), &content.cards(), nullptr, &content.enemies());
     if (ValidationIssue::has_errors(issues)) {
         ADD_FAILURE() << "scene locations do not load: " << described(issues).front();
     }
@@ -136,7 +136,9 @@ InvestigationSceneState& SceneFixture::arrange(const std::string& location_id, c
                   {"clues_lost", 0},
                   {"struck_on_leave", Json::array()},
                   {"madness",
-                   {{"acting", Json::array()}, {"silenced", Json::array()}, {"unresolved", Json::array()},
+                   {{"acting", Json::array()},
+                    {"silenced", Json::array()},
+                    {"unresolved", Json::array()},
                     {"misreads_left", 0}}}};
     saved.update(options.saved);
     scene = InvestigationSceneState::restored(locations.get_deck(location_id), *run, locations, saved, nullptr,
@@ -247,7 +249,8 @@ void SceneFixture::watch(InvestigationSceneState& watched) {
         };
     };
     watched.dealt.connect(events, [lines, ids](const std::vector<Card>& cards) { lines->add("dealt " + ids(cards)); });
-    watched.refilled.connect(events, [lines, ids](const std::vector<Card>& cards) { lines->add("refilled " + ids(cards)); });
+    watched.refilled.connect(events,
+                             [lines, ids](const std::vector<Card>& cards) { lines->add("refilled " + ids(cards)); });
     watched.resolved.connect(events, at("resolved"));
     watched.avoided.connect(events, at("avoided"));
     watched.horror_struck.connect(events, at("struck"));

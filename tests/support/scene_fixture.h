@@ -4,12 +4,12 @@
 // "struck v_ghoul@1", "refilled [v_scrap]"). arrange() lays out any row and deck through a save fragment, so
 // a test names exactly the cards it plays with.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/data/location_database.h"
 #include "core/data/madness_investigation_database.h"

@@ -1,7 +1,6 @@
-#include "core/investigation/investigation_scene_state.h"
-
 #include <gtest/gtest.h>
 
+#include "core/investigation/investigation_scene_state.h"
 #include "platform/log.h"
 #include "tests/support/scene_fixture.h"
 
@@ -22,8 +21,9 @@ class InvestigationSceneTest : public SceneFixture {};
 TEST_F(InvestigationSceneTest, EachKindOfCardOffersAndRefusesItsActions) {
     SceneOptions options;
     options.horror_study = HorrorStudyData{2, 1};
-    auto& s = arrange("vault", {"v_note", "v_ghoul", "v_wraith", "v_vigil", "v_safe", "v_coin", "v_ring", "v_voice",
-                                "v_lamp"}, {}, options);
+    auto& s = arrange("vault",
+                      {"v_note", "v_ghoul", "v_wraith", "v_vigil", "v_safe", "v_coin", "v_ring", "v_voice", "v_lamp"},
+                      {}, options);
     auto kinds = [&s](int index) {
         std::vector<std::string> names;
         for (const auto& action : s.actions(index)) {
@@ -147,8 +147,8 @@ TEST_F(InvestigationSceneTest, TheDealsLimitStrikesThenGoesColdThenRefills) {
 
     // The third resolution: the horrors strike (one for nothing), the clue goes cold, the row fills up to 4.
     ASSERT_TRUE(s.act(0, LocationAction::evade()).succeeded());
-    EXPECT_EQ(take_lines(), (Lines{"resolved v_ghoul@0", "struck v_hush@1", "cold v_note@0",
-                                   "refilled [v_lamp,v_ring,v_scrap]"}));
+    EXPECT_EQ(take_lines(),
+              (Lines{"resolved v_ghoul@0", "struck v_hush@1", "cold v_note@0", "refilled [v_lamp,v_ring,v_scrap]"}));
     EXPECT_EQ(row_ids(), (Lines{"v_hush", "v_lamp", "v_ring", "v_scrap"}));
     EXPECT_EQ(s.resolves_since_deal(), 0);
     EXPECT_EQ(s.clues_lost(), 1);
@@ -178,7 +178,8 @@ TEST_F(InvestigationSceneTest, AnEmptyRowRefillsAtOnceAndAnEmptyDeckNeverDoes) {
     EXPECT_FALSE(t.going_cold(1));
     ASSERT_TRUE(t.act(1, LocationAction::resolve()).succeeded());
     ASSERT_TRUE(t.act(0, LocationAction::avoid()).succeeded());
-    EXPECT_EQ(take_lines(), (Lines{"resolved v_note@1", "resolved v_ghoul@0", "avoided v_ghoul@0", "ended exhausted 0"}));
+    EXPECT_EQ(take_lines(),
+              (Lines{"resolved v_note@1", "resolved v_ghoul@0", "avoided v_ghoul@0", "ended exhausted 0"}));
     EXPECT_EQ(t.outcome(), InvestigationSceneState::Outcome::EXHAUSTED);
     EXPECT_EQ(refusal_of(t.can_act(0, LocationAction::resolve())), Refusal::SCENE_OVER);
 }
@@ -191,8 +192,8 @@ TEST_F(InvestigationSceneTest, AWhisperThatSummonsIntoAnEmptyDeckLetsNoTrailGoCo
     const auto result = s.act(0, LocationAction::choose(0));
     ASSERT_TRUE(result.succeeded());
     EXPECT_EQ(result.summoned, card("v_drowned"));
-    EXPECT_EQ(take_lines(), (Lines{"resolved v_voice@0", "summoned v_drowned", "chose v_voice Call",
-                                   "refilled [v_drowned]"}));
+    EXPECT_EQ(take_lines(),
+              (Lines{"resolved v_voice@0", "summoned v_drowned", "chose v_voice Call", "refilled [v_drowned]"}));
     EXPECT_EQ(row_ids(), (Lines{"v_note", "v_drowned"}));
     EXPECT_EQ(run->curiosity(), curiosity + 1);
     EXPECT_EQ(run->clues(), 3);
@@ -324,7 +325,8 @@ TEST_F(InvestigationSceneTest, MalformedFragmentsRestoreToNothing) {
         {"fighting", -2},
         {"outcome", "LEFT"},
         {"start_values", {{"health", 2.5}}},
-        {"madness", {{"acting", {99}}, {"silenced", Json::array()}, {"unresolved", Json::array()}, {"misreads_left", 0}}},
+        {"madness",
+         {{"acting", {99}}, {"silenced", Json::array()}, {"unresolved", Json::array()}, {"misreads_left", 0}}},
         {"struck_on_leave", nullptr},
     };
     for (const auto& [key, value] : broken) {

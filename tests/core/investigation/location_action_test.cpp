@@ -19,8 +19,7 @@ TEST(LocationActionTest, FromDictTakesExactlyTheThreeKeysInLowerCaseAndAWholeCho
     const Case cases[] = {
         {R"({"kind": "evade", "choice": -1, "pay": "sanity"})", LocationAction::evade(Pay::SANITY)},
         {R"({"kind": "choose", "choice": 2.0, "pay": "default"})", LocationAction::choose(2)},
-        {R"({"kind": "choose", "choice": -9223372036854775808, "pay": "default"})",
-         LocationAction::choose(INT64_MIN)},
+        {R"({"kind": "choose", "choice": -9223372036854775808, "pay": "default"})", LocationAction::choose(INT64_MIN)},
         {R"({"kind": "Evade", "choice": -1, "pay": "sanity"})", std::nullopt},
         {R"({"kind": "evade", "choice": -1, "pay": "SANITY"})", std::nullopt},
         {R"({"kind": "evade", "choice": -1, "pay": "sanity", "x": 1})", std::nullopt},
@@ -40,7 +39,8 @@ TEST(LocationActionTest, FromDictTakesExactlyTheThreeKeysInLowerCaseAndAWholeCho
 }
 
 TEST(LocationActionTest, DictionaryFormLeavesThePriceAndTheMisreadBehind) {
-    EXPECT_EQ(LocationAction::evade(Pay::SANITY).to_dict(), Json::parse(R"({"kind": "evade", "choice": -1, "pay": "sanity"})"));
+    EXPECT_EQ(LocationAction::evade(Pay::SANITY).to_dict(),
+              Json::parse(R"({"kind": "evade", "choice": -1, "pay": "sanity"})"));
     const LocationAction prepared = LocationAction::prepare(3);
     EXPECT_EQ(prepared.to_dict(), Json::parse(R"({"kind": "prepare", "choice": -1, "pay": "default"})"));
     const auto back = LocationAction::from_dict(prepared.to_dict());
@@ -57,7 +57,8 @@ TEST(LocationActionTest, DictionaryFormLeavesThePriceAndTheMisreadBehind) {
 }
 
 TEST(LocationActionTest, ResultsAndLeaveCosts) {
-    const auto refused = InvestigationResult::refused(InvestigationResult::Refusal::NO_SUCH_CARD, "There is no card there.");
+    const auto refused =
+        InvestigationResult::refused(InvestigationResult::Refusal::NO_SUCH_CARD, "There is no card there.");
     EXPECT_FALSE(refused.succeeded());
     EXPECT_TRUE(refused.fight_enemies.empty());
     EXPECT_FALSE(refused.revealed);

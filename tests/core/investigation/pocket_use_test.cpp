@@ -1,10 +1,9 @@
-#include "core/investigation/pocket_use_resolver.h"
-
 #include <gtest/gtest.h>
 
 #include "core/combat/combat.h"
 #include "core/data/location_validator.h"
 #include "core/investigation/investigation_scene_state.h"
+#include "core/investigation/pocket_use_resolver.h"
 #include "platform/log.h"
 #include "tests/support/scene_fixture.h"
 
@@ -25,7 +24,8 @@ protected:
         combat = std::make_unique<Combat>(*run, content.cards(), balance,
                                           std::vector<const EnemyData*>{content.enemy("brute")});
         EXPECT_TRUE(combat->start());
-        combat->pocket_used.connect(events, [this](const RunState::Item& used) { events.add("fight used " + used->id); });
+        combat->pocket_used.connect(events,
+                                    [this](const RunState::Item& used) { events.add("fight used " + used->id); });
         return *combat;
     }
 
@@ -101,15 +101,16 @@ TEST_F(PocketUseTest, SilencingInASceneAndInAFight) {
     hold("v_salt");
     SceneOptions options;
     options.madness = true;
-    options.saved = {{"madness", {{"acting", {1}}, {"silenced", Json::array()}, {"unresolved", {1}},
-                                  {"misreads_left", 0}}}};
+    options.saved = {
+        {"madness", {{"acting", {1}}, {"silenced", Json::array()}, {"unresolved", {1}}, {"misreads_left", 0}}}};
     new_run({"m_one", "strike"});
     hold("v_salt");
     auto& s = arrange("vault", {"il_glimmer"}, {"v_scrap", "v_note"}, options);
     EXPECT_EQ(s.pocket_targets(), (std::vector<int>{0}));
     ASSERT_TRUE(s.use_pocket(0).succeeded());
     // The last row card went, so the row refills.
-    EXPECT_EQ(take_lines(), (Lines{"silenced m_one#1 il_glimmer@0", "pocket_used v_salt", "refilled [v_note,v_scrap]"}));
+    EXPECT_EQ(take_lines(),
+              (Lines{"silenced m_one#1 il_glimmer@0", "pocket_used v_salt", "refilled [v_note,v_scrap]"}));
 
     new_run({"strike", "guard"});
     hold("v_salt");

@@ -143,8 +143,9 @@ TEST_F(SceneLeaveTest, TheMadnessCardsThatActAreDrawnWhenMoreQualifyThanTheBalan
 TEST_F(SceneLeaveTest, MisreadsAndTheirSilencing) {
     SceneOptions options;
     options.madness = true;
-    options.saved = {{"madness", {{"acting", {1, 2}}, {"silenced", Json::array()}, {"unresolved", Json::array()},
-                                  {"misreads_left", 2}}}};
+    options.saved = {
+        {"madness",
+         {{"acting", {1, 2}}, {"silenced", Json::array()}, {"unresolved", Json::array()}, {"misreads_left", 2}}}};
     new_run({"m_two", "m_four"});
     auto& s = arrange("vault", {"v_note", "v_scrap", "il_glimmer"}, {}, options);
     const auto acting = s.acting_madness();
@@ -181,8 +182,8 @@ TEST_F(SceneLeaveTest, IllusionsComeInAboveTheFinaleAndAreMetOrSilenced) {
         EXPECT_EQ(saved["madness"]["unresolved"].size(), 2u);
     }
 
-    options.saved = {{"madness", {{"acting", {1, 2}}, {"silenced", Json::array()}, {"unresolved", {1, 2}},
-                                  {"misreads_left", 0}}}};
+    options.saved = {
+        {"madness", {{"acting", {1, 2}}, {"silenced", Json::array()}, {"unresolved", {1, 2}}, {"misreads_left", 0}}}};
     new_run({"m_one", "m_three"});
     auto& s = arrange("vault", {"v_note", "il_shape"}, {"il_glimmer", "v_scrap"}, options);
     const auto acting = s.acting_madness();
@@ -213,14 +214,14 @@ TEST_F(SceneLeaveTest, IllusionsComeInAboveTheFinaleAndAreMetOrSilenced) {
 TEST_F(SceneLeaveTest, AHorrorLikeIllusionStrikesAtRefillsAndOnLeaving) {
     SceneOptions options = with_rules();
     options.madness = true;
-    options.saved = {{"madness", {{"acting", {1}}, {"silenced", Json::array()}, {"unresolved", {1}},
-                                  {"misreads_left", 0}}},
-                     {"resolves_since_deal", 2}};
+    options.saved = {
+        {"madness", {{"acting", {1}}, {"silenced", Json::array()}, {"unresolved", {1}}, {"misreads_left", 0}}},
+        {"resolves_since_deal", 2}};
     new_run({"m_three"});
     auto& s = arrange("vault", {"il_shape", "v_coin"}, {"v_scrap"}, options);
     ASSERT_TRUE(s.act(1, LocationAction::resolve()).succeeded());
-    EXPECT_EQ(take_lines(), (Lines{"resolved v_coin@1", "struck il_shape@0", "illusion il_shape@0",
-                                   "refilled [v_scrap]"}));
+    EXPECT_EQ(take_lines(),
+              (Lines{"resolved v_coin@1", "struck il_shape@0", "illusion il_shape@0", "refilled [v_scrap]"}));
     EXPECT_EQ(run->health(), 49);
     EXPECT_TRUE(s.has_something_to_silence(s.acting_madness()[0]));  // struck, not gone
     const LeaveCost cost = s.leave_cost();
@@ -230,8 +231,8 @@ TEST_F(SceneLeaveTest, AHorrorLikeIllusionStrikesAtRefillsAndOnLeaving) {
 TEST_F(SceneLeaveTest, ASilencedIllusionThatCannotBeFoundIsAnErrorLine) {
     SceneOptions options;
     options.madness = true;
-    options.saved = {{"madness", {{"acting", {1}}, {"silenced", Json::array()}, {"unresolved", {1}},
-                                  {"misreads_left", 0}}}};
+    options.saved = {
+        {"madness", {{"acting", {1}}, {"silenced", Json::array()}, {"unresolved", {1}}, {"misreads_left", 0}}}};
     new_run({"m_one"});
     auto& s = arrange("vault", {"v_note"}, {}, options);
     log::Capture capture;
