@@ -1,5 +1,7 @@
 #include "core/investigation/investigation_scene_state.h"
 
+#include <algorithm>
+
 #include "core/data/enum_text.h"
 #include "core/data/location_database.h"
 #include "platform/format.h"
@@ -337,7 +339,7 @@ void InvestigationSceneState::apply_reveal(int index) {
     const auto* hidden =
         on_row(index) ? dynamic_cast<const LocationHiddenData*>(_row[static_cast<std::size_t>(index)].get()) : nullptr;
     if (!hidden || !hidden->contains) {
-        log::error(OWNER, format("no Hidden card to reveal at %d", index));
+        log::error(OWNER, format(NO_HIDDEN_TO_REVEAL, index));
         return;
     }
     const Card card = _row[static_cast<std::size_t>(index)];
@@ -347,7 +349,7 @@ void InvestigationSceneState::apply_reveal(int index) {
 
 void InvestigationSceneState::apply_evade(int index) {
     if (!on_row(index)) {
-        log::error(OWNER, format("no card to drive off at %d", index));
+        log::error(OWNER, format(NO_CARD_TO_DRIVE_OFF, index));
         return;
     }
     const Card card = take_resolved(index);
