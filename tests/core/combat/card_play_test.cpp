@@ -85,6 +85,8 @@ TEST_F(CardPlayTest, ChecksRunInTheirFixedOrderAndTheFirstFailingOneAnswers) {
         {"never the last point of sanity", "sacrifice", lose_sanity(37), NO_TARGET, Refusal::NOT_ENOUGH_SANITY,
          "Not enough Sanity."},
         {"a sanity cost below the sanity", "sacrifice", lose_sanity(36), NO_TARGET, Refusal::NONE, ""},
+        {"a sanity cost of 1 at the last point", "whim", lose_sanity(39), NO_TARGET, Refusal::NOT_ENOUGH_SANITY,
+         "Not enough Sanity."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,6 +168,9 @@ TEST_F(CardPlayTest, CluesAndSanityArePaidStraightFromTheRun) {
     EXPECT_EQ(run->sanity(), 37) << "no status grows a sanity cost and resolve does not absorb it";
     EXPECT_EQ(combat->context().resolve(), 5);
     EXPECT_EQ(run->clues(), 3);
+    begin({"whim"}, {"brute"});
+    ASSERT_TRUE(combat->play_card(card("whim", Pile::HAND)).played());
+    EXPECT_EQ(run->sanity(), 39) << "a sanity cost of 1 is paid too";
 }
 
 TEST_F(CardPlayTest, AnUpgradedCopyIsCheckedAndPaidWithItsUpgrade) {
@@ -220,6 +225,8 @@ TEST_F(CardPlayTest, DamagePreviewsCountStatusesBlockAndOnlySureHitsAndChangeNot
         {"a card the fight refuses", "strike", [this] { combat->context().set_energy(0); }, 0, 0},
         {"a dead enemy", "haymaker", [this] { enemy(1)->take_damage(5); }, 1, 0},
         {"heat falls on the twin only", "strike", nothing, 3, 6},
+        {"an intent condition that holds", "opening", nothing, 0, 4},
+        {"an intent condition that does not hold", "opening", [this] { enemy(0)->choose_intent(run->rng()); }, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,6 +276,9 @@ TEST_F(CardPlayTest, PlayerPreviewsAreChangesBoundedByTheStartValues) {
          },
          NO_TARGET,
          {0, 0, 0, -50, -10, 0}},
+        {"self-damage held by block", "scrape", [this] { combat->context().gain_block(5); }, NO_TARGET,
+         {0, 0, 0, 0, -3, 0}},
+        {"self-damage without block", "scrape", nothing, NO_TARGET, {0, 0, 0, -3, 0, 0}},
         {"an unplayable card", "dread", nothing, NO_TARGET, {0, 0, 0, 0, 0, 0}},
         {"a card the fight refuses",
          "guard",

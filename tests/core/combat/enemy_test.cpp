@@ -67,6 +67,8 @@ TEST_F(EnemyTest, SequenceEnemyCyclesWithoutDrawingAndRevealsFromTheChosenIntent
         }
     }
     EXPECT_EQ(chosen, (std::vector<std::string>{"attack 8", "block 5", "horror 5", "attack 8"}));
+    EXPECT_EQ(words(brute.revealed_pattern()), (std::vector<std::string>{"attack 8", "block 5", "horror 5"}))
+        << "the first intent chosen starts the pattern";
     EXPECT_EQ(_rng.state(), before);
 }
 
@@ -82,9 +84,18 @@ TEST_F(EnemyTest, WeightedEnemyRollsOnceOverItsWeightsAndRevealsEveryIntentWithH
     testing::RunContent content({}, {Json::parse(R"({"id": "warm", "name": "Warm", "max_health": 9, "art_id": "art",
         "intent_order": "weighted", "heat": {"start": 2},
         "intents": [{"type": "attack", "amount": 6, "weight": 1}, {"type": "block", "amount": 3, "weight": 1},
-                    {"type": "horror", "amount": 1, "weight": 1}]})")});
+                    {"type": "horror", "amount": 1, "weight": 1}]})"),
+                                        Json::parse(R"({"id": "lone", "name": "Lone", "max_health": 9, "art_id": "art",
+        "intent_order": "weighted", "intents": [{"type": "attack", "amount": 2, "weight": 1}]})")});
     Enemy warm(*content.enemy("warm"));
     EXPECT_EQ(words(warm.revealed_pattern()), (std::vector<std::string>{"attack 8", "block 3", "horror 3"}));
+    // A weight total of 1 still costs its draw, so the later draws stay where they were.
+    Enemy lone(*content.enemy("lone"));
+    Rng rng(5);
+    Rng probe(5);
+    (void)probe.draw(1, 1);
+    EXPECT_EQ(lone.choose_intent(rng)->amount, 2);
+    EXPECT_EQ(rng.state(), probe.state());
 }
 
 TEST_F(EnemyTest, HeatRaisesTheShownAmountAndEachWoundingBlowCoolsIt) {
@@ -129,6 +140,45 @@ TEST_F(EnemyTest, ExposedCountsBeforeBlockAndNegativeAmountsAreRefused) {
                                                        "Enemy: amount must not be negative (got -2)",
                                                        "Enemy: amount must not be negative (got -3)"}));
     EXPECT_EQ(brute.heal(100), 5);
+}
+
+TEST_F(EnemyTest, BlockAbsorbsToTheLastPointAndClearsBeforeTheNextAction) {
+    Enemy brute(*_content.enemy("brute"));
+    std::vector<std::string> events;
+    brute.block_changed.connect(
+        [&](int old, int now) { events.push_back("block " + std::to_string(old) + "->" + std::to_string(now)); });
+    brute.gain_block(1);
+    EXPECT_EQ(brute.take_damage(3), 2);
+    brute.gain_block(1);
+    brute.clear_block();
+    brute.clear_block();
+    brute.gain_block(0);
+    EXPECT_EQ(brute.block(), 0);
+    brute.gain_block(6);
+    brute.clear_block();
+    EXPECT_EQ(brute.block(), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"block 0->1", "block 1->0", "block 0->1", "block 1->0", "block 0->6",
+                                                "block 6->0"}));
+}
+
+TEST_F(EnemyTest, ADeadEnemyTakesNothingMore) {
+    Enemy imp(*_content.enemy("imp"));
+    EXPECT_EQ(imp.take_damage(5), 5);
+    ASSERT_TRUE(imp.is_dead());
+    int signals = 0;
+    imp.health_changed.connect([&](int, int) { ++signals; });
+    imp.block_changed.connect([&](int, int) { ++signals; });
+    imp.status_changed.connect([&](const std::string&, int, int) { ++signals; });
+    imp.died.connect([&] { ++signals; });
+    EXPECT_EQ(imp.take_damage(3), 0);
+    EXPECT_EQ(imp.heal(3), 0);
+    imp.gain_block(3);
+    imp.apply_status("exposed", 2);
+    EXPECT_EQ(imp.choose_intent(_rng), nullptr);
+    EXPECT_EQ(imp.health(), 0);
+    EXPECT_EQ(imp.block(), 0);
+    EXPECT_EQ(imp.statuses().stacks("exposed"), 0);
+    EXPECT_EQ(signals, 0);
 }
 
 TEST_F(EnemyTest, SavedAndCopiedEnemiesShowTheSameHeatedIntentAndCarryOnAlike) {
