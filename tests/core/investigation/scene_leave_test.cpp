@@ -171,6 +171,18 @@ TEST_F(SceneLeaveTest, MisreadsAndTheirSilencing) {
     EXPECT_FALSE(s.act(0, LocationAction::study()).misread);
 }
 
+TEST_F(SceneLeaveTest, TheLastMisreadIsUsedUpByAStudy) {
+    SceneOptions options;
+    options.madness = true;
+    options.saved = {{"madness", {{"acting", {1}}, {"silenced", Json::array()}, {"unresolved", Json::array()},
+                                  {"misreads_left", 1}}}};
+    new_run({"m_two"});
+    auto& s = arrange("vault", {"v_scrap", "v_scrap"}, {}, options);
+    EXPECT_TRUE(s.act(0, LocationAction::study()).misread);
+    EXPECT_FALSE(s.act(0, LocationAction::study()).misread);
+    EXPECT_FALSE(s.has_something_to_silence(s.acting_madness()[0]));
+}
+
 TEST_F(SceneLeaveTest, IllusionsComeInAboveTheFinaleAndAreMetOrSilenced) {
     SceneOptions options;
     options.madness = true;
@@ -223,6 +235,7 @@ TEST_F(SceneLeaveTest, AHorrorLikeIllusionStrikesAtRefillsAndOnLeaving) {
     EXPECT_EQ(take_lines(),
               (Lines{"resolved v_coin@1", "struck il_shape@0", "illusion il_shape@0", "refilled [v_scrap]"}));
     EXPECT_EQ(run->health(), 49);
+    EXPECT_EQ(run->sanity(), 39);
     EXPECT_TRUE(s.has_something_to_silence(s.acting_madness()[0]));  // struck, not gone
     const LeaveCost cost = s.leave_cost();
     EXPECT_EQ(cost.damages, (std::vector<LocationCostData>{{1, 1}}));
