@@ -141,24 +141,19 @@ InvestigationSceneState& SceneFixture::arrange(const std::string& location_id, c
                     {"unresolved", Json::array()},
                     {"misreads_left", 0}}}};
     saved.update(options.saved);
-    scene = InvestigationSceneState::restored(locations.get_deck(location_id), *run, locations, saved, nullptr,
-                                              options.madness ? &madness : nullptr, options.horror_study,
-                                              options.leave_rules, options.avoid_percent);
-    if (!scene) {
-        ADD_FAILURE() << "the arranged scene does not restore";
-        scene = std::make_unique<InvestigationSceneState>(locations.get_deck(location_id), *run, nullptr, false);
-    }
-    watch(*scene);
-    return *scene;
+    return restore(saved);
 }
 
 InvestigationSceneState& SceneFixture::reload() {
-    const Json saved = scene->to_save();
+    return restore(scene->to_save());
+}
+
+InvestigationSceneState& SceneFixture::restore(const Json& saved) {
     scene = InvestigationSceneState::restored(locations.get_deck(_location_id), *run, locations, saved, nullptr,
                                               _options.madness ? &madness : nullptr, _options.horror_study,
                                               _options.leave_rules, _options.avoid_percent);
     if (!scene) {
-        ADD_FAILURE() << "the saved scene does not restore";
+        ADD_FAILURE() << "the scene does not restore";
         scene = std::make_unique<InvestigationSceneState>(locations.get_deck(_location_id), *run, nullptr, false);
     }
     watch(*scene);

@@ -61,6 +61,7 @@ protected:
     RunEvents events;
 
 private:
+    InvestigationSceneState& restore(const Json& saved);
     void watch(InvestigationSceneState& watched);
     std::string _location_id;
     SceneOptions _options;
