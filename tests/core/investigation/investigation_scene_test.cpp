@@ -308,8 +308,10 @@ TEST_F(InvestigationSceneTest, ASavedSceneGoesOnAsTheSceneItself) {
 
     run = RunState::restored(balance, content.cards(), &locations, run_saved);
     ASSERT_TRUE(run);
+    const Json rng = run->rng().to_save();
     arrange("vault", {}, {}, SceneOptions{options.leave_rules, true, std::nullopt, 100, scene_saved});
     EXPECT_EQ(scene->to_save(), scene_saved);
+    EXPECT_EQ(run->rng().to_save(), rng);  // restoring draws nothing
     EXPECT_EQ(play(12), straight);
 }
 
