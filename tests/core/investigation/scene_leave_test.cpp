@@ -84,6 +84,13 @@ TEST_F(SceneLeaveTest, LeavingWithHorrorsThatStrikeAndKill) {
     EXPECT_EQ(s.outcome(), Scene::Outcome::IN_PROGRESS);
     EXPECT_EQ(s.struck_on_leave().size(), 3u);
     EXPECT_EQ(reload().struck_on_leave().size(), 3u);
+
+    // A strike that takes the last Health takes no Sanity on top.
+    new_run();
+    (void)run->lose_health(run->health() - 3);
+    const LeaveCost last = arrange("vault", {"v_wraith"}, {}, with_rules()).leave_cost();
+    EXPECT_EQ(last.damages, (std::vector<LocationCostData>{{3, 0}}));
+    EXPECT_TRUE(last.ends_run);
 }
 
 TEST_F(SceneLeaveTest, LeavingWithoutStrikesCostsTheCluesLeftBehind) {
@@ -174,8 +181,9 @@ TEST_F(SceneLeaveTest, MisreadsAndTheirSilencing) {
 TEST_F(SceneLeaveTest, TheLastMisreadIsUsedUpByAStudy) {
     SceneOptions options;
     options.madness = true;
-    options.saved = {{"madness", {{"acting", {1}}, {"silenced", Json::array()}, {"unresolved", Json::array()},
-                                  {"misreads_left", 1}}}};
+    options.saved = {
+        {"madness",
+         {{"acting", {1}}, {"silenced", Json::array()}, {"unresolved", Json::array()}, {"misreads_left", 1}}}};
     new_run({"m_two"});
     auto& s = arrange("vault", {"v_scrap", "v_scrap"}, {}, options);
     EXPECT_TRUE(s.act(0, LocationAction::study()).misread);
@@ -252,6 +260,16 @@ TEST_F(SceneLeaveTest, ASilencedIllusionThatCannotBeFoundIsAnErrorLine) {
     s.apply_silence(s.acting_madness()[0]);
     EXPECT_EQ(capture.lines(),
               (Lines{"InvestigationSceneState: the illusion il_glimmer is neither on the row nor in the deck"}));
+
+    // Only an acting card, and only with Madness rules.
+    capture.clear();
+    const CardRef idle = run->card_factory().create("m_three");
+    ASSERT_TRUE(run->deck().add_card(idle, DeckState::Pile::DISCARD));
+    s.apply_silence(idle);
+    auto& plain = arrange("vault", {"v_note"});
+    plain.apply_silence(idle);
+    EXPECT_EQ(capture.lines(), (Lines(2, "InvestigationSceneState: only an acting Madness card can be silenced")));
+    EXPECT_TRUE(take_lines().empty());
 }
 
 }  // namespace
