@@ -78,6 +78,7 @@ TEST_F(CombatContextTest, ResolveAbsorbsHorrorAndWhatGetsThroughCanCrossAThresho
     EXPECT_EQ(run->madness_cards(), 0);
     EXPECT_EQ(combat.horror_player(2), 2);
     EXPECT_EQ(run->madness_cards(), 1);
+    EXPECT_EQ(combat.horror_player(0), 0) << "no horror costs nothing";
     EXPECT_EQ(run->deck().pile_size(DeckState::Pile::DISCARD), 1);
     ASSERT_EQ(_events.lines.size(), 4u);
     EXPECT_EQ(_events.lines[0], "resolve 2->0");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/combat/damage_preview.h"
 #include "core/effects/effect_context.h"
 #include "core/rng.h"
@@ -41,13 +43,19 @@ TEST_F(EffectResolverTest, EffectsActInOrderOnTheLiveStateAndStopWhenTheRunEnds)
 }
 
 TEST_F(EffectResolverTest, ARandomEnemyCostsOneDrawPerEffectAndNoneWithoutTargets) {
-    fight({"strike"}, {"imp", "brute", "shade"});
-    Rng probe = run->rng();
-    const auto pick = probe.draw(0, 1);
-    EffectContext context(combat->context());
-    resolver->resolve(effects(R"([{"op": "damage", "amount": 1, "target": "random_enemy"}])"), context);
-    EXPECT_EQ(enemy(static_cast<std::size_t>(pick))->health(), enemy(static_cast<std::size_t>(pick))->max_health() - 1);
-    EXPECT_EQ(run->rng().state(), probe.state());
+    std::set<std::int64_t> picks;
+    for (std::int64_t seed = 0; seed < 8; ++seed) {
+        fight({"strike"}, {"imp", "brute", "shade"}, Combat::WinCondition::DEFEAT_ALL, 0, -1, seed);
+        Rng probe = run->rng();
+        const auto pick = probe.draw(0, 1);
+        picks.insert(pick);
+        EffectContext context(combat->context());
+        resolver->resolve(effects(R"([{"op": "damage", "amount": 1, "target": "random_enemy"}])"), context);
+        EXPECT_EQ(enemy(static_cast<std::size_t>(pick))->health(),
+                  enemy(static_cast<std::size_t>(pick))->max_health() - 1);
+        EXPECT_EQ(run->rng().state(), probe.state());
+    }
+    EXPECT_EQ(picks.size(), 2u) << "both targetable enemies were drawn over the seeds";
     fight({"strike"}, {"shade"}, Combat::WinCondition::SURVIVE, 1);
     const auto before = run->rng().state();
     EffectContext lonely(combat->context());
@@ -71,6 +79,23 @@ TEST_F(EffectResolverTest, AnIntentConditionLooksAtTheTargetElseAtEveryEnemy) {
     EffectContext anyone(combat->context());
     resolver->resolve(block_if_horror, anyone);
     EXPECT_EQ(combat->context().block(), (cultist_attacks ? 8 : 5));
+}
+
+TEST_F(EffectResolverTest, AddedCardsGoToTheNamedPileAndUnnamedOnesToDiscard) {
+    const std::vector<std::pair<std::string, Pile>> cases = {
+        {"draw", Pile::DRAW}, {"hand", Pile::HAND}, {"discard", Pile::DISCARD}, {"", Pile::DISCARD}};
+    for (const auto& [pile, expected] : cases) {
+        SCOPED_TRACE(pile);
+        fight({"strike"}, {"brute"});
+        Json effect = {{"op", "add_card"}, {"card_id", "guard"}};
+        if (!pile.empty()) {
+            effect["pile"] = pile;
+        }
+        EffectContext context(combat->context());
+        resolver->resolve(EffectData::list_from_array(Json::array({effect})), context);
+        EXPECT_NE(card("guard", expected), nullptr);
+        EXPECT_EQ(run->deck().pile_size(expected), expected == Pile::DRAW ? 2 : 1);
+    }
 }
 
 TEST_F(EffectResolverTest, CardsAddedToAFullHandGoToDiscardAndMisusedOperationsSayWhy) {
