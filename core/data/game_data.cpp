@@ -91,8 +91,9 @@ std::shared_ptr<const GameData> GameData::load_all() {
     auto locations = std::make_shared<LocationDatabase>();
     // Only the Pocket uses know which use kinds take an amount.
     auto pocket_uses = PocketUseResolver::create_default();
-    LocationValidator location_validator(packaged(LocationValidator::SCHEMA_PATH), packaged(ArtManifest::PATH),
-                                         [pocket_uses](const std::string& kind) { return pocket_uses->uses_amount(kind); });
+    LocationValidator location_validator(
+        packaged(LocationValidator::SCHEMA_PATH), packaged(ArtManifest::PATH),
+        [pocket_uses](const std::string& kind) { return pocket_uses->uses_amount(kind); });
     append(issues, locations->load_directory(packaged(LOCATION_DIRECTORY), gate_a_cards, &location_validator,
                                              gate_b_enemies));
 

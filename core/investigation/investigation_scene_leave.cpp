@@ -278,7 +278,7 @@ int InvestigationSceneState::acting_index_for_row(int index) const {
 void InvestigationSceneState::apply_silence(const CardRef& card) {
     const auto* entry = entry_of(card);
     if (!entry || !holds(_acting, card)) {
-        log::error(OWNER, "only an acting Madness card can be silenced");
+        log::error(OWNER, NOT_ACTING);
         return;
     }
     _silenced.push_back(card);
@@ -420,10 +420,11 @@ Json InvestigationSceneState::to_save() const {
 
 std::unique_ptr<InvestigationSceneState> InvestigationSceneState::restored(
     std::shared_ptr<const LocationDeckData> location, RunState& run, const LocationDatabase& locations,
-    const Json& saved, std::shared_ptr<const LocationCardResolver> resolver, const MadnessInvestigationDatabase* madness,
-    std::optional<HorrorStudyData> horror_study, std::optional<LeaveRulesData> leave_rules, int avoid_percent) {
+    const Json& saved, std::shared_ptr<const LocationCardResolver> resolver,
+    const MadnessInvestigationDatabase* madness, std::optional<HorrorStudyData> horror_study,
+    std::optional<LeaveRulesData> leave_rules, int avoid_percent) {
     if (!location || !saved.is_object()) {
-        log::error(OWNER, "a saved scene needs its location and an object");
+        log::error(OWNER, NO_LOCATION_OR_OBJECT);
         return nullptr;
     }
     auto scene = std::make_unique<InvestigationSceneState>(location, run, std::move(resolver), false, madness,

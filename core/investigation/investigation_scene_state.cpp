@@ -1,5 +1,7 @@
 #include "core/investigation/investigation_scene_state.h"
 
+#include <algorithm>
+
 #include "core/data/enum_text.h"
 #include "core/data/location_database.h"
 #include "platform/format.h"
@@ -11,7 +13,9 @@ namespace {
 
 constexpr const char* OWNER = "InvestigationSceneState";
 
-const LocationClueData* as_clue(const LocationCardData& card) { return dynamic_cast<const LocationClueData*>(&card); }
+const LocationClueData* as_clue(const LocationCardData& card) {
+    return dynamic_cast<const LocationClueData*>(&card);
+}
 
 }  // namespace
 
@@ -71,7 +75,9 @@ void InvestigationSceneState::start() {
     dealt.emit(cards);
 }
 
-std::string InvestigationSceneState::outcome_key(Outcome outcome) { return enum_text::to_text(OUTCOME_KEYS, outcome); }
+std::string InvestigationSceneState::outcome_key(Outcome outcome) {
+    return enum_text::to_text(OUTCOME_KEYS, outcome);
+}
 
 // --- checks -------------------------------------------------------------------------------------------------
 
@@ -325,13 +331,15 @@ void InvestigationSceneState::finish_fight() {
     after_resolve();
 }
 
-void InvestigationSceneState::cancel_fight() { _fighting = -1; }
+void InvestigationSceneState::cancel_fight() {
+    _fighting = -1;
+}
 
 void InvestigationSceneState::apply_reveal(int index) {
-    const auto* hidden = on_row(index) ? dynamic_cast<const LocationHiddenData*>(_row[static_cast<std::size_t>(index)].get())
-                                       : nullptr;
+    const auto* hidden =
+        on_row(index) ? dynamic_cast<const LocationHiddenData*>(_row[static_cast<std::size_t>(index)].get()) : nullptr;
     if (!hidden || !hidden->contains) {
-        log::error(OWNER, format("no Hidden card to reveal at %d", index));
+        log::error(OWNER, format(NO_HIDDEN_TO_REVEAL, index));
         return;
     }
     const Card card = _row[static_cast<std::size_t>(index)];
@@ -341,7 +349,7 @@ void InvestigationSceneState::apply_reveal(int index) {
 
 void InvestigationSceneState::apply_evade(int index) {
     if (!on_row(index)) {
-        log::error(OWNER, format("no card to drive off at %d", index));
+        log::error(OWNER, format(NO_CARD_TO_DRIVE_OFF, index));
         return;
     }
     const Card card = take_resolved(index);

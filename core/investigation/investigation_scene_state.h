@@ -52,6 +52,10 @@ public:
     static constexpr const char* NO_FIGHT_TO_FINISH = "no fight to finish";
     static constexpr const char* ILLUSION_NOT_FOUND = "the illusion %s is neither on the row nor in the deck";
     static constexpr const char* BAD_FRAGMENT = "the saved scene's \"%s\" is malformed";
+    static constexpr const char* NO_LOCATION_OR_OBJECT = "a saved scene needs its location and an object";
+    static constexpr const char* NO_HIDDEN_TO_REVEAL = "no Hidden card to reveal at %d";
+    static constexpr const char* NO_CARD_TO_DRIVE_OFF = "no card to drive off at %d";
+    static constexpr const char* NOT_ACTING = "only an acting Madness card can be silenced";
 
     // With `shuffle` false (restoring) the deck stays empty and nothing is drawn. Without a horror study the
     // balance's is used; without a resolver the default one is made with that study and the avoid percent.
@@ -156,7 +160,7 @@ public:
     Signal<const Card&> summoned;
     Signal<const LocationWhisperData&, const WhisperChoiceData&> whisper_chosen;
     Signal<int, const std::vector<std::string>&, int> fight_requested;  // index, enemy ids, exposed turns
-    Signal<Outcome, int> ended;                                          // outcome, forfeited clues
+    Signal<Outcome, int> ended;                                         // outcome, forfeited clues
     Signal<const Card&, int> illusion_met;
     Signal<const Card&, int> misread;
     Signal<const CardRef&, const Card&, int> silenced;  // Madness card, illusion taken or null, its row index

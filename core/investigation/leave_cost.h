@@ -14,7 +14,7 @@ class LocationCardData;
 class LeaveCost {
 public:
     std::vector<std::shared_ptr<const LocationCardData>> strikes;
-    std::vector<int> indices;  // row index, -1 for a card still in the deck
+    std::vector<int> indices;               // row index, -1 for a card still in the deck
     std::vector<LocationCostData> damages;  // capped by what is left
     int forfeited_clues = 0;
     bool ends_run = false;

@@ -8,16 +8,6 @@ namespace quennor {
 
 namespace {
 
-std::string lower(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return result;
-}
-
 // The member whose name the text is, written in lower case; -1 for anything else ("Evade" included).
 template <std::size_t N>
 int lower_member(const char* const (&names)[N], const Json& value) {
@@ -25,7 +15,7 @@ int lower_member(const char* const (&names)[N], const Json& value) {
         return -1;
     }
     const auto& text = value.get_ref<const std::string&>();
-    if (text != lower(text)) {
+    if (text != enum_text::ascii_lower(text)) {
         return -1;
     }
     for (std::size_t i = 0; i < N; ++i) {
@@ -56,11 +46,17 @@ LocationAction LocationAction::prepare(int clues) {
     return action;
 }
 
-std::string LocationAction::kind_key(Kind kind) { return lower(enum_text::to_text(KIND_NAMES, kind)); }
+std::string LocationAction::kind_key(Kind kind) {
+    return enum_text::ascii_lower(enum_text::to_text(KIND_NAMES, kind));
+}
 
-std::string LocationAction::pay_key(Pay pay) { return lower(enum_text::to_text(PAY_NAMES, pay)); }
+std::string LocationAction::pay_key(Pay pay) {
+    return enum_text::ascii_lower(enum_text::to_text(PAY_NAMES, pay));
+}
 
-Json LocationAction::to_dict() const { return Json{{"kind", kind_key(kind)}, {"choice", choice}, {"pay", pay_key(pay)}}; }
+Json LocationAction::to_dict() const {
+    return Json{{"kind", kind_key(kind)}, {"choice", choice}, {"pay", pay_key(pay)}};
+}
 
 std::optional<LocationAction> LocationAction::from_dict(const Json& data) {
     if (!data.is_object() || data.size() != 3 || !data.contains("kind") || !data.contains("choice") ||

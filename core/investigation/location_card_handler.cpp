@@ -21,7 +21,9 @@ const T* as(const LocationCardData& card) {
     return dynamic_cast<const T*>(&card);
 }
 
-InvestigationResult not_this_card() { return LocationCardHandler::wrong_action(LocationCardHandler::CANT_USE_THAT_WAY); }
+InvestigationResult not_this_card() {
+    return LocationCardHandler::wrong_action(LocationCardHandler::CANT_USE_THAT_WAY);
+}
 
 bool looks_like_horror(const LocationIllusionData& illusion) {
     return illusion.looks_like == LocationIllusionData::LooksLike::HORROR;
@@ -44,15 +46,25 @@ std::optional<InvestigationResult> LocationCardHandler::refusal(const LocationCa
     return not_this_card();
 }
 
-std::vector<LocationAction> LocationCardHandler::actions(const LocationCardData&) const { return {}; }
+std::vector<LocationAction> LocationCardHandler::actions(const LocationCardData&) const {
+    return {};
+}
 
-bool LocationCardHandler::left_at_refill(const LocationCardData&, RunState&) const { return false; }
+bool LocationCardHandler::left_at_refill(const LocationCardData&, RunState&) const {
+    return false;
+}
 
-bool LocationCardHandler::strikes_on_leave(const LocationCardData&, RunState&) const { return false; }
+bool LocationCardHandler::strikes_on_leave(const LocationCardData&, RunState&) const {
+    return false;
+}
 
-std::optional<LocationCostData> LocationCardHandler::leave_strike(const LocationCardData&) const { return std::nullopt; }
+std::optional<LocationCostData> LocationCardHandler::leave_strike(const LocationCardData&) const {
+    return std::nullopt;
+}
 
-bool LocationCardHandler::lost_at_refill(const LocationCardData&) const { return false; }
+bool LocationCardHandler::lost_at_refill(const LocationCardData&) const {
+    return false;
+}
 
 InvestigationResult LocationCardHandler::wrong_action(std::string message) {
     return InvestigationResult::refused(Refusal::WRONG_ACTION, std::move(message));
@@ -86,7 +98,9 @@ std::vector<LocationAction> ClueCardHandler::actions(const LocationCardData&) co
     return {LocationAction::resolve(), LocationAction::study()};
 }
 
-bool ClueCardHandler::lost_at_refill(const LocationCardData&) const { return true; }
+bool ClueCardHandler::lost_at_refill(const LocationCardData&) const {
+    return true;
+}
 
 InvestigationResult ClueCardHandler::carry_out(const LocationCardData& card, const LocationAction& action,
                                                RunState& run) const {
@@ -105,8 +119,8 @@ InvestigationResult ClueCardHandler::carry_out(const LocationCardData& card, con
 
 // --- hidden cards -------------------------------------------------------------------------------------------
 
-std::optional<InvestigationResult> HiddenCardHandler::refusal(const LocationCardData& card, const LocationAction& action,
-                                                              const RunState& run) const {
+std::optional<InvestigationResult> HiddenCardHandler::refusal(const LocationCardData& card,
+                                                              const LocationAction& action, const RunState& run) const {
     const auto* hidden = as<LocationHiddenData>(card);
     if (!hidden) {
         return not_this_card();
@@ -133,8 +147,8 @@ InvestigationResult HiddenCardHandler::carry_out(const LocationCardData& card, c
 
 // --- horror cards -------------------------------------------------------------------------------------------
 
-std::optional<InvestigationResult> HorrorCardHandler::refusal(const LocationCardData& card, const LocationAction& action,
-                                                              const RunState& run) const {
+std::optional<InvestigationResult> HorrorCardHandler::refusal(const LocationCardData& card,
+                                                              const LocationAction& action, const RunState& run) const {
     const auto* horror = as<LocationHorrorData>(card);
     if (!horror) {
         return not_this_card();
@@ -281,7 +295,8 @@ Pay HorrorCardHandler::evade_pay(const LocationHorrorData& horror, Pay pay) {
 // --- illusion cards -----------------------------------------------------------------------------------------
 
 std::optional<InvestigationResult> IllusionCardHandler::refusal(const LocationCardData& card,
-                                                                const LocationAction& action, const RunState& run) const {
+                                                                const LocationAction& action,
+                                                                const RunState& run) const {
     const auto* illusion = as<LocationIllusionData>(card);
     if (!illusion) {
         return not_this_card();

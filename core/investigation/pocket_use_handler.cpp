@@ -13,7 +13,9 @@ namespace quennor {
 
 namespace {
 
-bool below_max_sanity(const RunState& run) { return run.sanity() < run.max_sanity(); }
+bool below_max_sanity(const RunState& run) {
+    return run.sanity() < run.max_sanity();
+}
 
 // Row indices of the cards that pass the test.
 template <typename Test>
@@ -32,9 +34,13 @@ std::vector<int> row_indices(const InvestigationSceneState& scene, Test test) {
 
 // --- the base -----------------------------------------------------------------------------------------------
 
-std::vector<int> PocketUseHandler::targets_in_scene(const InvestigationSceneState&) const { return {}; }
+std::vector<int> PocketUseHandler::targets_in_scene(const InvestigationSceneState&) const {
+    return {};
+}
 
-std::vector<CardRef> PocketUseHandler::targets_in_combat(const Combat&) const { return {}; }
+std::vector<CardRef> PocketUseHandler::targets_in_combat(const Combat&) const {
+    return {};
+}
 
 std::optional<InvestigationResult> PocketUseHandler::refusal_in_scene(const InvestigationSceneState& scene,
                                                                       int target_index) const {
@@ -167,7 +173,9 @@ void SilenceMadnessUseHandler::apply_in_combat(Combat& combat, const LocationIte
 
 // --- granting -----------------------------------------------------------------------------------------------
 
-std::vector<int> GrantUseHandler::targets_in_scene(const InvestigationSceneState&) const { return {-1}; }
+std::vector<int> GrantUseHandler::targets_in_scene(const InvestigationSceneState&) const {
+    return {-1};
+}
 
 void GrantUseHandler::apply_in_scene(InvestigationSceneState& scene, const LocationItemData& item, int) const {
     ItemCardHandler::grant(item, scene.run());
