@@ -12,10 +12,10 @@ namespace quennor::testing {
 
 namespace {
 
-// A purely random player loses nearly every run before its end, so the walker plays a little like a person:
-// it ends a turn only when it can play nothing else, and at a rest it mends the lower of health and sanity
-// (or takes a card choice); in a fight it aims at an enemy two times in three when it can. Everything else is a uniform
-// pick among the listed actions.
+// A purely random player dies within the first locations, so the walker plays a little like a person: it
+// ends a turn only when it can play nothing else, at a rest it mends the lower of health and sanity (or takes
+// a card choice), and in a fight it aims at an enemy two times in three when it can. Everything else is a
+// uniform pick among the listed actions.
 bool wanted(const Json& action, const StoryRunner& runner) {
     if (action.at("kind") != "rest" || action.at("card") != RunActions::NONE) {
         return true;
