@@ -20,6 +20,9 @@ public:
 
     void add(std::string path) { _paths.insert(std::move(path)); }
     [[nodiscard]] bool has(const std::string& path) const { return _paths.count(path) > 0; }
+    // A flagged path that is this one or lies under it ("map", "map.rows", "map[0]"; not "mapping").
+    [[nodiscard]] bool has_within(const std::string& path) const;
+    [[nodiscard]] bool empty() const { return _paths.empty(); }
 
 private:
     std::set<std::string> _paths;

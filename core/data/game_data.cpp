@@ -148,8 +148,15 @@ std::shared_ptr<const GameData> GameData::load_all() {
                                            gate_e ? enemies.get() : nullptr));
     data->stories = stories;
 
-    // 21-23. Achievements, tips and Expeditions stay empty until their loaders exist; their folders are still
-    // counted below.
+    // 21-22. Achievements and tips stay empty until their loaders exist; their folders are still counted below.
+
+    // 23. Gate G, then Expeditions.
+    bool gate_g = !ValidationIssue::has_errors(issues);
+    auto expeditions = std::make_shared<ExpeditionDatabase>();
+    append(issues, expeditions->load_directory(packaged(EXPEDITION_DIRECTORY), gate_g ? stories.get() : nullptr,
+                                               gate_g ? investigators.get() : nullptr,
+                                               gate_g ? locations.get() : nullptr));
+    data->expeditions = expeditions;
 
     // 24. Archive accounts run whatever else went wrong.
     if (data->archive && stories->size() > 0) {
