@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/combat/enemy_scale.h"
 #include "core/expedition/expedition_row_rule.h"
 #include "core/expedition/expedition_shop_rules.h"
 #include "platform/json.h"
@@ -30,6 +31,8 @@ public:
     std::optional<ExpeditionBossReward> boss_reward;
 
     [[nodiscard]] static ExpeditionAct from_dict(const Json& data);
+    // The act's enemy scale: its health percent and bonuses.
+    [[nodiscard]] EnemyScale scale() const { return {health_percent, attack_bonus, horror_bonus}; }
 };
 
 }  // namespace quennor

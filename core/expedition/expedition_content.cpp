@@ -160,6 +160,20 @@ const ExpeditionRowRule* ExpeditionContent::row_rule(const ExpeditionData& exped
     return &expedition.difficulty[static_cast<std::size_t>(std::clamp<long long>(row, 0, last))];
 }
 
+EnemyScale ExpeditionContent::node_scale(const ExpeditionData& expedition, int act, int row, bool elite) {
+    const ExpeditionRowRule* rule = row_rule(expedition, row);
+    EnemyScale scale = rule ? EnemyScale(rule->health_percent, rule->attack_bonus, rule->horror_bonus)
+                            : EnemyScale::none();
+    if (const ExpeditionAct* act_record = act_of(expedition, act)) {
+        scale = scale.times(act_record->scale());
+    }
+    if (elite) {
+        const ExpeditionElite& bonus = expedition.elite;
+        scale = scale.times(EnemyScale(bonus.health_percent, bonus.attack_bonus, bonus.horror_bonus));
+    }
+    return scale;
+}
+
 WholePair ExpeditionContent::node_gold(const ExpeditionData& expedition, int act, int row) {
     const ExpeditionRowRule* rule = row_rule(expedition, row);
     return act_gold(expedition, act, rule ? rule->gold : WholePair{});

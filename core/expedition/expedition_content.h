@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/combat/enemy_scale.h"
 #include "core/expedition/expedition_row_rule.h"
 #include "platform/json.h"
 
@@ -40,6 +41,9 @@ public:
     // The difficulty entry at the row, clamped into the list; null for an empty list.
     [[nodiscard]] static const ExpeditionRowRule* row_rule(const ExpeditionData& expedition, int row);
 
+    // The scale of a station fight: the row's, times the act's, times the elite's for an elite station. The
+    // boss fight uses its boss's own scale instead.
+    [[nodiscard]] static EnemyScale node_scale(const ExpeditionData& expedition, int act, int row, bool elite);
     // The gold range of a fight won on that row, scaled by the act.
     [[nodiscard]] static WholePair node_gold(const ExpeditionData& expedition, int act, int row);
     // The range scaled by the act's gold percent, each end rounded half away from zero.

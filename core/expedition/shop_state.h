@@ -12,7 +12,10 @@
 namespace quennor {
 
 class CardData;
+class ExpeditionData;
 class ExpeditionShopRules;
+class GameData;
+class RunState;
 
 class ShopState {
 public:
@@ -40,6 +43,13 @@ public:
     std::vector<Offer> pocket;  // in the order drawn
     int removal_price = 0;
     bool removal_used = false;
+
+    // A new shop: cards drawn from the reward pool of the run's investigator, the Expedition's card `pool` as
+    // its unlocked list, then Pocket items drawn from the consumables of the unlocked `locations`. Every draw
+    // comes from the run's random source.
+    [[nodiscard]] static ShopState stock(const ExpeditionData& expedition, const std::vector<std::string>& pool,
+                                         const std::vector<std::string>& locations, const GameData& data,
+                                         RunState& run);
 
     // The rules' price for the card's rarity; 0 for a rarity the rules do not price.
     [[nodiscard]] static int card_price(const ExpeditionShopRules& rules, const CardData& card);
