@@ -325,6 +325,9 @@ bool MapGenerator::meets_rules(const ExpeditionMapRules& rules, const Expedition
     if (widths.back() != 1 || boss->kind != ExpeditionKindRule::BOSS || !boss->next.empty()) {
         return false;
     }
+    // The station whose routes were last seen reaching each station: a route listed twice is one the
+    // generator never makes.
+    std::vector<std::size_t> reached_from(map.nodes.size(), map.nodes.size());
     for (std::size_t i = 0; i + 1 < map.nodes.size(); ++i) {
         const ExpeditionNode& node = map.nodes[i];
         if (!ExpeditionKindRule::is_placeable(node.kind)) {
@@ -335,9 +338,10 @@ bool MapGenerator::meets_rules(const ExpeditionMapRules& rules, const Expedition
         }
         for (int next : node.next) {
             const ExpeditionNode* to = map.node_at(next);
-            if (!to || to->row != node.row + 1) {
+            if (!to || to->row != node.row + 1 || reached_from[static_cast<std::size_t>(next)] == i) {
                 return false;
             }
+            reached_from[static_cast<std::size_t>(next)] = i;
         }
     }
     return passes_rule_check(rules, map);

@@ -1,0 +1,227 @@
+#include "core/expedition/map_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "platform/log.h"
+
+namespace quennor {
+namespace {
+
+ExpeditionMapRules rules_in(const std::string& path) {
+    std::ifstream file(path);
+    return ExpeditionMapRules::from_dict(Json::parse(file)["map"]);
+}
+
+ExpeditionMapRules fixture_rules() {
+    return rules_in(std::string(QUENNOR_TEST_FIXTURES) + "/expeditions/data/expeditions/survey.json");
+}
+
+ExpeditionMapRules packaged_rules() {
+    return rules_in(std::string(QUENNOR_SOURCE_ROOT) + "/data/expeditions/fen_survey.json");
+}
+
+ExpeditionMap generated(const ExpeditionMapRules& rules, std::int64_t seed) {
+    Rng rng(seed);
+    auto map = MapGenerator::generate_with(rules, rng);
+    EXPECT_TRUE(map) << "seed " << seed;
+    return map.value_or(ExpeditionMap());
+}
+
+// What every generated map must show, read straight off the stations.
+void expect_well_formed(const ExpeditionMapRules& rules, const ExpeditionMap& map, std::int64_t seed) {
+    ASSERT_GE(map.row_count(), 2) << seed;
+    const ExpeditionNode& boss = *map.boss();
+    EXPECT_EQ(boss.kind, ExpeditionKindRule::BOSS) << seed;
+    EXPECT_EQ(map.row(boss.row).size(), 1u) << seed;
+    for (const auto& node : map.nodes) {
+        const std::set<int> distinct(node.next.begin(), node.next.end());
+        EXPECT_EQ(distinct.size(), node.next.size()) << seed << " station " << node.index;
+        for (int next : node.next) {
+            ASSERT_NE(map.node_at(next), nullptr) << seed;
+            EXPECT_EQ(map.node_at(next)->row, node.row + 1) << seed;
+        }
+        if (rules.rest_before_boss && node.row == boss.row - 1) {
+            EXPECT_EQ(node.kind, ExpeditionKindRule::REST) << seed;
+            EXPECT_EQ(node.next, std::vector<int>{boss.index}) << seed;
+        }
+    }
+    EXPECT_GE(map.crossings(), rules.min_crossings) << seed;
+    EXPECT_TRUE(map.is_connected_end_to_end()) << seed;
+}
+
+TEST(MapGeneratorTest, EveryMapOfManySeedsMeetsTheRulesAndASeedAlwaysGivesTheSameMap) {
+    for (const auto& rules : {fixture_rules(), packaged_rules()}) {
+        std::set<std::string> different;
+        for (std::int64_t seed = 0; seed < QUENNOR_MAP_SEEDS; ++seed) {
+            // Seeds spread over the whole 64-bit range, negative ones included.
+            const auto mixed = static_cast<std::int64_t>(static_cast<std::uint64_t>(seed) * 0x5851f42d4c957f2dULL);
+            const ExpeditionMap map = generated(rules, mixed);
+            EXPECT_TRUE(MapGenerator::meets_rules(rules, map)) << "seed " << mixed;
+            expect_well_formed(rules, map, mixed);
+            EXPECT_EQ(generated(rules, mixed), map) << "seed " << mixed;
+            EXPECT_EQ(ExpeditionMap::restored(map.to_save()), map);
+            different.insert(map.to_save().dump());
+        }
+        EXPECT_GT(different.size(), static_cast<std::size_t>(QUENNOR_MAP_SEEDS) / 2);
+    }
+}
+
+TEST(MapGeneratorTest, RulesNoMapCanMeetGiveNoneAfterEveryAttempt) {
+    struct Case {
+        const char* name;
+        std::function<void(ExpeditionMapRules&)> change;
+    };
+    const Case cases[] = {
+        // The boss alone: nothing branches.
+        {"one row",
+         [](ExpeditionMapRules& rules) {
+             rules.rows = {1, 1};
+             rules.nodes = {1, 1};
+             rules.min_crossings = 0;
+             rules.rest_before_boss = false;
+             for (auto& [kind, rule] : rules.kinds) {
+                 rule.min = 0;
+             }
+         }},
+        // No open station stands on the last rows (the rest row and the boss).
+        {"minimum past every open row",
+         [](ExpeditionMapRules& rules) {
+             for (auto& [kind, rule] : rules.kinds) {
+                 if (kind == ExpeditionKindRule::ELITE) {
+                     rule.min = 1;
+                     rule.not_before_row = 3;
+                 }
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        ExpeditionMapRules rules = fixture_rules();
+        c.change(rules);
+        log::Capture capture;
+        Rng rng(-8);
+        EXPECT_FALSE(MapGenerator::generate_with(rules, rng)) << c.name;
+        EXPECT_EQ(capture.err(), std::vector<std::string>{"MapGenerator: no map met the rules in 1000 attempts (seed -8)"})
+            << c.name;
+    }
+}
+
+TEST(MapGeneratorTest, SavedMapsAreCheckedByTheRulesTheGeneratorKeeps) {
+    const ExpeditionMapRules base = fixture_rules();
+    const ExpeditionMap map = generated(base, 3);
+    ASSERT_TRUE(MapGenerator::meets_rules(base, map));
+    const int boss = map.boss()->index;
+    const int last_open_row = map.row_count() - 3;
+
+    // The first station of a row with room for another route.
+    auto with_room = [&](int max_row) -> int {
+        for (const auto& node : map.nodes) {
+            if (node.row <= max_row && static_cast<int>(node.next.size()) < base.max_out) {
+                return node.index;
+            }
+        }
+        return -1;
+    };
+    std::map<std::string, int> counts;
+    for (const auto& node : map.nodes) {
+        ++counts[node.kind];
+    }
+    const std::string row0_kind = map.nodes[0].kind;
+
+    struct Case {
+        const char* name;
+        std::function<void(ExpeditionMap&, ExpeditionMapRules&)> change;
+    };
+    const Case cases[] = {
+        {"a route that skips a row",
+         [&](ExpeditionMap& m, ExpeditionMapRules&) {
+             const int from = with_room(last_open_row);
+             ASSERT_GE(from, 0);
+             m.nodes[from].next.push_back(m.row(m.nodes[from].row + 2).front()->index);
+         }},
+        {"a route to no station", [&](ExpeditionMap& m, ExpeditionMapRules&) { m.nodes[0].next.push_back(999); }},
+        {"a route twice",
+         [&](ExpeditionMap& m, ExpeditionMapRules&) {
+             const int from = with_room(last_open_row);
+             ASSERT_GE(from, 0);
+             m.nodes[from].next.push_back(m.nodes[from].next.front());
+         }},
+        {"the boss with a route", [&](ExpeditionMap& m, ExpeditionMapRules&) { m.nodes[boss].next = {boss}; }},
+        {"the last station not the boss", [&](ExpeditionMap& m, ExpeditionMapRules&) { m.nodes[boss].kind = "rest"; }},
+        {"a boss before the last station", [&](ExpeditionMap& m, ExpeditionMapRules&) { m.nodes[0].kind = "boss"; }},
+        {"an unknown kind", [&](ExpeditionMap& m, ExpeditionMapRules&) { m.nodes[0].kind = "inn"; }},
+        {"no rest before the boss",
+         [&](ExpeditionMap& m, ExpeditionMapRules&) { m.nodes[boss - 1].kind = ExpeditionKindRule::FIGHT; }},
+        {"more routes than max_out",
+         [&](ExpeditionMap&, ExpeditionMapRules& r) {
+             r.max_out = 1;
+         }},
+        {"too few rows", [&](ExpeditionMap& m, ExpeditionMapRules& r) { r.rows.x = m.row_count() + 1; }},
+        {"too many stations",
+         [&](ExpeditionMap& m, ExpeditionMapRules& r) { r.nodes.y = static_cast<int>(m.nodes.size()) - 1; }},
+        {"a first row too wide",
+         [&](ExpeditionMap& m, ExpeditionMapRules& r) { r.first_row_width.y = static_cast<int>(m.starts().size()) - 1; }},
+        {"a later row too narrow", [&](ExpeditionMap&, ExpeditionMapRules& r) { r.row_width.x = 9; }},
+        {"too few crossings",
+         [&](ExpeditionMap& m, ExpeditionMapRules& r) { r.min_crossings = static_cast<int>(m.crossings()) + 1; }},
+        {"a kind above its maximum",
+         [&](ExpeditionMap&, ExpeditionMapRules& r) {
+             for (auto& [kind, rule] : r.kinds) {
+                 if (kind == row0_kind) {
+                     rule.max = counts[kind] - 1;
+                 }
+             }
+         }},
+        {"a kind below its minimum",
+         [&](ExpeditionMap&, ExpeditionMapRules& r) {
+             for (auto& [kind, rule] : r.kinds) {
+                 if (kind == row0_kind) {
+                     rule.min = counts[kind] + 1;
+                     rule.max = counts[kind] + 1;
+                 }
+             }
+         }},
+        {"a kind before its row",
+         [&](ExpeditionMap&, ExpeditionMapRules& r) {
+             for (auto& [kind, rule] : r.kinds) {
+                 if (kind == row0_kind) {
+                     rule.not_before_row = 1;
+                 }
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        ExpeditionMap changed = map;
+        ExpeditionMapRules rules = base;
+        c.change(changed, rules);
+        EXPECT_FALSE(MapGenerator::meets_rules(rules, changed)) << c.name;
+    }
+    EXPECT_FALSE(MapGenerator::meets_rules(base, ExpeditionMap()));
+}
+
+TEST(MapGeneratorTest, AMapWithoutABranchIsRefused) {
+    ExpeditionMapRules rules = fixture_rules();
+    rules.rows = {3, 3};
+    rules.nodes = {3, 3};
+    rules.first_row_width = {1, 1};
+    rules.row_width = {1, 1};
+    rules.min_crossings = 0;
+    rules.rest_before_boss = false;
+    for (auto& [kind, rule] : rules.kinds) {
+        rule = {0, 2, 0};
+    }
+    const ExpeditionMap line = ExpeditionMap::restored(Json::parse(
+        R"({"rows": [[{"kind": "fight", "next": [1]}], [{"kind": "rest", "next": [2]}], [{"kind": "boss", "next": []}]]})"));
+    EXPECT_FALSE(MapGenerator::meets_rules(rules, line));
+    log::Capture capture;
+    Rng rng(1);
+    EXPECT_FALSE(MapGenerator::generate_with(rules, rng));
+}
+
+}  // namespace
+}  // namespace quennor
