@@ -162,8 +162,8 @@ const ExpeditionRowRule* ExpeditionContent::row_rule(const ExpeditionData& exped
 
 EnemyScale ExpeditionContent::node_scale(const ExpeditionData& expedition, int act, int row, bool elite) {
     const ExpeditionRowRule* rule = row_rule(expedition, row);
-    EnemyScale scale = rule ? EnemyScale(rule->health_percent, rule->attack_bonus, rule->horror_bonus)
-                            : EnemyScale::none();
+    EnemyScale scale =
+        rule ? EnemyScale(rule->health_percent, rule->attack_bonus, rule->horror_bonus) : EnemyScale::none();
     if (const ExpeditionAct* act_record = act_of(expedition, act)) {
         scale = scale.times(act_record->scale());
     }

@@ -24,8 +24,7 @@ constexpr const char* OWNER = "ShopState";
 constexpr const char* NO_ARCHETYPE = "no investigator \"%s\" to stock for; only neutral cards are offered";
 
 std::string archetype_of(const GameData& data, const std::string& investigator) {
-    const InvestigatorData* record =
-        data.investigators ? data.investigators->get_investigator(investigator) : nullptr;
+    const InvestigatorData* record = data.investigators ? data.investigators->get_investigator(investigator) : nullptr;
     if (!record) {
         log::error(OWNER, format(NO_ARCHETYPE, investigator));
         return "";
@@ -73,8 +72,8 @@ ShopState ShopState::stock(const ExpeditionData& expedition, const std::vector<s
     }
     auto items = ExpeditionContent::consumables(locations, data);
     while (static_cast<long long>(shop.pocket.size()) < rules.pocket_items && !items.empty()) {
-        const auto at = static_cast<std::size_t>(
-            run.rng().draw(std::int64_t{0}, static_cast<std::int64_t>(items.size()) - 1));
+        const auto at =
+            static_cast<std::size_t>(run.rng().draw(std::int64_t{0}, static_cast<std::int64_t>(items.size()) - 1));
         shop.pocket.push_back({items[at]->id, rules.pocket_price, false});
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
     }

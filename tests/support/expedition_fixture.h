@@ -6,7 +6,6 @@
 // RunContent; the Expedition itself is left to the test.
 
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "core/data/card_database.h"
@@ -32,8 +31,8 @@ public:
         auto cards = std::make_shared<CardDatabase>();
         load_issues = cards->load_directory(files::packaged("data/cards"), CardValidator());
         auto investigators = std::make_shared<InvestigatorDatabase>();
-        append(investigators->load_directory(files::packaged("data/investigators"), cards.get(),
-                                             InvestigatorValidator()));
+        append(
+            investigators->load_directory(files::packaged("data/investigators"), cards.get(), InvestigatorValidator()));
         auto locations = std::make_shared<LocationDatabase>();
         append(locations->load_directory(files::packaged("data/locations")));
         auto stories = std::make_shared<StoryDatabase>();
@@ -46,9 +45,7 @@ public:
     }
 
     // The Expedition document as packaged in the tree.
-    [[nodiscard]] static Json survey() {
-        return Json::parse(*files::read_text(files::packaged(SURVEY_PATH)));
-    }
+    [[nodiscard]] static Json survey() { return Json::parse(*files::read_text(files::packaged(SURVEY_PATH))); }
 
     GameData data;
     Issues load_issues;

@@ -186,9 +186,8 @@ TEST_F(ExpeditionContentTest, ShortDecksTakeAWhisperAClueAndOneHorror) {
         EXPECT_TRUE(deck->finale.empty());
     }
     // A short target: the whisper and a clue come first.
-    auto small = ExpeditionContent::short_deck({"green"}, _tree.data, survey([](Json& d) {
-        d["short_deck_cards"] = 2;
-    }), rng, 0);
+    auto small = ExpeditionContent::short_deck({"green"}, _tree.data,
+                                               survey([](Json& d) { d["short_deck_cards"] = 2; }), rng, 0);
     ASSERT_TRUE(small);
     ASSERT_EQ(small->cards.size(), 2u);
     std::set<std::string> kinds;

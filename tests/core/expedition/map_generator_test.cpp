@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 #include "platform/log.h"
 
@@ -31,6 +32,30 @@ ExpeditionMap generated(const ExpeditionMapRules& rules, std::int64_t seed) {
     auto map = MapGenerator::generate_with(rules, rng);
     EXPECT_TRUE(map) << "seed " << seed;
     return map.value_or(ExpeditionMap());
+}
+
+// A map written compactly: rows parted by " / ", stations by spaces, each station the first letter of its
+// kind followed by the indices its routes lead to ("i2,3 f3 / r4 r4 / b").
+ExpeditionMap map_from_text(const std::string& text) {
+    static const std::map<char, std::string> KINDS = {
+        {'i', ExpeditionKindRule::INVESTIGATION}, {'f', ExpeditionKindRule::FIGHT}, {'e', ExpeditionKindRule::ELITE},
+        {'w', ExpeditionKindRule::WHISPER},       {'s', ExpeditionKindRule::SHOP},  {'r', ExpeditionKindRule::REST},
+        {'b', ExpeditionKindRule::BOSS}};
+    Json rows = Json::array({Json::array()});
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        if (word == "/") {
+            rows.push_back(Json::array());
+            continue;
+        }
+        Json next = Json::array();
+        std::istringstream indices(word.substr(1));
+        for (std::string index; std::getline(indices, index, ',');) {
+            next.push_back(std::stoi(index));
+        }
+        rows.back().push_back({{"kind", KINDS.at(word[0])}, {"next", next}});
+    }
+    return ExpeditionMap::restored({{"rows", rows}});
 }
 
 // What every generated map must show, read straight off the stations.
@@ -72,6 +97,29 @@ TEST(MapGeneratorTest, EveryMapOfManySeedsMeetsTheRulesAndASeedAlwaysGivesTheSam
     }
 }
 
+TEST(MapGeneratorTest, KnownSeedsGiveKnownMaps) {
+    // Worked out apart from this code, draw by draw, from the same rules and random source: any change to
+    // the order of the draws shows here, and would change the map every saved seed stands for. Rows are
+    // parted by "/", each station is its kind's first letter and the stations its routes lead to.
+    struct Case {
+        ExpeditionMapRules rules;
+        std::int64_t seed;
+        const char* map;
+    };
+    const Case cases[] = {
+        {fixture_rules(), 0, "i2,3 f3,4 / w5,6 w5 i6 / s7,8 f8,9 / r10 r10 r10 / b"},
+        {fixture_rules(), 1, "i3,4 i4 w4,5 / r6,7 e6,7 w7,6 / f8,9 f9 / r10 r10 / b"},
+        {fixture_rules(), -7, "w2 f3 / f4,5 w5,4 / i6,7 s7,8 / r9 r9 r9 / b"},
+        {packaged_rules(), 42,
+         "i3,4 w5,4 i6 / f7 r7 f7,8 f9,10 / f11,12 f13,14 s14,13 i14 / r15,16 e16 s16,15 i16,15 / "
+         "r17 r17 / b"},
+        {packaged_rules(), -3, "f3 i4,5 f5 / r6,7 i6 s7 / w8 i9 / w10,11 s12,11 / f13 e14,15 i15 / r16 r16 r16 / b"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(generated(c.rules, c.seed), map_from_text(c.map)) << "seed " << c.seed;
+    }
+}
+
 TEST(MapGeneratorTest, RulesNoMapCanMeetGiveNoneAfterEveryAttempt) {
     struct Case {
         const char* name;
@@ -106,7 +154,8 @@ TEST(MapGeneratorTest, RulesNoMapCanMeetGiveNoneAfterEveryAttempt) {
         log::Capture capture;
         Rng rng(-8);
         EXPECT_FALSE(MapGenerator::generate_with(rules, rng)) << c.name;
-        EXPECT_EQ(capture.err(), std::vector<std::string>{"MapGenerator: no map met the rules in 1000 attempts (seed -8)"})
+        EXPECT_EQ(capture.err(),
+                  std::vector<std::string>{"MapGenerator: no map met the rules in 1000 attempts (seed -8)"})
             << c.name;
     }
 }
@@ -157,15 +206,14 @@ TEST(MapGeneratorTest, SavedMapsAreCheckedByTheRulesTheGeneratorKeeps) {
         {"an unknown kind", [&](ExpeditionMap& m, ExpeditionMapRules&) { m.nodes[0].kind = "inn"; }},
         {"no rest before the boss",
          [&](ExpeditionMap& m, ExpeditionMapRules&) { m.nodes[boss - 1].kind = ExpeditionKindRule::FIGHT; }},
-        {"more routes than max_out",
-         [&](ExpeditionMap&, ExpeditionMapRules& r) {
-             r.max_out = 1;
-         }},
+        {"more routes than max_out", [&](ExpeditionMap&, ExpeditionMapRules& r) { r.max_out = 1; }},
         {"too few rows", [&](ExpeditionMap& m, ExpeditionMapRules& r) { r.rows.x = m.row_count() + 1; }},
         {"too many stations",
          [&](ExpeditionMap& m, ExpeditionMapRules& r) { r.nodes.y = static_cast<int>(m.nodes.size()) - 1; }},
         {"a first row too wide",
-         [&](ExpeditionMap& m, ExpeditionMapRules& r) { r.first_row_width.y = static_cast<int>(m.starts().size()) - 1; }},
+         [&](ExpeditionMap& m, ExpeditionMapRules& r) {
+             r.first_row_width.y = static_cast<int>(m.starts().size()) - 1;
+         }},
         {"a later row too narrow", [&](ExpeditionMap&, ExpeditionMapRules& r) { r.row_width.x = 9; }},
         {"too few crossings",
          [&](ExpeditionMap& m, ExpeditionMapRules& r) { r.min_crossings = static_cast<int>(m.crossings()) + 1; }},
@@ -215,8 +263,7 @@ TEST(MapGeneratorTest, AMapWithoutABranchIsRefused) {
     for (auto& [kind, rule] : rules.kinds) {
         rule = {0, 2, 0};
     }
-    const ExpeditionMap line = ExpeditionMap::restored(Json::parse(
-        R"({"rows": [[{"kind": "fight", "next": [1]}], [{"kind": "rest", "next": [2]}], [{"kind": "boss", "next": []}]]})"));
+    const ExpeditionMap line = map_from_text("f1 / r2 / b");
     EXPECT_FALSE(MapGenerator::meets_rules(rules, line));
     log::Capture capture;
     Rng rng(1);

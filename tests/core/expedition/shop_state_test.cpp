@@ -84,8 +84,7 @@ TEST_F(ShopStateTest, RefusalWordsAndPrices) {
 TEST_F(ShopStateTest, StockDrawsCardsOfTheInvestigatorAndConsumablesOfTheLocations) {
     auto player = run("doctor", 4);
     const std::int64_t before = player->rng().state();
-    const ShopState shop =
-        ShopState::stock(_expedition, {"d_relic"}, {"green", "mill", "weir"}, _tree.data, *player);
+    const ShopState shop = ShopState::stock(_expedition, {"d_relic"}, {"green", "mill", "weir"}, _tree.data, *player);
     EXPECT_NE(player->rng().state(), before);
 
     // The doctor's and neutral cards that weigh anything; the unlocked achievement card among them.
@@ -146,8 +145,8 @@ TEST_F(ShopStateTest, SaveAndRestore) {
     shop.cards[1].sold = true;
     shop.removal_used = true;
     const Json saved = shop.to_save();
-    EXPECT_EQ(saved["cards"][1], (Json{{"card_id", shop.cards[1].card_id}, {"price", shop.cards[1].price},
-                                       {"sold", true}}));
+    EXPECT_EQ(saved["cards"][1],
+              (Json{{"card_id", shop.cards[1].card_id}, {"price", shop.cards[1].price}, {"sold", true}}));
     const ShopState again = ShopState::restored(saved);
     EXPECT_EQ(again, shop);
     EXPECT_EQ(again.to_save(), saved);
