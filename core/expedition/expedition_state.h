@@ -5,6 +5,7 @@
 // Expedition screens and the save checks read it.
 
 #include <map>
+#include <nlohmann/json.hpp>  // node_deck holds a document by value
 #include <optional>
 #include <string>
 #include <vector>
