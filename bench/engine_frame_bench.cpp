@@ -1,5 +1,6 @@
 // A busy frame of the fight table: a fan of ten cards with text, five enemy panels, 300 short glyph runs and
-// 2000 loose triangles, drawn headless. Reports CPU time per frame and the renderer's draw calls.
+// 2000 loose triangles, drawn headless. Reports CPU time per frame and the renderer's draw calls; with a page
+// of prose on top, also the frame after a resize, when all of that text is rasterised again at the new scale.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,9 @@
 #include "engine/canvas_node.h"
 #include "engine/clock.h"
 #include "engine/font.h"
+#include "engine/glyph_atlas.h"
 #include "engine/scene_tree.h"
+#include "engine/text_layout.h"
 #include "engine/window.h"
 #include "platform/format.h"
 
@@ -113,6 +116,36 @@ struct BusyScene {
         return true;
     }
 
+    // A journal page over the table: prose in the five families at three sizes, so that a few hundred
+    // distinct glyphs are on screen.
+    void add_prose_page() {
+        const char* families[] = {
+            "pkg://assets/fonts/imfellenglishsc/IMFeENsc28P.ttf",
+            "pkg://assets/fonts/imfellenglish/IMFeENit28P.ttf",
+            "pkg://assets/fonts/librecaslontext/LibreCaslonText-VF.ttf",
+            "pkg://assets/fonts/shadowsintolight/ShadowsIntoLight.ttf",
+            "pkg://assets/fonts/specialelite/SpecialElite-Regular.ttf",
+        };
+        std::vector<std::shared_ptr<Font>> fonts;
+        for (const char* path : families) {
+            for (int size : {13, 18, 28}) {
+                fonts.push_back(Font::load(path, size));
+            }
+        }
+        add(*tree->root(), [fonts](Canvas& c) {
+            c.draw_rect(Rect2(20, 20, 1240, 680), Color(0.93f, 0.89f, 0.8f, 0.9f));
+            const char* prose =
+                "THE LAMP KEEPER'S JOURNAL, 1921. Quick brown foxes jump over the lazy dog; sphinx of black "
+                "quartz, judge my vow (12 \u2192 9, \u22123 sanity). Waltz, nymph, for quick jigs vex Bud!";
+            float y = 30;
+            for (const auto& font : fonts) {
+                auto layout = font->layout(prose, 1200);
+                c.draw_layout(*layout, {40, y}, Color(0.15f, 0.12f, 0.1f));
+                y += layout->size().y * 0.5f;
+            }
+        });
+    }
+
     CanvasNode* add(Node& parent, Painted::Fn fn) {
         auto* node = parent.make_child<Painted>(std::move(fn));
         nodes.push_back(node);
@@ -165,5 +198,43 @@ void BM_BusyFrameRedrawAll(benchmark::State& state) {
     report(state, scene);
 }
 BENCHMARK(BM_BusyFrameRedrawAll)->Unit(benchmark::kMillisecond);
+
+// The busy table under a journal page of prose at 1920×1080. With resized:1 each frame follows a resize that
+// changes the screen's scale (to 1280×720 and back, in turn): the atlas lets every glyph go and the whole
+// screen's text is rasterised again, at the new scale, within that one frame. resized:0 is the same frame
+// with nothing to rasterise, for comparison.
+void BM_BusyFrameWithProse(benchmark::State& state) {
+    BusyScene scene;
+    if (!scene.build()) {
+        state.SkipWithError("no GL window");
+        return;
+    }
+    scene.add_prose_page();
+    Window& window = *scene.tree->window();
+    window.set_size(1920, 1080);
+    scene.frame();
+    scene.frame();
+    if (window.physical_size() != Vec2(1920, 1080)) {
+        state.SkipWithError("this video driver does not resize windows");
+        return;
+    }
+    bool resized = state.range(0) != 0;
+    bool large = true;
+    std::size_t glyphs = 0;
+    for (auto _ : state) {
+        if (resized) {
+            state.PauseTiming();
+            large = !large;
+            window.set_size(large ? 1920 : 1280, large ? 1080 : 720);
+            state.ResumeTiming();
+        }
+        scene.frame();
+        glyphs = GlyphAtlas::shared().glyph_count();
+    }
+    report(state, scene);
+    state.counters["glyphs"] = static_cast<double>(glyphs);
+    state.counters["atlas_pages"] = GlyphAtlas::shared().page_count();
+}
+BENCHMARK(BM_BusyFrameWithProse)->ArgName("resized")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "engine/font.h"
-#include "engine/glyph_atlas.h"
 #include "engine/polygon_triangulator.h"
 #include "engine/text_layout.h"
 #include "engine/texture.h"
@@ -29,8 +28,11 @@ Color faded(Color c) {
 }  // namespace
 
 std::vector<Vertex>& Canvas::target_for(const std::shared_ptr<Texture>& texture) {
-    if (_commands.empty() || _commands.back().texture != texture) {
-        _commands.push_back(DrawCommand{texture, {}});
+    // An SVG texture is drawn from a rendering at its size on screen, which differs from one drawing to the
+    // next: each gets a command of its own.
+    bool vector = texture && texture->is_vector();
+    if (_commands.empty() || _commands.back().texture != texture || _commands.back().text || vector) {
+        _commands.push_back(DrawCommand{texture, {}, nullptr});
     }
     return _commands.back().vertices;
 }
@@ -209,7 +211,10 @@ void Canvas::draw_layout(const TextLayout& layout, Vec2 position, Color color, H
     if (!font) {
         return;
     }
-    GlyphAtlas& atlas = GlyphAtlas::shared();
+    auto run = std::make_shared<TextRun>();
+    run->font = font;
+    run->color = color;
+    run->basis = _transform;
     float box_width = layout.wrap_width() > 0.0f ? layout.wrap_width() : layout.size().x;
     int count = max_lines < 0 ? layout.line_count() : std::min(max_lines, layout.line_count());
     for (int i = 0; i < count; ++i) {
@@ -222,14 +227,11 @@ void Canvas::draw_layout(const TextLayout& layout, Vec2 position, Color color, H
         }
         float baseline = position.y + font->ascent() + static_cast<float>(i) * (font->height() + line_spacing);
         for (const PlacedGlyph& g : line.glyphs) {
-            const GlyphSlot* slot = font->glyph(*g.face, g.glyph);
-            if (slot == nullptr || slot->size.x <= 0.0f || slot->size.y <= 0.0f) {
-                continue;
-            }
-            Vec2 pen{std::round(x + g.position.x), std::round(baseline + g.position.y)};
-            Rect2 quad(pen + slot->offset, slot->size);
-            add_quad(atlas.page(slot->page), quad, slot->uv.position, slot->uv.end(), color);
+            run->glyphs.push_back({g.face, g.glyph, {x + g.position.x, baseline + g.position.y}});
         }
+    }
+    if (!run->glyphs.empty()) {
+        _commands.push_back(DrawCommand{nullptr, {}, std::move(run)});
     }
 }
 

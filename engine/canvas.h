@@ -1,6 +1,7 @@
 #pragma once
 // What a node draws with. Each call tessellates into triangles in the node's own space and appends them to
-// the node's command list, which the renderer batches; nothing reaches GL here.
+// the node's command list, which the renderer batches; nothing reaches GL here. Text is recorded as glyph
+// runs, whose bitmaps the renderer picks at the scale the run is drawn at on its target.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 namespace quennor::engine {
 
 class Font;
+class FontFace;
 class Texture;
 class TextLayout;
 
@@ -24,10 +26,27 @@ struct Vertex {
     Color color;
 };
 
-// Triangles (three vertices each) sharing one texture; no texture draws plain colour.
+// Glyphs of one font in one colour, placed in text space; basis maps text space to the node's space (the
+// canvas transform when the run was recorded).
+struct TextRun {
+    struct Glyph {
+        FontFace* face = nullptr;
+        std::uint32_t id = 0;
+        // The pen position on the baseline, in text space.
+        Vec2 pen;
+    };
+    std::shared_ptr<const Font> font;
+    Color color;
+    Transform2D basis;
+    std::vector<Glyph> glyphs;
+};
+
+// Triangles (three vertices each) sharing one texture; no texture draws plain colour. A command with a
+// text run draws that run instead.
 struct DrawCommand {
     std::shared_ptr<Texture> texture;
     std::vector<Vertex> vertices;
+    std::shared_ptr<const TextRun> text = nullptr;
 };
 
 enum class HorizontalAlignment { LEFT, CENTER, RIGHT };

@@ -110,14 +110,34 @@ std::shared_ptr<const TextLayout> Font::layout(std::string_view text, float widt
     return TextLayout::get(text, shared_from_this(), width);
 }
 
-const GlyphSlot* Font::glyph(FontFace& face, std::uint32_t glyph_id) const {
-    std::uint64_t key = (static_cast<std::uint64_t>(face.id()) << 44) ^ (static_cast<std::uint64_t>(_size_px) << 32) ^
-                        glyph_id;
+namespace {
+
+// The physical size in 1/64 pixels of a design size at a scale.
+long size_64ths(int size_px, float scale) {
+    return std::max(1L, std::lround(static_cast<double>(size_px) * scale * 64.0));
+}
+
+int scale_units(float scale) {
+    return static_cast<int>(std::lround(static_cast<double>(scale) * GlyphAtlas::SCALE_UNITS));
+}
+
+}  // namespace
+
+float Font::raster_scale(float scale) const {
+    if (!(scale > 0.0f)) {
+        return 1.0f;
+    }
+    scale = std::min(scale, static_cast<float>(MAX_RASTER_SIZE_PX) / static_cast<float>(_size_px));
+    return static_cast<float>(size_64ths(_size_px, scale)) / 64.0f / static_cast<float>(_size_px);
+}
+
+const GlyphSlot* Font::glyph(FontFace& face, std::uint32_t glyph_id, float raster_scale) const {
+    GlyphKey key{face.id(), glyph_id, _size_px, std::max(1, scale_units(raster_scale))};
     GlyphAtlas& atlas = GlyphAtlas::shared();
     if (const GlyphSlot* slot = atlas.find(key)) {
         return slot;
     }
-    face.set_pixel_size(_size_px);
+    face.set_size_64ths(size_64ths(_size_px, raster_scale));
     FT_Face ft = face.ft_face();
     if (FT_Load_Glyph(ft, glyph_id, FT_LOAD_DEFAULT | FT_LOAD_NO_HINTING) != 0 ||
         FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL) != 0) {

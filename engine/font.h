@@ -53,8 +53,14 @@ public:
     // Identifies the font's settings (the layout cache's key).
     [[nodiscard]] const std::string& key() const { return _key; }
 
-    // The text layer's side: the atlas slot of a glyph of one of this font's faces at this size.
-    [[nodiscard]] const GlyphSlot* glyph(FontFace& face, std::uint32_t glyph_id) const;
+    // The text layer's side: the atlas slot of a glyph of one of this font's faces at this size, rasterised
+    // at raster_scale physical pixels per design pixel (1: the design size itself).
+    [[nodiscard]] const GlyphSlot* glyph(FontFace& face, std::uint32_t glyph_id, float raster_scale = 1.0f) const;
+    // Glyphs are rasterised no larger than this, however far the drawing is scaled up; beyond it they stretch.
+    static constexpr int MAX_RASTER_SIZE_PX = 256;
+    // The scale to ask glyph() for when drawing at scale: capped, and rounded to a size FreeType can hold
+    // (1/64 pixel), so that the bitmaps are exactly this many times the design size.
+    [[nodiscard]] float raster_scale(float scale) const;
 
 private:
     Font() = default;

@@ -173,11 +173,20 @@ bool FontFace::has_feature(std::string_view tag) const {
 }
 
 void FontFace::set_pixel_size(int size_px) {
-    if (_face == nullptr || size_px == _size_px) {
+    set_size_64ths(static_cast<long>(size_px) * 64);
+}
+
+void FontFace::set_size_64ths(long size_64ths) {
+    if (_face == nullptr || size_64ths == _size_64ths || size_64ths <= 0) {
         return;
     }
-    _size_px = size_px;
-    FT_Set_Pixel_Sizes(_face, 0, static_cast<FT_UInt>(size_px));
+    _size_64ths = size_64ths;
+    // The same request FT_Set_Pixel_Sizes makes for whole pixels.
+    FT_Size_RequestRec request{};
+    request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
+    request.width = size_64ths;
+    request.height = size_64ths;
+    FT_Request_Size(_face, &request);
     hb_ft_font_changed(_hb_font);
 }
 

@@ -33,8 +33,10 @@ public:
     [[nodiscard]] std::shared_ptr<FontFace> for_weight(int weight);
     [[nodiscard]] bool has_feature(std::string_view tag) const;
 
-    // The text layer's side: the face set to a pixel size.
+    // The text layer's side: the face set to a pixel size, whole or in 1/64 pixels (glyphs rasterised for
+    // a scaled drawing ask for sizes between whole pixels).
     void set_pixel_size(int size_px);
+    void set_size_64ths(long size_64ths);
     [[nodiscard]] FT_FaceRec_* ft_face() const { return _face; }
     [[nodiscard]] hb_font_t* hb_font() const { return _hb_font; }
 
@@ -47,7 +49,7 @@ private:
     FT_FaceRec_* _face = nullptr;
     hb_font_t* _hb_font = nullptr;
     std::uint32_t _id = 0;
-    int _size_px = 0;
+    long _size_64ths = 0;
     int _weight = 400;
     bool _has_weight_axis = false;
     std::weak_ptr<FontFace> _self;

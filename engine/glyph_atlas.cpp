@@ -1,6 +1,7 @@
 #include "engine/glyph_atlas.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/texture.h"
 
@@ -10,6 +11,13 @@ namespace {
 constexpr int WHITE_BLOCK = 4;
 constexpr int PADDING = 1;
 }  // namespace
+
+std::size_t GlyphAtlas::KeyHash::operator()(const GlyphKey& key) const {
+    std::uint64_t h = (static_cast<std::uint64_t>(key.face) << 40) ^ (static_cast<std::uint64_t>(key.size_px) << 28) ^
+                      (static_cast<std::uint64_t>(key.scale_units) << 12) ^ key.glyph;
+    h ^= static_cast<std::uint64_t>(key.glyph) << 52;
+    return std::hash<std::uint64_t>{}(h);
+}
 
 GlyphAtlas& GlyphAtlas::shared() {
     static GlyphAtlas atlas;
@@ -35,6 +43,36 @@ void GlyphAtlas::clear() {
     _shelf_height = WHITE_BLOCK;
 }
 
+void GlyphAtlas::begin_frame(float screen_scale) {
+    bool rescaled = _screen_scale != 0.0f && screen_scale != _screen_scale;
+    _screen_scale = screen_scale;
+    bool drawn_from_empty = _started_over;
+    _started_over = false;
+    if (!rescaled && page_count() > _page_budget && drawn_from_empty) {
+        // The last frame began with an empty atlas and still needed all of these pages: that is what the
+        // screen shows, and starting over again would rasterise all of it anew every frame.
+        _page_budget = page_count();
+        return;
+    }
+    if (rescaled || page_count() > _page_budget) {
+        clear();
+        _page_budget = PAGE_BUDGET;
+        _started_over = true;
+    }
+}
+
+std::vector<float> GlyphAtlas::scales() const {
+    std::set<int> units;
+    for (const auto& [key, slot] : _slots) {
+        units.insert(key.scale_units);
+    }
+    std::vector<float> out;
+    for (int u : units) {
+        out.push_back(static_cast<float>(u) / static_cast<float>(SCALE_UNITS));
+    }
+    return out;
+}
+
 void GlyphAtlas::add_page() {
     Image image(PAGE_SIZE, PAGE_SIZE, Color(1, 1, 1, 0));
     auto texture = Texture::from_image(std::move(image));
@@ -50,12 +88,12 @@ Vec2 GlyphAtlas::white_uv() const {
     return {c, c};
 }
 
-const GlyphSlot* GlyphAtlas::find(std::uint64_t key) const {
+const GlyphSlot* GlyphAtlas::find(const GlyphKey& key) const {
     auto it = _slots.find(key);
     return it == _slots.end() ? nullptr : &it->second;
 }
 
-const GlyphSlot* GlyphAtlas::add(std::uint64_t key, int width, int height, const std::uint8_t* coverage, int pitch,
+const GlyphSlot* GlyphAtlas::add(const GlyphKey& key, int width, int height, const std::uint8_t* coverage, int pitch,
                                  Vec2 offset) {
     width = std::clamp(width, 0, PAGE_SIZE - 2 * PADDING);
     height = std::clamp(height, 0, PAGE_SIZE - 2 * PADDING);
@@ -81,7 +119,8 @@ const GlyphSlot* GlyphAtlas::add(std::uint64_t key, int width, int height, const
                 coverage[row * pitch + col];
         }
     }
-    texture->mark_changed();
+    // Only the rows written go up to the GPU again, not the whole page.
+    texture->mark_rows_changed(y, y + height);
     GlyphSlot slot;
     slot.page = page_count() - 1;
     float inv = 1.0f / static_cast<float>(PAGE_SIZE);

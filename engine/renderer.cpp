@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/font.h"
 #include "engine/gl.h"
 #include "engine/glyph_atlas.h"
 #include "engine/material.h"
@@ -16,7 +17,32 @@ namespace {
 constexpr const char* OWNER = "Renderer";
 // Most frames fit; a longer batch is split so the buffer stays bounded.
 constexpr std::size_t MAX_BATCH_VERTICES = 65536 * 3;
+constexpr float AXIS_EPSILON = 1e-5f;
+
+// How many target pixels the longer of a transform's axes spans per unit; a turn leaves it unchanged.
+float axis_scale(const Transform2D& t) {
+    return std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d));
+}
+
+// No turn or shear: pen positions can snap to whole pixels without bending the baseline.
+bool is_axis_aligned(const Transform2D& t) {
+    float size = std::fabs(t.a) + std::fabs(t.d);
+    return std::fabs(t.b) <= AXIS_EPSILON * size && std::fabs(t.c) <= AXIS_EPSILON * size;
+}
+
 }  // namespace
+
+float Renderer::raster_scale(float pass_scale, float node_scale) {
+    if (!(pass_scale > 0.0f)) {
+        pass_scale = 1.0f;
+    }
+    if (!(node_scale > 0.0f)) {
+        return pass_scale;
+    }
+    float steps = std::round(std::log2(node_scale) * static_cast<float>(SCALE_STEPS_PER_DOUBLING));
+    float stepped = std::exp2(steps / static_cast<float>(SCALE_STEPS_PER_DOUBLING));
+    return pass_scale * std::min(stepped, MAX_NODE_RASTER_SCALE);
+}
 
 Renderer::Renderer() = default;
 
@@ -57,10 +83,12 @@ void Renderer::begin_pass(unsigned fbo, int width_px, int height_px, const Trans
     _width_px = std::max(1, width_px);
     _height_px = std::max(1, height_px);
     _to_pixels = to_pixels;
+    _pass_scale = axis_scale(to_pixels);
     _state = State{};
     _batch.clear();
     _bound_program = 0;
     _bound_texture = 0;
+    _page_names.clear();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, _width_px, _height_px);
     glDisable(GL_SCISSOR_TEST);
@@ -93,24 +121,129 @@ void Renderer::draw(const std::vector<DrawCommand>& commands, const Transform2D&
     const GlyphAtlas& atlas = GlyphAtlas::shared();
     Vec2 white = atlas.white_uv();
     for (const auto& command : commands) {
+        if (command.text) {
+            draw_text(*command.text, transform, modulate,
+                      State{0, blend, material, material ? node_size : Vec2{}, clip_px});
+            continue;
+        }
         if (command.vertices.empty()) {
             continue;
         }
         bool blank = !command.texture;
-        Texture* texture = blank ? atlas.page(0).get() : command.texture.get();
-        unsigned name = texture->gl_name();
-        // gl_name() may bind to upload; note it so the previous batch's texture is bound again on flush.
-        _bound_texture = name;
-        State next{name, blend, material, material ? node_size : Vec2{}, clip_px};
-        if (!(next == _state) || _batch.size() + command.vertices.size() > MAX_BATCH_VERTICES) {
-            flush();
-            _state = next;
+        State next{0, blend, material, material ? node_size : Vec2{}, clip_px};
+        if (blank) {
+            next = atlas_state(0, next);
+        } else {
+            next.texture = texture_for(command, transform)->gl_name();
+            // gl_name() may bind to upload; note it so the previous batch's texture is bound again on flush.
+            _bound_texture = next.texture;
         }
+        use_state(next, command.vertices.size());
         for (const Vertex& v : command.vertices) {
             Vec2 p = to_target.xform(v.position);
             Vec2 uv = blank ? white : v.uv;
             Color c = v.color * modulate;
             _batch.push_back({p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a, v.position.x, v.position.y});
+        }
+    }
+}
+
+void Renderer::use_state(const State& next, std::size_t vertex_count) {
+    if (!(next == _state) || _batch.size() + vertex_count > MAX_BATCH_VERTICES) {
+        flush();
+        _state = next;
+    }
+}
+
+Texture* Renderer::texture_for(const DrawCommand& command, const Transform2D& transform) {
+    Texture* texture = command.texture.get();
+    if (!texture->is_vector() || command.vertices.size() < 3) {
+        return texture;
+    }
+    // How far one whole texture reaches in the node's space along u and along v, from the first triangle.
+    const Vertex& v0 = command.vertices[0];
+    const Vertex& v1 = command.vertices[1];
+    const Vertex& v2 = command.vertices[2];
+    Vec2 dp1 = v1.position - v0.position;
+    Vec2 dp2 = v2.position - v0.position;
+    Vec2 dt1 = v1.uv - v0.uv;
+    Vec2 dt2 = v2.uv - v0.uv;
+    float det = dt1.cross(dt2);
+    if (std::fabs(det) < 1e-9f) {
+        return texture;
+    }
+    Vec2 per_u = (dp1 * dt2.y - dp2 * dt1.y) / det;
+    Vec2 per_v = (dp2 * dt1.x - dp1 * dt2.x) / det;
+    float scale = raster_scale(_pass_scale, axis_scale(transform));
+    auto rendering = texture->at_pixel_size(static_cast<int>(std::lround(per_u.length() * scale)),
+                                            static_cast<int>(std::lround(per_v.length() * scale)));
+    if (!rendering) {
+        return texture;
+    }
+    _pass_textures.push_back(rendering);
+    return rendering.get();
+}
+
+Renderer::State Renderer::atlas_state(int page, State state) {
+    const GlyphAtlas& atlas = GlyphAtlas::shared();
+    auto index = static_cast<std::size_t>(page);
+    if (index >= _page_names.size()) {
+        _page_names.resize(index + 1, 0);
+    }
+    state.atlas_page = atlas.page(page).get();
+    if (_page_names[index] == 0) {
+        _page_names[index] = state.atlas_page->gl_name();
+        _bound_texture = _page_names[index];
+    }
+    state.texture = _page_names[index];
+    return state;
+}
+
+void Renderer::draw_text(const TextRun& run, const Transform2D& transform, Color modulate, State state) {
+    const auto& font = run.font;
+    if (!font || run.glyphs.empty()) {
+        return;
+    }
+    Transform2D local = transform * run.basis;
+    Transform2D to_target = _to_pixels * local;
+    Transform2D to_node = (_to_pixels * transform).inverse();
+    float scale = font->raster_scale(raster_scale(_pass_scale, axis_scale(local)));
+    bool snap = is_axis_aligned(to_target);
+    // The bitmaps are already scale times the design size; what is left of the transform (a turn, unequal
+    // axes, a node scale between two ladder steps) bends their corners.
+    Transform2D rest{to_target.a / scale, to_target.b / scale, to_target.c / scale, to_target.d / scale, 0, 0};
+
+    // Every bitmap first, so each page goes up to the GPU once for the whole run.
+    _slots.clear();
+    for (const TextRun::Glyph& g : run.glyphs) {
+        _slots.push_back(g.face != nullptr ? font->glyph(*g.face, g.id, scale) : nullptr);
+    }
+    Color color = run.color * modulate;
+    int page = -1;
+    for (std::size_t i = 0; i < _slots.size(); ++i) {
+        const GlyphSlot* slot = _slots[i];
+        if (slot == nullptr || slot->size.x <= 0.0f || slot->size.y <= 0.0f) {
+            continue;
+        }
+        if (slot->page != page) {
+            page = slot->page;
+            state = atlas_state(page, state);
+        }
+        use_state(state, 6);
+        Vec2 pen = to_target.xform(run.glyphs[i].pen);
+        if (snap) {
+            // Whole physical pixels: the baseline stays crisp however the canvas is scaled.
+            pen = {std::round(pen.x), std::round(pen.y)};
+        }
+        Vec2 uv0 = slot->uv.position;
+        Vec2 uv1 = slot->uv.end();
+        const Vec2 corners[4] = {slot->offset, slot->offset + Vec2{slot->size.x, 0}, slot->offset + slot->size,
+                                 slot->offset + Vec2{0, slot->size.y}};
+        const Vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+        for (int k : {0, 1, 2, 0, 2, 3}) {
+            Vec2 p = pen + rest.basis_xform(corners[k]);
+            Vec2 l = to_node.xform(p);
+            _batch.push_back({p.x, p.y, uvs[k].x, uvs[k].y, color.r, color.g, color.b, color.a, l.x, l.y});
         }
     }
 }
@@ -165,7 +298,14 @@ void Renderer::flush() {
     }
     // Uniforms are set per batch: a material's values or the node size may differ between batches.
     apply_material(shader, _state.material, _state.node_size);
-    if (_state.texture != _bound_texture) {
+    if (_state.atlas_page != nullptr) {
+        // Glyphs rasterised since the batch began go up now, together, and the page is bound.
+        unsigned name = _state.atlas_page->gl_name();
+        if (name != _bound_texture) {
+            ++_stats.texture_changes;
+        }
+        _bound_texture = name;
+    } else if (_state.texture != _bound_texture) {
         glBindTexture(GL_TEXTURE_2D, _state.texture);
         _bound_texture = _state.texture;
         ++_stats.texture_changes;
@@ -205,6 +345,7 @@ void Renderer::flush() {
 
 void Renderer::end_pass() {
     flush();
+    _pass_textures.clear();
     glDisable(GL_SCISSOR_TEST);
 }
 

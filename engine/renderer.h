@@ -1,7 +1,10 @@
 #pragma once
 // Turns node command lists into batched GL draws. One renderer per GL context, owned by the tree's window.
 // A pass draws into one target (the window's picture or an off-screen one); consecutive commands that share
-// texture, blend mode, material and clip go out in one draw call.
+// texture, blend mode, material and clip go out in one draw call. Text and SVG textures are drawn from
+// rasterisations at the physical pixel size they cover on the target: the pass's own scale (the window's
+// content scale, or an off-screen target's) times the node's scale, which steps along a ladder so that an
+// animated zoom reuses a few sizes instead of rasterising anew every frame.
 
 #include <memory>
 #include <optional>
@@ -16,6 +19,8 @@ namespace quennor::engine {
 
 class Material;
 class Shader;
+class Texture;
+struct GlyphSlot;
 
 enum class BlendMode { NORMAL, ADD, PREMULTIPLIED };
 
@@ -45,6 +50,13 @@ public:
               Material* material, Vec2 node_size, const std::optional<Rect2>& clip);
     void end_pass();
 
+    // Node scales are rounded to steps of a twelfth of an octave (1.5 and 2 are on the ladder) and capped.
+    static constexpr int SCALE_STEPS_PER_DOUBLING = 12;
+    static constexpr float MAX_NODE_RASTER_SCALE = 8.0f;
+    // The raster scale for a drawing at node_scale (the node's and its canvas transform's) in a pass whose
+    // canvas units are pass_scale pixels.
+    [[nodiscard]] static float raster_scale(float pass_scale, float node_scale);
+
     void set_time_seconds(double seconds) { _time_seconds = seconds; }
     [[nodiscard]] const DrawStats& stats() const { return _stats; }
     void reset_stats() { _stats = {}; }
@@ -59,10 +71,19 @@ private:
         Material* material = nullptr;
         Vec2 node_size;
         std::optional<Rect2> clip;
+        // Set when the texture is a glyph atlas page, whose pixels may grow while the batch fills.
+        Texture* atlas_page = nullptr;
         bool operator==(const State&) const = default;
     };
     void flush();
     void apply_material(Shader& shader, Material* material, Vec2 node_size);
+    // Starts a new batch when next differs from the current state or the batch would overflow.
+    void use_state(const State& next, std::size_t vertex_count);
+    void draw_text(const TextRun& run, const Transform2D& transform, Color modulate, State state);
+    // A glyph page's GL name, made at its first use in the pass; its pixels go up when a batch is drawn.
+    [[nodiscard]] State atlas_state(int page, State state);
+    // The texture a command samples: an SVG texture's rendering at its size on the target.
+    Texture* texture_for(const DrawCommand& command, const Transform2D& transform);
 
     std::shared_ptr<Shader> _default_shader;
     unsigned _vao = 0;
@@ -71,6 +92,11 @@ private:
     std::vector<GpuVertex> _batch;
     State _state;
     Transform2D _to_pixels;
+    float _pass_scale = 1.0f;
+    // SVG renderings this pass samples, alive until it is drawn.
+    std::vector<std::shared_ptr<Texture>> _pass_textures;
+    std::vector<const GlyphSlot*> _slots;
+    std::vector<unsigned> _page_names;
     int _width_px = 0;
     int _height_px = 0;
     double _time_seconds = 0.0;

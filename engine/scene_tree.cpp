@@ -4,6 +4,7 @@
 
 #include "engine/canvas_collector.h"
 #include "engine/canvas_layer.h"
+#include "engine/glyph_atlas.h"
 #include "engine/input_event.h"
 #include "engine/render_target.h"
 #include "engine/timer.h"
@@ -392,6 +393,8 @@ void SceneTree::draw() {
     if (!_window) {
         return;
     }
+    // Before any pass: glyphs of a scale the screen no longer has are let go before this frame draws.
+    GlyphAtlas::shared().begin_frame(_window->content_scale());
     Renderer& renderer = _window->renderer();
     renderer.reset_stats();
     renderer.set_time_seconds(_time_seconds);

@@ -1,6 +1,11 @@
 #include "engine/texture.h"
 
+#include <algorithm>
+
 #include "engine/gl.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/log.h"
 
 namespace quennor::engine {
 
@@ -43,8 +48,67 @@ std::shared_ptr<Texture> Texture::load_png(std::string_view path) {
 }
 
 std::shared_ptr<Texture> Texture::load_svg(std::string_view path, int width, int height) {
-    auto image = Image::load_svg(path, width, height);
-    return image ? from_image(std::move(*image)) : nullptr;
+    auto bytes = files::read_text(path);
+    if (!bytes) {
+        log::error("Image", format("cannot read %s", std::string(path)));
+        return nullptr;
+    }
+    auto texture = from_svg_bytes(*bytes, width, height);
+    if (!texture) {
+        log::error("Image", format("%s is not a readable SVG image", std::string(path)));
+    }
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::from_svg_bytes(std::string_view bytes, int width, int height) {
+    auto image = Image::from_svg_bytes(bytes, width, height);
+    if (!image) {
+        return nullptr;
+    }
+    auto texture = from_image(std::move(*image));
+    texture->_svg = std::make_shared<const std::string>(bytes);
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::at_pixel_size(int width_px, int height_px) {
+    width_px = std::clamp(width_px, 1, MAX_VECTOR_SIDE_PX);
+    height_px = std::clamp(height_px, 1, MAX_VECTOR_SIDE_PX);
+    if (!_svg || (width_px == _width && height_px == _height)) {
+        return nullptr;
+    }
+    auto it = std::find_if(_renderings.begin(), _renderings.end(),
+                           [&](const Rendering& r) { return r.width == width_px && r.height == height_px; });
+    if (it != _renderings.end()) {
+        _renderings.splice(_renderings.begin(), _renderings, it);
+    } else {
+        auto image = Image::from_svg_bytes(*_svg, width_px, height_px);
+        if (!image) {
+            return nullptr;
+        }
+        _renderings.push_front({width_px, height_px, from_image(std::move(*image))});
+        if (_renderings.size() > VECTOR_SIZES_KEPT) {
+            _renderings.pop_back();
+        }
+    }
+    auto& texture = _renderings.front().texture;
+    texture->set_filter(_filter);
+    texture->set_repeat(_repeat);
+    return texture;
+}
+
+void Texture::mark_rows_changed(int first_row, int end_row) {
+    first_row = std::clamp(first_row, 0, _height);
+    end_row = std::clamp(end_row, first_row, _height);
+    if (first_row == end_row) {
+        return;
+    }
+    if (_dirty_first_row == _dirty_end_row) {
+        _dirty_first_row = first_row;
+        _dirty_end_row = end_row;
+    } else {
+        _dirty_first_row = std::min(_dirty_first_row, first_row);
+        _dirty_end_row = std::max(_dirty_end_row, end_row);
+    }
 }
 
 std::shared_ptr<Texture> Texture::gpu_only() {
@@ -64,6 +128,8 @@ void Texture::set_image(Image image) {
     _width = _image.width();
     _height = _image.height();
     _changed = true;
+    _svg.reset();
+    _renderings.clear();
 }
 
 void Texture::set_filter(TextureFilter filter) {
@@ -110,6 +176,13 @@ unsigned Texture::gl_name() {
                          _image.pixels().data());
         }
         _changed = false;
+        _dirty_first_row = _dirty_end_row = 0;
+    } else if (_dirty_end_row > _dirty_first_row && !_gpu_only) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _dirty_first_row, _width, _dirty_end_row - _dirty_first_row, GL_RGBA,
+                        GL_UNSIGNED_BYTE,
+                        _image.pixels().data() + static_cast<std::size_t>(_dirty_first_row) * _width * 4);
+        _dirty_first_row = _dirty_end_row = 0;
     }
     if (_params_changed) {
         GLint filter = _filter == TextureFilter::LINEAR ? GL_LINEAR : GL_NEAREST;

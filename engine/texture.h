@@ -1,10 +1,14 @@
 #pragma once
 // A picture the renderer can draw: either pixels in memory (uploaded lazily, re-uploaded after a change) or
 // a picture that lives only on the GPU (an off-screen target's). Shared by everything that draws it.
+// A texture made from an SVG keeps its source: its size is in design pixels, and the renderer draws it
+// from a rendering at the physical pixel size it covers on screen (a few sizes are kept).
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/image.h"
@@ -23,7 +27,10 @@ public:
 
     [[nodiscard]] static std::shared_ptr<Texture> from_image(Image image);
     [[nodiscard]] static std::shared_ptr<Texture> load_png(std::string_view path);
+    // width × height design pixels, the SVG fitted inside with its aspect kept; nullptr with an error line
+    // when it cannot be read or rendered.
     [[nodiscard]] static std::shared_ptr<Texture> load_svg(std::string_view path, int width, int height);
+    [[nodiscard]] static std::shared_ptr<Texture> from_svg_bytes(std::string_view bytes, int width, int height);
 
     [[nodiscard]] int width() const { return _width; }
     [[nodiscard]] int height() const { return _height; }
@@ -34,6 +41,19 @@ public:
     // For code that edits pixels in place: call mark_changed() afterwards.
     [[nodiscard]] Image& edit_image() { return _image; }
     void mark_changed() { _changed = true; }
+    // Only rows first_row up to (not including) end_row changed: the next upload sends just those.
+    void mark_rows_changed(int first_row, int end_row);
+
+    // Made from an SVG: drawn from renderings at the size it covers on screen.
+    [[nodiscard]] bool is_vector() const { return _svg != nullptr; }
+    // The rendering to sample for a drawing that covers width × height physical pixels, kept for reuse;
+    // nullptr when this texture itself is the one (it is no SVG, or that is its own size). Sides are capped
+    // at MAX_VECTOR_SIDE_PX.
+    static constexpr int MAX_VECTOR_SIDE_PX = 4096;
+    static constexpr std::size_t VECTOR_SIZES_KEPT = 4;
+    [[nodiscard]] std::shared_ptr<Texture> at_pixel_size(int width_px, int height_px);
+    // Renderings kept besides the design-size one.
+    [[nodiscard]] std::size_t vector_renderings() const { return _renderings.size(); }
 
     [[nodiscard]] TextureFilter filter() const { return _filter; }
     void set_filter(TextureFilter filter);
@@ -54,7 +74,18 @@ private:
     Texture() = default;
     void release();
 
+    struct Rendering {
+        int width = 0;
+        int height = 0;
+        std::shared_ptr<Texture> texture;
+    };
+
     Image _image;
+    std::shared_ptr<const std::string> _svg;
+    // Most recently used first.
+    std::list<Rendering> _renderings;
+    int _dirty_first_row = 0;
+    int _dirty_end_row = 0;
     int _width = 0;
     int _height = 0;
     TextureFilter _filter = TextureFilter::LINEAR;

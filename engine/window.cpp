@@ -154,7 +154,7 @@ Rect2 Window::physical_canvas_rect() const {
 }
 
 float Window::content_scale() const {
-    return std::max(1.0f, physical_canvas_rect().size.x / DESIGN_SIZE.x);
+    return physical_canvas_rect().size.x / DESIGN_SIZE.x;
 }
 
 Vec2 Window::window_to_canvas(Vec2 window_point) const {

@@ -52,7 +52,8 @@ public:
     void set_size(int width, int height);
     // Where the design canvas lies in the window, in physical pixels.
     [[nodiscard]] Rect2 physical_canvas_rect() const;
-    // Physical pixels per design pixel, at least 1 for a window at or above the design size.
+    // Physical pixels per design pixel: the letterbox scale times the display's pixel density (below 1 in a
+    // window smaller than the design canvas).
     [[nodiscard]] float content_scale() const;
     [[nodiscard]] Vec2 window_to_canvas(Vec2 window_point) const;
 

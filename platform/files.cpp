@@ -23,6 +23,11 @@ Roots& roots() {
     return instance;
 }
 
+FileOperations& current_operations() {
+    static FileOperations instance = FileOperations::standard();
+    return instance;
+}
+
 fs::path executable_dir() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -190,8 +195,7 @@ std::optional<fs::path> to_os_path(std::string_view path) {
 
 bool exists(std::string_view path) {
     auto os_path = to_os_path(path);
-    std::error_code ec;
-    return os_path && fs::exists(*os_path, ec);
+    return os_path && operations().exists(*os_path);
 }
 
 bool is_file(std::string_view path) {
@@ -240,39 +244,30 @@ std::optional<std::string> read_text(std::string_view path) {
     return buffer.str();
 }
 
-bool write_atomic(std::string_view path, std::string_view contents) {
-    if (is_packaged(path)) {
-        return false;
+WriteError write_whole(std::string_view path, std::string_view contents) {
+    auto os_path = is_packaged(path) ? std::nullopt : to_os_path(path);
+    if (!os_path || os_path->empty()) {
+        return WriteError::CANT_OPEN;
     }
-    auto os_path = to_os_path(path);
-    if (!os_path) {
-        return false;
-    }
-    std::error_code ec;
-    if (os_path->has_parent_path()) {
-        fs::create_directories(os_path->parent_path(), ec);
+    const FileOperations& ops = operations();
+    if (os_path->has_parent_path() && !ops.make_dirs(os_path->parent_path())) {
+        return WriteError::CANT_CREATE_FOLDER;
     }
     fs::path tmp = *os_path;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(tmp, ec);
-            return false;
-        }
+    tmp += TEMP_SUFFIX;
+    if (WriteError written = ops.write_file(tmp, contents); written != WriteError::OK) {
+        ops.remove(tmp);
+        return written;
     }
-    fs::rename(tmp, *os_path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
+    if (!ops.rename(tmp, *os_path)) {
+        ops.remove(tmp);
+        return WriteError::CANT_RENAME;
     }
-    return true;
+    return WriteError::OK;
+}
+
+bool write_atomic(std::string_view path, std::string_view contents) {
+    return write_whole(path, contents) == WriteError::OK;
 }
 
 bool rename(std::string_view from, std::string_view to) {
@@ -281,15 +276,14 @@ bool rename(std::string_view from, std::string_view to) {
     }
     auto a = to_os_path(from);
     auto b = to_os_path(to);
-    std::error_code ec;
     if (!a || !b) {
         return false;
     }
+    const FileOperations& ops = operations();
     if (b->has_parent_path()) {
-        fs::create_directories(b->parent_path(), ec);
+        ops.make_dirs(b->parent_path());
     }
-    fs::rename(*a, *b, ec);
-    return !ec;
+    return ops.rename(*a, *b);
 }
 
 bool remove(std::string_view path) {
@@ -297,8 +291,7 @@ bool remove(std::string_view path) {
         return false;
     }
     auto os_path = to_os_path(path);
-    std::error_code ec;
-    return os_path && fs::remove(*os_path, ec) && !ec;
+    return os_path && operations().remove(*os_path);
 }
 
 bool make_dirs(std::string_view path) {
@@ -306,12 +299,33 @@ bool make_dirs(std::string_view path) {
         return false;
     }
     auto os_path = to_os_path(path);
-    std::error_code ec;
-    if (!os_path) {
-        return false;
+    return os_path && operations().make_dirs(*os_path);
+}
+
+const FileOperations& operations() {
+    return current_operations();
+}
+
+FileOperations set_operations(FileOperations ops) {
+    FileOperations standard = FileOperations::standard();
+    if (!ops.exists) {
+        ops.exists = standard.exists;
     }
-    fs::create_directories(*os_path, ec);
-    return fs::is_directory(*os_path, ec);
+    if (!ops.make_dirs) {
+        ops.make_dirs = standard.make_dirs;
+    }
+    if (!ops.write_file) {
+        ops.write_file = standard.write_file;
+    }
+    if (!ops.rename) {
+        ops.rename = standard.rename;
+    }
+    if (!ops.remove) {
+        ops.remove = standard.remove;
+    }
+    FileOperations previous = std::move(current_operations());
+    current_operations() = std::move(ops);
+    return previous;
 }
 
 void set_packaged_root(const fs::path& root) {

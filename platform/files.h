@@ -13,12 +13,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_operations.h"
+#include "platform/write_error.h"
+
 namespace quennor::files {
 
 inline constexpr std::string_view PACKAGED_PREFIX = "pkg://";
 inline constexpr std::string_view USER_PREFIX = "user://";
 inline constexpr const char* DATA_ROOT_ENV = "QUENNOR_DATA_ROOT";
 inline constexpr const char* USER_DIR_ENV = "QUENNOR_USER_DIR";
+// Appended to a file's path while it is being written.
+inline constexpr std::string_view TEMP_SUFFIX = ".tmp";
 
 // "pkg://" + relative, "user://" + relative.
 [[nodiscard]] std::string packaged(std::string_view relative);
@@ -50,11 +55,19 @@ inline constexpr const char* USER_DIR_ENV = "QUENNOR_USER_DIR";
 [[nodiscard]] std::vector<std::string> list_dirs(std::string_view dir);
 [[nodiscard]] std::optional<std::string> read_text(std::string_view path);
 
-// Writes <path>.tmp and renames it over <path>; creates missing folders. Refused for packaged paths.
+// Writes <path>.tmp and renames it over <path>; creates missing folders. Refused (CANT_OPEN) for packaged
+// paths. The answer names the first step that failed; the old file stays whole until the rename.
+[[nodiscard]] WriteError write_whole(std::string_view path, std::string_view contents);
+// write_whole, answering only whether it succeeded.
 [[nodiscard]] bool write_atomic(std::string_view path, std::string_view contents);
 [[nodiscard]] bool rename(std::string_view from, std::string_view to);
 [[nodiscard]] bool remove(std::string_view path);
 [[nodiscard]] bool make_dirs(std::string_view path);
+
+// The raw steps that exists, make_dirs, rename, remove and the writes go through.
+[[nodiscard]] const FileOperations& operations();
+// Installs other steps (empty members take the standard ones); returns the set installed before.
+FileOperations set_operations(FileOperations ops);
 
 void set_packaged_root(const std::filesystem::path& root);
 [[nodiscard]] std::filesystem::path packaged_root();

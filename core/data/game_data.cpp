@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/achievements/achievement_database.h"
+#include "core/achievements/achievement_validator.h"
 #include "core/data/archive_data.h"
 #include "core/data/audio_data.h"
 #include "core/data/balance_data.h"
@@ -148,7 +149,19 @@ std::shared_ptr<const GameData> GameData::load_all() {
                                            gate_e ? enemies.get() : nullptr));
     data->stories = stories;
 
-    // 21-22. Achievements and tips stay empty until their loaders exist; their folders are still counted below.
+    // 21. Gate F, then achievements.
+    bool gate_f = !ValidationIssue::has_errors(issues);
+    auto achievements = std::make_shared<AchievementDatabase>();
+    AchievementValidator achievement_validator(packaged(AchievementValidator::SCHEMA_PATH));
+    append(issues, achievements->load_directory(packaged(ACHIEVEMENT_DIRECTORY), &achievement_validator,
+                                                gate_f ? stories.get() : nullptr, gate_f ? locations.get() : nullptr,
+                                                gate_f ? cards.get() : nullptr, gate_f ? lore.get() : nullptr));
+    data->achievements = achievements;
+
+    // 22. Tips; nothing is passed.
+    auto tips = std::make_shared<TipDatabase>();
+    append(issues, tips->load_directory(packaged(TIPS_DIRECTORY)));
+    data->tips = tips;
 
     // 23. Gate G, then Expeditions.
     bool gate_g = !ValidationIssue::has_errors(issues);

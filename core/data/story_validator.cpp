@@ -9,6 +9,7 @@
 #include "core/data/cutscene_database.h"
 #include "core/data/document_field.h"
 #include "core/data/enemy_database.h"
+#include "core/data/icon_file.h"
 #include "core/data/investigator_database.h"
 #include "core/data/json_schema_validator.h"
 #include "core/data/location_database.h"
@@ -169,10 +170,7 @@ void StoryValidator::check_region(Context& context) {
             context.error(at + ".id",
                           format(DUPLICATE_BOSS, boss.id, files::without_packaged_prefix(first_boss->second)));
         }
-        // The icon names a file: only a plain file name may become part of the path.
-        bool icon_found = files::is_safe_file_name(boss.station_icon) &&
-                          files::is_file(files::packaged(files::join(ICON_DIRECTORY, boss.station_icon + ".svg")));
-        if (!icon_found) {
+        if (!has_icon_file(files::packaged(ICON_DIRECTORY), boss.station_icon)) {
             context.error(at + ".station.icon", format(NOT_AN_ICON, boss.station_icon));
         }
         if (json::text_length(boss.station_place) > static_cast<std::size_t>(MAX_STATION_PLACE)) {

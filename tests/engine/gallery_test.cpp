@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/scene_tree.h"
 #include "engine/window.h"
 #include "platform/files.h"
@@ -10,19 +12,33 @@
 
 namespace quennor::engine {
 
-// The whole gallery against its golden. To look at it in a real window:
+// The whole gallery against its golden, at the design size, at the most common desktop size (shapes, text
+// and the off-screen picture drawn at 1.5 times) and in a window smaller than the design canvas. To look at
+// it in a real window:
 //   SDL_VIDEODRIVER=x11 QUENNOR_SHOW_WINDOW=1 xvfb-run -a ./engine_tests --gtest_filter='EngineGallery*'
-TEST(EngineGalleryTest, DrawsLikeTheGolden) {
+TEST(EngineGalleryTest, DrawsLikeTheGoldenAtEachWindowSize) {
+    struct Case {
+        int width;
+        int height;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {1280, 720, "gallery.png"},
+        {1920, 1080, "gallery_1920x1080.png"},
+        {1100, 800, "gallery_1100x800.png"},
+    };
     files::set_overlay_root(testing::fixture("engine"));
-    {
-        testing::HeadlessViewport viewport;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        testing::HeadlessViewport viewport(true, c.width, c.height);
         ASSERT_TRUE(viewport.has_window());
         testing::build_engine_gallery(viewport.root());
         viewport.step(2);
-        EXPECT_TRUE(testing::matches_golden(viewport.capture(), QUENNOR_ENGINE_GOLDEN_DIR "/gallery.png"));
+        std::string golden = std::string(QUENNOR_ENGINE_GOLDEN_DIR "/") + c.golden;
+        EXPECT_TRUE(testing::matches_golden(viewport.capture(), golden));
         // Drawing the same scene again, with no time passing (the shader moves with time), changes nothing.
         viewport.step(1, 0.0);
-        EXPECT_TRUE(testing::matches_golden(viewport.capture(), QUENNOR_ENGINE_GOLDEN_DIR "/gallery.png"));
+        EXPECT_TRUE(testing::matches_golden(viewport.capture(), golden));
     }
     files::set_overlay_root(std::nullopt);
 }

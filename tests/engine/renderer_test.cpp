@@ -257,6 +257,10 @@ TEST_F(RendererTest, DesignCanvasIsLetterboxedIntoTheWindow) {
     EXPECT_EQ(image.width(), 2560);
     expect_pixel(image, 19, 19, RED);
     expect_pixel(image, 21, 21, BLACK);
+    // Smaller than the design canvas: fewer physical pixels than design pixels.
+    window.set_size(1100, 800);
+    viewport.step();
+    EXPECT_FLOAT_EQ(window.content_scale(), 1100.0f / 1280.0f);
 }
 
 TEST_F(RendererTest, BusyScreenBatchesIntoFewDrawCalls) {
@@ -274,6 +278,208 @@ TEST_F(RendererTest, BusyScreenBatchesIntoFewDrawCalls) {
     const DrawStats& stats = viewport.tree().last_frame_stats();
     EXPECT_LE(stats.draw_calls, 2);
     EXPECT_GT(stats.vertices, 200 * 6);
+}
+
+namespace {
+
+constexpr const char* CASLON = "pkg://assets/fonts/librecaslontext/LibreCaslonText-VF.ttf";
+constexpr const char* SAMPLE = "Health 12, sanity 9: the lamp keeper waits";
+
+// Of the pixels that ink touches (black text on white), the share only partly covered: the soft edge.
+// Text stretched from a smaller rasterisation has far more of them than text rasterised at its size.
+double partly_covered_share(const Image& image, const Rect2& region) {
+    int inked = 0;
+    int partly = 0;
+    for (int y = static_cast<int>(region.position.y); y < static_cast<int>(region.end().y); ++y) {
+        for (int x = static_cast<int>(region.position.x); x < static_cast<int>(region.end().x); ++x) {
+            float coverage = 1.0f - image.pixel(x, y).r;
+            if (coverage > 0.02f) {
+                ++inked;
+                partly += coverage < 0.98f ? 1 : 0;
+            }
+        }
+    }
+    return inked == 0 ? 1.0 : static_cast<double>(partly) / inked;
+}
+
+// The sample at size_px, drawn at 1:1 in a design-size window: what a native rasterisation looks like.
+double native_share(int size_px) {
+    testing::HeadlessViewport viewport;
+    auto font = Font::load(CASLON, size_px);
+    viewport.root().make_child<DrawNode>([font](Canvas& c) {
+        c.draw_rect(Rect2(0, 0, 1280, 720), Color::white());
+        c.draw_string(font, {20, 100}, SAMPLE, BLACK);
+    });
+    viewport.step();
+    return partly_covered_share(viewport.capture(), Rect2(0, 0, 1280, 200));
+}
+
+}  // namespace
+
+// One text run at 24 px drawn where it covers 1.5 or 2 physical pixels per design pixel: in the most common
+// desktop window, zoomed by its node, and inside an off-screen target of twice the scale. Each is as sharp
+// as the same run rasterised natively at 36 or 48 px, not as soft as the 24 px bitmaps stretched.
+TEST(RendererTextTest, TextIsRasterisedAtThePixelSizeItCoversOnItsTarget) {
+    auto font = Font::load(CASLON, 24);
+    ASSERT_NE(font, nullptr);
+    auto page = [font](Canvas& c) {
+        c.draw_rect(Rect2(0, 0, 1280, 720), Color::white());
+        c.draw_string(font, {20, 60}, SAMPLE, BLACK);
+    };
+    double native_36 = native_share(36);
+    double native_48 = native_share(48);
+
+    double window_share = 0.0;
+    double stretched_share = 0.0;
+    {
+        testing::HeadlessViewport viewport(true, 1920, 1080);
+        ASSERT_TRUE(viewport.has_window());
+        viewport.root().make_child<DrawNode>(page);
+        // The same run drawn at the target's own scale of 1, its picture then stretched 1.5 times.
+        auto* target = viewport.root().make_child<RenderTarget>("Stretched");
+        target->set_size_px(640, 100);
+        target->make_child<DrawNode>([font](Canvas& c) {
+            c.draw_rect(Rect2(0, 0, 640, 100), Color::white());
+            c.draw_string(font, {0, 40}, SAMPLE, BLACK);
+        });
+        target->render_once();
+        auto texture = target->texture();
+        viewport.root()
+            .make_child<DrawNode>([texture](Canvas& c) { c.draw_texture_rect(texture, Rect2(20, 300, 640, 100)); })
+            ->set_blend_mode(BlendMode::PREMULTIPLIED);
+        viewport.step();
+        Image image = viewport.capture();
+        ASSERT_EQ(image.width(), 1920);
+        window_share = partly_covered_share(image, Rect2(0, 0, 1920, 200));
+        stretched_share = partly_covered_share(image, Rect2(0, 440, 1920, 170));
+        EXPECT_FLOAT_EQ(viewport.tree().window()->content_scale(), 1.5f);
+    }
+
+    double zoomed_share = 0.0;
+    double target_share = 0.0;
+    {
+        testing::HeadlessViewport viewport;
+        auto* zoomed = viewport.root().make_child<DrawNode>(page);
+        zoomed->set_scale({2, 2});
+        auto* target = viewport.root().make_child<RenderTarget>("Doubled");
+        target->set_size_px(1280, 200);
+        target->set_canvas_transform(Transform2D::scaling({2, 2}));
+        target->make_child<DrawNode>(page);
+        target->render_once();
+        viewport.step();
+        zoomed_share = partly_covered_share(viewport.capture(), Rect2(0, 0, 1280, 200));
+        auto picture = target->read_back();
+        ASSERT_TRUE(picture.has_value());
+        target_share = partly_covered_share(*picture, Rect2(0, 0, 1280, 200));
+    }
+
+    EXPECT_NEAR(window_share, native_36, 0.05);
+    EXPECT_GT(stretched_share, native_36 + 0.2) << "the stretched run should be visibly softer";
+    EXPECT_NEAR(zoomed_share, native_48, 0.05);
+    EXPECT_NEAR(target_share, native_48, 0.05);
+}
+
+TEST(RendererTextTest, SvgIsRenderedAtTheSizeItCoversOnScreenCachedPerSize) {
+    // A disc: its edge is soft only one physical pixel wide when rendered at the size it is drawn at.
+    const char* disc =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32"><circle cx="16" cy="16" r="15" fill="#000"/></svg>)";
+    auto texture = Texture::from_svg_bytes(disc, 32, 32);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->is_vector());
+    EXPECT_EQ(texture->size(), Vec2(32, 32));
+    auto native = Image::from_svg_bytes(disc, 64, 64);
+    ASSERT_TRUE(native.has_value());
+
+    testing::HeadlessViewport viewport;
+    viewport.root().make_child<DrawNode>([](Canvas& c) { c.draw_rect(Rect2(0, 0, 1280, 720), Color::white()); });
+    auto* doubled = viewport.root().make_child<DrawNode>(
+        [texture](Canvas& c) { c.draw_texture_rect(texture, Rect2(0, 0, 32, 32)); });
+    doubled->set_position({100, 100});
+    doubled->set_scale({2, 2});
+    viewport.step();
+    Image image = viewport.capture();
+    // Drawn at 2×: pixel for pixel the SVG rendered at 64 × 64, over white.
+    int worst = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            float expected = 1.0f - native->pixel(x, y).a;
+            worst = std::max(
+                worst, static_cast<int>(std::lround(std::fabs(image.pixel(100 + x, 100 + y).r - expected) * 255)));
+        }
+    }
+    EXPECT_LE(worst, 2);
+    EXPECT_EQ(texture->vector_renderings(), 1u);
+
+    // The same size again reuses its rendering; the design size needs none; only a few sizes are kept.
+    viewport.step();
+    EXPECT_EQ(texture->vector_renderings(), 1u);
+    EXPECT_EQ(texture->at_pixel_size(32, 32), nullptr);
+    auto at_64 = texture->at_pixel_size(64, 64);
+    ASSERT_NE(at_64, nullptr);
+    EXPECT_EQ(at_64->width(), 64);
+    EXPECT_EQ(texture->at_pixel_size(64, 64), at_64);
+    // Stretched one way only: a rendering of its own too.
+    auto wide = texture->at_pixel_size(64, 32);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->size(), Vec2(64, 32));
+    for (int side = 10; side < 20; ++side) {
+        ASSERT_NE(texture->at_pixel_size(side, side), nullptr);
+    }
+    EXPECT_EQ(texture->vector_renderings(), Texture::VECTOR_SIZES_KEPT);
+}
+
+}  // namespace quennor::engine
+
+namespace quennor::engine {
+
+// A 13 px caption in a window below the design size, on lines a whole design pixel apart but a fraction of a
+// physical pixel out of step with each other (and the letterbox offset is fractional too). With pens on the
+// physical grid every line is the same pixels, moved by whole rows; drawn between pixels, each line would be
+// smeared over its rows differently.
+TEST(RendererTextTest, BaselinesSnapToPhysicalPixelsBelowTheDesignSize) {
+    testing::HeadlessViewport viewport(true, 1100, 800);
+    ASSERT_TRUE(viewport.has_window());
+    Window& window = *viewport.tree().window();
+    ASSERT_EQ(window.physical_size(), Vec2(1100, 800)) << "this video driver does not size windows";
+    auto font = Font::load(CASLON, 13);
+    ASSERT_NE(font, nullptr);
+    constexpr int LINES = 5;
+    constexpr float FIRST = 100.0f;
+    constexpr float STEP = 31.0f;
+    viewport.root().make_child<DrawNode>([font](Canvas& c) {
+        c.draw_rect(Rect2(0, 0, 1280, 720), Color::white());
+        for (int i = 0; i < LINES; ++i) {
+            c.draw_string(font, {20, FIRST + STEP * static_cast<float>(i)}, "Caption: Hill 12, lx", BLACK);
+        }
+    });
+    viewport.step();
+    Image image = viewport.capture();
+    float scale = window.content_scale();
+    ASSERT_NE(std::fmod(STEP * scale, 1.0f), 0.0f);
+    ASSERT_LT(font->height() + 2.0f, STEP);
+
+    // The rows of the first line, with a little margin.
+    int top = static_cast<int>(std::floor(FIRST * scale)) - 2;
+    int height = static_cast<int>(std::ceil(font->height() * scale)) + 4;
+    auto max_difference = [&](int shift) {
+        int worst = 0;
+        for (int y = top; y < top + height; ++y) {
+            for (int x = 0; x < 400; ++x) {
+                worst = std::max(worst, static_cast<int>(std::lround(
+                                            std::fabs(image.pixel(x, y).r - image.pixel(x, y + shift).r) * 255)));
+            }
+        }
+        return worst;
+    };
+    for (int i = 1; i < LINES; ++i) {
+        SCOPED_TRACE(i);
+        int nearest = static_cast<int>(std::lround(STEP * static_cast<float>(i) * scale));
+        int best = 255;
+        for (int shift = nearest - 1; shift <= nearest + 1; ++shift) {
+            best = std::min(best, max_difference(shift));
+        }
+        EXPECT_LE(best, 1);
+    }
 }
 
 }  // namespace quennor::engine

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "tests/support/file_operations_override.h"
 #include "tests/support/temp_dir.h"
 
 namespace quennor {
@@ -73,6 +76,63 @@ TEST_F(FilesTest, UserFilesAreWrittenAtomicallyRenamedAndRemoved) {
     EXPECT_TRUE(files::remove("user://save/run.corrupt.json"));
     EXPECT_FALSE(files::remove("user://save/run.corrupt.json"));
     EXPECT_EQ(files::list_dirs("user://"), std::vector<std::string>{"save"});
+}
+
+TEST_F(FilesTest, AFailingWriteStepIsNamedAndLeavesTheOldFileWhole) {
+    using Path = FileOperations::Path;
+    struct Case {
+        const char* name;
+        FileOperations ops;
+        WriteError expected;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"folder", {.make_dirs = [](const Path&) { return false; }}, WriteError::CANT_CREATE_FOLDER});
+    cases.push_back({"open", {.write_file = [](const Path&, std::string_view) { return WriteError::CANT_OPEN; }},
+                     WriteError::CANT_OPEN});
+    // A write that fails half way leaves a partial temporary file behind it.
+    cases.push_back({"write",
+                     {.write_file =
+                          [](const Path& path, std::string_view) {
+                              (void)FileOperations::standard().write_file(path, "par");
+                              return WriteError::CANT_WRITE;
+                          }},
+                     WriteError::CANT_WRITE});
+    cases.push_back({"rename", {.rename = [](const Path&, const Path&) { return false; }}, WriteError::CANT_RENAME});
+    for (auto& entry : cases) {
+        ASSERT_TRUE(files::write_atomic("user://save/run.json", "old"));
+        {
+            testing::FileOperationsOverride failing(std::move(entry.ops));
+            EXPECT_EQ(files::write_whole("user://save/run.json", "new"), entry.expected) << entry.name;
+        }
+        EXPECT_EQ(files::read_text("user://save/run.json"), "old") << entry.name;
+        EXPECT_FALSE(files::exists("user://save/run.json.tmp")) << entry.name;
+    }
+    EXPECT_EQ(files::write_whole("user://save/run.json", "new"), WriteError::OK);
+    EXPECT_EQ(files::read_text("user://save/run.json"), "new");
+    EXPECT_EQ(files::write_whole("pkg://data/a.json", "x"), WriteError::CANT_OPEN);
+    EXPECT_EQ(files::write_whole("", "x"), WriteError::CANT_OPEN);
+}
+
+TEST_F(FilesTest, RenameRemoveAndExistsGoThroughTheInstalledOperations) {
+    ASSERT_TRUE(files::write_atomic("user://a.json", "a"));
+    testing::FileOperationsOverride failing({.exists = [](const FileOperations::Path&) { return false; },
+                                             .rename = [](const FileOperations::Path&,
+                                                          const FileOperations::Path&) { return false; },
+                                             .remove = [](const FileOperations::Path&) { return false; }});
+    EXPECT_FALSE(files::exists("user://a.json"));
+    EXPECT_FALSE(files::rename("user://a.json", "user://b.json"));
+    EXPECT_FALSE(files::remove("user://a.json"));
+    EXPECT_TRUE(std::filesystem::exists(_user.path() / "a.json"));
+}
+
+TEST(WriteErrorTest, EveryCodeHasItsOwnTextInTheSaveMessage) {
+    EXPECT_EQ(write_error::save_failed(WriteError::CANT_OPEN), "Couldn't save the game (can't open the file).");
+    std::set<std::string> texts;
+    for (auto code : {WriteError::OK, WriteError::CANT_CREATE_FOLDER, WriteError::CANT_OPEN, WriteError::CANT_WRITE,
+                      WriteError::CANT_RENAME, WriteError::UNAVAILABLE}) {
+        texts.insert(write_error::text(code));
+    }
+    EXPECT_EQ(texts.size(), 6u);
 }
 
 TEST(FileNameTest, OnlyPlainNamesAreSafe) {

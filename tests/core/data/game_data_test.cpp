@@ -4,12 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/achievements/achievement_database.h"
 #include "core/data/card_database.h"
 #include "core/data/enemy_database.h"
 #include "core/data/location_database.h"
 #include "core/data/lore_database.h"
 #include "core/data/madness_investigation_database.h"
 #include "core/data/story_database.h"
+#include "core/tips/tip_database.h"
 #include "tests/support/content_tree.h"
 #include "tests/support/packaged_root.h"
 
@@ -45,6 +47,8 @@ TEST(GameDataTest, PackagedContentLoadsWithoutAnyIssue) {
     EXPECT_GT(data->cards->size(), 40u);
     EXPECT_GE(data->enemies->size(), 12u);
     EXPECT_EQ(data->stories->size(), 1u);
+    EXPECT_GT(data->achievements->size(), 14);
+    EXPECT_GE(data->tips->size(), 13);
     ASSERT_TRUE(data->balance && data->archive && data->audio && data->licences && data->content_warning);
     ASSERT_TRUE(data->feedback && data->recording && data->update_config);
     for (const auto& illusion : data->madness->illusions()) {
@@ -185,14 +189,8 @@ TEST(GameDataTest, FinalChecksFindUnknownStoriesAndAchievementCardsOutsideTheExp
 }
 
 TEST(GameDataTest, AnAchievementCardInAStartingDeckIsRefused) {
+    // The packaged achievement card, unlocked by its achievement and so clean until a starting deck names it.
     testing::ContentTree tree;
-    Json cards = Json::parse(tree.read("data/cards/neutral.json"));
-    Json prize = cards["cards"][0];
-    prize["id"] = "n_keepers_lamp";
-    prize["unlock_source"] = "achievement:keeper";
-    prize.erase("grey_variant");
-    cards["cards"].push_back(prize);
-    tree.write("data/cards/neutral.json", cards.dump(2));
     std::string investigator_file;
     for (const auto& file : std::filesystem::directory_iterator(tree.root() / "data/investigators")) {
         investigator_file = "data/investigators/" + file.path().filename().string();
