@@ -89,6 +89,12 @@ TEST_F(ExpeditionValidatorTest, RulesOfOneDocument) {
          },
          {at + "map.nodes: the fewest (12) is over the most (8)",
           at + "map.row_width: the fewest (3) is over the most (2)"}},
+        {"pairs whose ends are equal pass",
+         [](Json& e) {
+             e["map"]["row_width"] = {2, 2};
+             e["difficulty"][0]["gold"] = {5, 5};
+         },
+         {}},
         {"a schema issue in the shop keeps the id and map checks but drops the content check",
          [](Json& e) {
              e["shop"]["cards"] = "three";
@@ -212,6 +218,11 @@ TEST_F(ExpeditionValidatorTest, RegionsGiveEachLegWhatItsStationsDeal) {
             at + "region: mere's leg leg_low: weir has no Whisper card to deal",
             at + "region: mere's leg leg_low: weir has no Clue card to deal",
             at + "region: mere's leg leg_low has no spring location (the story's first season)"}));
+    // Regions are looked at only with both the stories and the locations.
+    DataFiles::Documents read = {{files::packaged("data/expeditions/e0.json"), expedition}};
+    const ExpeditionValidator validator;
+    EXPECT_TRUE(validator.validate_documents(read, _tree.data.stories.get(), nullptr, nullptr).empty());
+    EXPECT_TRUE(validator.validate_documents(read, nullptr, nullptr, _tree.data.locations.get()).empty());
     // A schema issue under "acts" leaves the act count out of the region check.
     expedition["acts"][0]["act"] = 3;
     auto flagged = lines({expedition}, true);

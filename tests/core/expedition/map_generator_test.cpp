@@ -27,6 +27,11 @@ ExpeditionMapRules packaged_rules() {
     return rules_in(std::string(QUENNOR_SOURCE_ROOT) + "/data/expeditions/fen_survey.json");
 }
 
+ExpeditionMapRules with_crossings(ExpeditionMapRules rules, int min_crossings) {
+    rules.min_crossings = min_crossings;
+    return rules;
+}
+
 ExpeditionMap generated(const ExpeditionMapRules& rules, std::int64_t seed) {
     Rng rng(seed);
     auto map = MapGenerator::generate_with(rules, rng);
@@ -114,6 +119,12 @@ TEST(MapGeneratorTest, KnownSeedsGiveKnownMaps) {
          "i3,4 w5,4 i6 / f7 r7 f7,8 f9,10 / f11,12 f13,14 s14,13 i14 / r15,16 e16 s16,15 i16,15 / "
          "r17 r17 / b"},
         {packaged_rules(), -3, "f3 i4,5 f5 / r6,7 i6 s7 / w8 i9 / w10,11 s12,11 / f13 e14,15 i15 / r16 r16 r16 / b"},
+        // More crossings than the staircase and the extra routes give: routes are added by the crossing search,
+        // from stations left and right of the routes they cross.
+        {with_crossings(fixture_rules(), 3), 12, "i3,4 f4 f4 / i5 i6,7 / w8,9 e8,9 f9,8 / r10 r10 / b"},
+        {with_crossings(fixture_rules(), 3), 37, "i2,3 w3,2 / i4,6 s5,6 / w7 e8 f9,7 / r10 r10 r10 / b"},
+        {with_crossings(packaged_rules(), 4), 14,
+         "i3,4 i5,3 i5,3 / f6,7 f7,6 i7,8 / f9 f10 s10,11 / e12,14 f13,14 i14 / i15,16 w16 i16 / r17 r17 / b"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(generated(c.rules, c.seed), map_from_text(c.map)) << "seed " << c.seed;
@@ -250,6 +261,18 @@ TEST(MapGeneratorTest, SavedMapsAreCheckedByTheRulesTheGeneratorKeeps) {
         EXPECT_FALSE(MapGenerator::meets_rules(rules, changed)) << c.name;
     }
     EXPECT_FALSE(MapGenerator::meets_rules(base, ExpeditionMap()));
+
+    // Stations listed out of row order: one stands past the boss's row.
+    ExpeditionMap disordered = map;
+    disordered.nodes[0].row = map.row_count();
+    EXPECT_FALSE(MapGenerator::meets_rules(base, disordered));
+
+    // The row before the boss is held to the later rows' width like the others.
+    const ExpeditionMap wide = map_from_text("w2 f3 / f4,5 w5,4 / i6,7 s7,8 / r9 r9 r9 / b");
+    ASSERT_TRUE(MapGenerator::meets_rules(base, wide));
+    ExpeditionMapRules narrow = base;
+    narrow.row_width = {2, 2};
+    EXPECT_FALSE(MapGenerator::meets_rules(narrow, wide));
 }
 
 TEST(MapGeneratorTest, AMapWithoutABranchIsRefused) {
