@@ -123,6 +123,8 @@ TEST(MapGeneratorTest, KnownSeedsGiveKnownMaps) {
         // from stations left and right of the routes they cross.
         {with_crossings(fixture_rules(), 3), 12, "i3,4 f4 f4 / i5 i6,7 / w8,9 e8,9 f9,8 / r10 r10 / b"},
         {with_crossings(fixture_rules(), 3), 37, "i2,3 w3,2 / i4,6 s5,6 / w7 e8 f9,7 / r10 r10 r10 / b"},
+        // The first attempt finds no route left that would cross; the second draws on from where it stopped.
+        {with_crossings(fixture_rules(), 3), 38, "i2,3 i3,4 / f5,6 r6,5 f6,5 / r7 r7 / b"},
         {with_crossings(packaged_rules(), 4), 14,
          "i3,4 i5,3 i5,3 / f6,7 f7,6 i7,8 / f9 f10 s10,11 / e12,14 f13,14 i14 / i15,16 w16 i16 / r17 r17 / b"},
     };
@@ -273,6 +275,12 @@ TEST(MapGeneratorTest, SavedMapsAreCheckedByTheRulesTheGeneratorKeeps) {
     ExpeditionMapRules narrow = base;
     narrow.row_width = {2, 2};
     EXPECT_FALSE(MapGenerator::meets_rules(narrow, wide));
+    // And so is the row after the first.
+    const ExpeditionMap waist = map_from_text("f2 i2 / w3,4 / e5,6 s6,5 / r7 r7 / b");
+    EXPECT_FALSE(MapGenerator::meets_rules(base, waist));
+    ExpeditionMapRules loose = base;
+    loose.row_width = {1, 3};
+    EXPECT_TRUE(MapGenerator::meets_rules(loose, waist));
 }
 
 TEST(MapGeneratorTest, AMapWithoutABranchIsRefused) {
