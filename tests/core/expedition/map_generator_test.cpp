@@ -32,6 +32,15 @@ ExpeditionMapRules with_crossings(ExpeditionMapRules rules, int min_crossings) {
     return rules;
 }
 
+ExpeditionMapRules with_kinds(ExpeditionMapRules rules, const std::map<std::string, ExpeditionKindRule>& changed) {
+    for (auto& [kind, rule] : rules.kinds) {
+        if (auto it = changed.find(kind); it != changed.end()) {
+            rule = it->second;
+        }
+    }
+    return rules;
+}
+
 ExpeditionMap generated(const ExpeditionMapRules& rules, std::int64_t seed) {
     Rng rng(seed);
     auto map = MapGenerator::generate_with(rules, rng);
@@ -125,6 +134,14 @@ TEST(MapGeneratorTest, KnownSeedsGiveKnownMaps) {
         {with_crossings(fixture_rules(), 3), 37, "i2,3 w3,2 / i4,6 s5,6 / w7 e8 f9,7 / r10 r10 r10 / b"},
         // The first attempt finds no route left that would cross; the second draws on from where it stopped.
         {with_crossings(fixture_rules(), 3), 38, "i2,3 i3,4 / f5,6 r6,5 f6,5 / r7 r7 / b"},
+        // A first attempt of four rows has no open station on or after the elite's row; one of five has.
+        {with_kinds(fixture_rules(), {{ExpeditionKindRule::ELITE, {1, 1, 2}}}), 8,
+         "i3,4 i4,3 w4,3 / f5,6 r6,7 / f8,9 f9,8 e9 / r10 r10 / b"},
+        // The maximums run out before every open station has a kind in the first attempt.
+        {with_kinds(fixture_rules(), {{ExpeditionKindRule::INVESTIGATION, {1, 2, 0}},
+                                      {ExpeditionKindRule::FIGHT, {1, 2, 0}},
+                                      {ExpeditionKindRule::WHISPER, {0, 1, 0}}}),
+         37, "i2 f2,3 / f4,5 i5 / r6,7 w6,7 / r8 r8 / b"},
         {with_crossings(packaged_rules(), 4), 14,
          "i3,4 i5,3 i5,3 / f6,7 f7,6 i7,8 / f9 f10 s10,11 / e12,14 f13,14 i14 / i15,16 w16 i16 / r17 r17 / b"},
     };
@@ -167,6 +184,17 @@ TEST(MapGeneratorTest, RulesNoMapCanMeetGiveNoneAfterEveryAttempt) {
         log::Capture capture;
         Rng rng(-8);
         EXPECT_FALSE(MapGenerator::generate_with(rules, rng)) << c.name;
+        if (rules.rows.y == 1) {
+            // Each attempt at the boss alone draws the row count and shuffles the six kinds: exactly 1000
+            // attempts are made, all from the one random source.
+            Rng same(-8);
+            for (int attempt = 0; attempt < MapGenerator::MAX_ATTEMPTS; ++attempt) {
+                (void)same.draw(1, 1);
+                std::vector<int> kinds(std::size(ExpeditionKindRule::ALL));
+                same.shuffle(kinds);
+            }
+            EXPECT_EQ(rng.state(), same.state());
+        }
         EXPECT_EQ(capture.err(),
                   std::vector<std::string>{"MapGenerator: no map met the rules in 1000 attempts (seed -8)"})
             << c.name;
