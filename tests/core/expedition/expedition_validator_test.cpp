@@ -171,6 +171,12 @@ TEST_F(ExpeditionValidatorTest, RulesOfOneDocument) {
          {warn + "between_acts.caption: 81 characters, over 80", warn + "between_acts.choose: 81 characters, over 80",
           warn + "between_acts.go_on: 81 characters, over 80", warn + "between_acts.burn_rule: 81 characters, over 80",
           warn + "between_acts.recoveries[1].rule: 81 characters, over 80"}},
+        {"steady texts of 80 characters with 99 pass",
+         [](Json& e) {
+             e["steady"]["rule"] = "{amount}" + std::string(78, 'x');
+             e["steady"]["caption"] = std::string(78, 'x') + "{amount}";
+         },
+         {}},
         {"steady texts need their amount and fit with 99",
          [](Json& e) {
              e["steady"]["rule"] = "Restore Sanity.";
