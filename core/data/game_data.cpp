@@ -63,6 +63,8 @@ GameData::GameData()
       sounds(std::make_shared<SoundManifest>(packaged(SoundManifest::PATH))) {}
 
 std::shared_ptr<const GameData> GameData::load_all() {
+    // Every validator builds its own manifests and schemas; within this load each file is parsed once.
+    DataFiles::ReadCache read_once;
     auto data = std::make_shared<GameData>();
     Issues& issues = data->issues;
     const std::string manifest = packaged(SoundManifest::PATH);
