@@ -1,13 +1,14 @@
 #include "platform/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
+#include <vector>
 
 namespace quennor::json {
 namespace {
-
-struct TooDeep {};
 
 // The line on which the first open bracket beyond MAX_DEPTH stands. Only called once the parser has read that
 // far without a syntax error, so the bracket count outside strings is exact.
@@ -43,16 +44,10 @@ int line_of_excess_depth(std::string_view text) {
     return line;
 }
 
-int line_at_byte(std::string_view text, std::size_t byte) {
-    // nlohmann counts the byte it stopped on from 1.
-    std::size_t end = byte == 0 ? 0 : std::min(byte - 1, text.size());
-    int line = 1;
-    for (std::size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-        }
-    }
-    return line;
+// The line of the byte at a zero-based offset.
+int line_at_offset(std::string_view text, std::size_t offset) {
+    auto end = text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size()));
+    return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
 }
 
 // "[json.exception.parse_error.101] parse error at line 3, column 4: syntax error ..." -> "syntax error ...".
@@ -69,38 +64,209 @@ std::string plain_message(const std::string& what) {
     return message;
 }
 
+// Builds the document from the parser's events. It refuses to open a container beyond MAX_DEPTH at the
+// moment the bracket is read, and it finds the members of large objects through an index: ordered_json's own
+// insertion looks every key up linearly, which makes one object of n members cost n² comparisons.
+class DocumentBuilder {
+public:
+    explicit DocumentBuilder(Json& root) : _root(root) {}
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool value) { return put(value); }
+    bool number_integer(Json::number_integer_t value) { return put(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return put(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t& /*text*/) { return put(value); }
+    bool string(Json::string_t& value) { return put(std::move(value)); }
+    bool binary(Json::binary_t& value) { return put(Json::binary(std::move(value))); }
+    bool start_object(std::size_t /*size*/) { return open(Json::object()); }
+    bool start_array(std::size_t /*size*/) { return open(Json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(Json::string_t& name) {
+        Frame& frame = _frames.back();
+        auto& members = frame.container->get_ref<Json::object_t&>();
+        auto& list = static_cast<Json::object_t::Container&>(members);
+        if (frame.index.empty() && list.size() < INDEX_FROM) {
+            for (auto& member : list) {
+                if (member.first == name) {
+                    _member = &member.second;  // a repeated key keeps its first place and takes the last value
+                    return true;
+                }
+            }
+        } else {
+            if (frame.index.empty()) {
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    frame.index.emplace(list[i].first, i);
+                }
+            }
+            auto [found, inserted] = frame.index.try_emplace(name, list.size());
+            if (!inserted) {
+                _member = &list[found->second].second;
+                return true;
+            }
+        }
+        list.emplace_back(std::move(name), nullptr);
+        _member = &list.back().second;
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string& /*last_token*/, const Json::exception& error) {
+        _error_position = position;
+        _error_message = plain_message(error.what());
+        return false;
+    }
+
+    [[nodiscard]] bool too_deep() const { return _too_deep; }
+    // The parser's count of bytes read when it stopped, and its message.
+    [[nodiscard]] std::size_t error_position() const { return _error_position; }
+    [[nodiscard]] const std::string& error_message() const { return _error_message; }
+
+private:
+    static constexpr std::size_t INDEX_FROM = 16;
+
+    struct Frame {
+        Json* container = nullptr;
+        std::unordered_map<std::string, std::size_t> index;  // built once the object has INDEX_FROM members
+    };
+
+    // The place the next value goes: the root, the end of the open array, or the member just named.
+    template <typename Value>
+    Json* place(Value&& value) {
+        if (_frames.empty()) {
+            _root = Json(std::forward<Value>(value));
+            return &_root;
+        }
+        Json& container = *_frames.back().container;
+        if (container.is_array()) {
+            auto& elements = container.get_ref<Json::array_t&>();
+            elements.emplace_back(std::forward<Value>(value));
+            return &elements.back();
+        }
+        *_member = Json(std::forward<Value>(value));
+        return _member;
+    }
+
+    template <typename Value>
+    bool put(Value&& value) {
+        place(std::forward<Value>(value));
+        return true;
+    }
+
+    bool open(Json empty) {
+        if (_frames.size() >= static_cast<std::size_t>(MAX_DEPTH)) {
+            _too_deep = true;
+            return false;
+        }
+        _frames.push_back(Frame{place(std::move(empty)), {}});
+        return true;
+    }
+
+    bool close() {
+        _frames.pop_back();
+        return true;
+    }
+
+    Json& _root;
+    std::vector<Frame> _frames;
+    Json* _member = nullptr;
+    bool _too_deep = false;
+    std::size_t _error_position = 0;
+    std::string _error_message;
+};
+
 }  // namespace
 
 std::optional<Json> parse(std::string_view text, ParseError* error) {
-    auto guard = [](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-            depth >= MAX_DEPTH) {
-            throw TooDeep{};
-        }
-        return true;
-    };
-    try {
-        return Json::parse(text.begin(), text.end(), guard);
-    } catch (const TooDeep&) {
-        if (error) {
+    Json result;
+    DocumentBuilder builder(result);
+    const bool parsed = Json::sax_parse(text.data(), text.data() + text.size(), &builder,
+                                        nlohmann::detail::input_format_t::json, true, false);
+    // The parser takes a NUL byte for the end of the text, so a document followed by a NUL and anything at
+    // all would read as complete. A raw NUL is never valid JSON: it is the error unless the parser failed
+    // before reaching it.
+    const std::size_t nul = text.find('\0');
+    const bool stopped_at_nul =
+        nul != std::string_view::npos && (parsed || (!builder.too_deep() && builder.error_position() > nul));
+    if (parsed && !stopped_at_nul) {
+        return result;
+    }
+    if (error) {
+        if (stopped_at_nul) {
+            *error = ParseError{line_at_offset(text, nul), NUL_BYTE_MESSAGE};
+        } else if (builder.too_deep()) {
             *error = ParseError{line_of_excess_depth(text), TOO_DEEP_MESSAGE};
-        }
-    } catch (const Json::parse_error& e) {
-        if (error) {
-            *error = ParseError{line_at_byte(text, e.byte), plain_message(e.what())};
-        }
-    } catch (const Json::exception& e) {
-        if (error) {
-            *error = ParseError{1, plain_message(e.what())};
+        } else {
+            // The parser counts the byte it stopped on from 1.
+            std::size_t position = builder.error_position();
+            *error = ParseError{line_at_offset(text, position == 0 ? 0 : position - 1),
+                                escape_invalid_utf8(builder.error_message())};
         }
     }
     return std::nullopt;
 }
 
 namespace {
+// A valid UTF-8 sequence's length at `at`, or 0 when the byte there starts none (stray continuation bytes,
+// overlong forms, surrogates and code points beyond U+10FFFF included).
+std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
+    auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const unsigned lead = byte(at);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (byte(at + 1) < low || byte(at + 1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(at + i) & 0xC0u) != 0x80u) {
+            return 0;
+        }
+    }
+    return length;
+}
+}  // namespace
+
+std::string escape_invalid_utf8(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (std::size_t length = utf8_sequence_length(text, i)) {
+            escaped.append(text.substr(i, length));
+            i += length;
+        } else {
+            static constexpr char HEX[] = "0123456789ABCDEF";
+            auto b = static_cast<unsigned char>(text[i]);
+            escaped += "\\x";
+            escaped += HEX[b >> 4];
+            escaped += HEX[b & 0xF];
+            ++i;
+        }
+    }
+    return escaped;
+}
+
+namespace {
 // nlohmann::json (std::map) sorts keys; converting an ordered value through it gives sorted output.
+// Text that is not valid UTF-8 is printed with replacement characters rather than refused.
 nlohmann::json sorted_copy(const Json& value) {
-    return nlohmann::json::parse(value.dump());
+    return nlohmann::json::parse(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 }  // namespace
 

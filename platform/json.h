@@ -17,13 +17,15 @@ namespace json {
 // Deeper documents are refused so that no recursive walk (copy, compare, dump, validation) can exhaust the stack.
 inline constexpr int MAX_DEPTH = 256;
 inline constexpr const char* TOO_DEEP_MESSAGE = "nesting deeper than 256 levels";
+inline constexpr const char* NUL_BYTE_MESSAGE = "syntax error: a raw NUL byte is not allowed in JSON text";
 
 struct ParseError {
     int line = 1;         // 1-based line of the syntax error
     std::string message;  // the parser's description, without its own position prefix
 };
 
-// Parses a whole text. On failure returns nullopt and fills `error` when given.
+// Parses the whole text (a NUL byte does not end it) in time linear in its length. On failure returns nullopt
+// and fills `error` when given.
 [[nodiscard]] std::optional<Json> parse(std::string_view text, ParseError* error = nullptr);
 
 // Indented (4 spaces) with the keys of every object sorted; the form user data files are written in.
@@ -43,6 +45,9 @@ struct ParseError {
 // 64-bit numbers travel as decimal text ("-42"); nullopt unless the whole text is such a number in range.
 [[nodiscard]] std::optional<std::int64_t> int64_from_text(std::string_view text);
 [[nodiscard]] std::string int64_to_text(std::int64_t value);
+
+// The text with every byte that is not part of a valid UTF-8 sequence written as a \xFF escape; valid text unchanged.
+[[nodiscard]] std::string escape_invalid_utf8(std::string_view text);
 
 // Number of Unicode code points of UTF-8 text (a stray byte counts as one).
 [[nodiscard]] std::size_t text_length(std::string_view utf8);

@@ -3,6 +3,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <mutex>
+
 namespace quennor {
 namespace {
 // Enough for any pattern our content uses; bounds the work a hostile subject can cause.
@@ -18,22 +20,26 @@ struct Regex::Compiled {
     }
 };
 
+struct Regex::Anchored {
+    std::once_flag once;
+    std::shared_ptr<const Compiled> compiled;  // null when the anchored form does not compile
+};
+
 namespace {
 
 std::shared_ptr<const Regex::Compiled> make(std::string_view pattern, uint32_t extra_options, std::string* error);
 
 }  // namespace
 
-Regex::Regex(std::string pattern, std::shared_ptr<const Compiled> compiled, std::shared_ptr<const Compiled> anchored)
-    : _pattern(std::move(pattern)), _compiled(std::move(compiled)), _anchored(std::move(anchored)) {}
+Regex::Regex(std::string pattern, std::shared_ptr<const Compiled> compiled)
+    : _pattern(std::move(pattern)), _compiled(std::move(compiled)), _anchored(std::make_shared<Anchored>()) {}
 
 std::optional<Regex> Regex::compile(std::string_view pattern, std::string* error) {
     auto compiled = make(pattern, 0, error);
     if (!compiled) {
         return std::nullopt;
     }
-    auto anchored = make(pattern, PCRE2_ANCHORED | PCRE2_ENDANCHORED, nullptr);
-    return Regex(std::string(pattern), std::move(compiled), std::move(anchored));
+    return Regex(std::string(pattern), std::move(compiled));
 }
 
 bool Regex::search(std::string_view subject) const {
@@ -41,7 +47,10 @@ bool Regex::search(std::string_view subject) const {
 }
 
 bool Regex::full_match(std::string_view subject) const {
-    return _anchored && run(*_anchored, subject);
+    // Most patterns are only ever searched, so the second compilation waits until it is needed.
+    std::call_once(_anchored->once,
+                   [this] { _anchored->compiled = make(_pattern, PCRE2_ANCHORED | PCRE2_ENDANCHORED, nullptr); });
+    return _anchored->compiled && run(*_anchored->compiled, subject);
 }
 
 bool Regex::run(const Compiled& compiled, std::string_view subject) const {
@@ -61,7 +70,7 @@ std::shared_ptr<const Regex::Compiled> make(std::string_view pattern, uint32_t e
     int error_code = 0;
     PCRE2_SIZE error_offset = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                     PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | extra_options, &error_code,
+                                     PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_DOLLAR_ENDONLY | extra_options, &error_code,
                                      &error_offset, nullptr);
     if (!code) {
         if (error) {

@@ -9,6 +9,8 @@
 
 namespace quennor {
 
+// "$" matches only at the very end of the subject, as in JSON Schema's (ECMA-262) patterns: "^[a-z]+$" does
+// not accept "abc\n".
 class Regex {
 public:
     // nullopt when the pattern does not compile; `error` then says why.
@@ -22,14 +24,15 @@ public:
     [[nodiscard]] const std::string& pattern() const { return _pattern; }
 
     struct Compiled;  // the compiled PCRE2 code, shared between copies
+    struct Anchored;  // the whole-subject form, compiled on the first full_match and shared between copies
 
 private:
-    Regex(std::string pattern, std::shared_ptr<const Compiled> compiled, std::shared_ptr<const Compiled> anchored);
+    Regex(std::string pattern, std::shared_ptr<const Compiled> compiled);
     bool run(const Compiled& compiled, std::string_view subject) const;
 
     std::string _pattern;
     std::shared_ptr<const Compiled> _compiled;
-    std::shared_ptr<const Compiled> _anchored;
+    std::shared_ptr<Anchored> _anchored;
 };
 
 }  // namespace quennor

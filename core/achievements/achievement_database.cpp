@@ -55,7 +55,7 @@ std::vector<std::string> AchievementDatabase::lore_ids_in_directory(const std::s
     std::vector<std::string> ids;
     Issues ignored;
     for (const auto& path : DataFiles::list_json_files(dir_path, ignored)) {
-        auto document = DataFiles::read_json(path, ignored);
+        auto document = DataFiles::read_shared(path, ignored);
         if (!document || !document->is_object()) {
             continue;
         }

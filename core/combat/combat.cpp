@@ -7,6 +7,8 @@
 #include "core/data/card_database.h"
 #include "core/data/enemy_database.h"
 #include "core/data/game_data.h"
+#include "core/data/location_card_data.h"
+#include "core/investigation/pocket_use_resolver.h"
 #include "core/run_state.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -40,6 +42,7 @@ Combat::Combat(RunState& run, const CardDatabase& db, const BalanceData& balance
       _db(&db),
       _balance(balance),
       _intents(IntentResolver::create_default()),
+      _pocket_uses(PocketUseResolver::create_default()),
       _win(win),
       _survive_turns(survive_turns) {
     std::vector<EnemyRef> enemies;
@@ -171,6 +174,30 @@ PlayResult Combat::play_card(const CardRef& card, const EnemyRef& target) {
         end(Outcome::WON);
     }
     return result;
+}
+
+PlayResult Combat::use_pocket(const CardRef& target) {
+    if (auto refusal = phase_refusal()) {
+        return *refusal;
+    }
+    const auto item = _run->pocket();
+    if (!item) {
+        return PlayResult::refused(PlayResult::Refusal::POCKET_EMPTY, PlayResult::POCKET_EMPTY_MESSAGE);
+    }
+    PlayResult result = _pocket_uses->handler_for(*item).use_in_combat(*this, *item, target);
+    if (!result.played()) {
+        return result;
+    }
+    _run->take_pocket();
+    pocket_used.emit(item);
+    return result;
+}
+
+std::vector<CardRef> Combat::pocket_targets() const {
+    if (_phase != Phase::PLAYER || !_run->pocket()) {
+        return {};
+    }
+    return _pocket_uses->handler_for(*_run->pocket()).targets_in_combat(*this);
 }
 
 bool Combat::end_turn() {

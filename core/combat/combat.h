@@ -27,6 +27,8 @@ namespace quennor {
 class CardDatabase;
 class EnemyData;
 class GameData;
+class LocationItemData;
+class PocketUseResolver;
 class RunState;
 
 class Combat : public ConnectionOwner {
@@ -57,6 +59,10 @@ public:
     [[nodiscard]] PlayResult can_play(const CardRef& card, const EnemyRef& target = nullptr) const;
     PlayResult play_card(const CardRef& card, const EnemyRef& target = nullptr);
     bool end_turn();
+    // Uses the Pocket item; `target` is a hand card, or null for a use without a target.
+    PlayResult use_pocket(const CardRef& target = nullptr);
+    // Empty outside the player's turn or with an empty Pocket; a null entry stands for no target.
+    [[nodiscard]] std::vector<CardRef> pocket_targets() const;
     [[nodiscard]] int preview_damage(const CardRef& card, const EnemyRef& enemy) const;
     [[nodiscard]] PlayerPreview preview_player(const CardRef& card, const EnemyRef& target = nullptr) const;
     // Ends the fight without a signal: for a fight that could not start.
@@ -86,6 +92,7 @@ public:
     Signal<const EnemyRef&> enemy_added;
     Signal<> enemies_cleared;
     Signal<Outcome> combat_ended;
+    Signal<const std::shared_ptr<const LocationItemData>&> pocket_used;  // once the Pocket is empty
 
 private:
     void watch(const EnemyRef& enemy);
@@ -102,6 +109,7 @@ private:
     std::unique_ptr<CombatContext> _context;
     std::unique_ptr<CardPlay> _card_play;
     std::shared_ptr<IntentResolver> _intents;
+    std::shared_ptr<const PocketUseResolver> _pocket_uses;
     WinCondition _win;
     int _survive_turns;
     int _key_index = -1;

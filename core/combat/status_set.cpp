@@ -39,15 +39,19 @@ void StatusSet::apply(const std::string& status, int amount, bool fresh) {
         return;
     }
     Entry* entry = find(status);
+    // Stacks count turns; both counts saturate rather than wrap if content ever piles up absurd amounts, and a
+    // status already at the ceiling changes nothing and announces nothing.
+    constexpr int CEILING = std::numeric_limits<int>::max();
+    const int added = std::min(amount, CEILING - (entry ? entry->stacks : 0));
+    if (added == 0) {
+        return;
+    }
     if (!entry) {
         _entries.push_back({status, 0, 0});
         entry = &_entries.back();
     }
-    // Stacks count turns; saturate rather than wrap if content ever piles up absurd amounts.
-    const int room = std::numeric_limits<int>::max() - entry->stacks;
-    const int added = std::min(amount, room);
     if (fresh) {
-        entry->fresh += added;
+        entry->fresh += std::min(added, CEILING - entry->fresh);
     }
     const int old_stacks = entry->stacks;
     entry->stacks += added;
@@ -122,11 +126,14 @@ void StatusSet::restore(const Json& saved_list) {
             ++index;
             continue;
         }
-        Entry entry{status, static_cast<int>(*stacks), 0};
-        if (saved.contains("fresh")) {
-            if (auto fresh = json::whole_number(saved["fresh"], 1, INT32_MAX)) {
-                entry.fresh = static_cast<int>(*fresh);
-            }
+        const int count = static_cast<int>(*stacks);
+        Entry entry{status, count, 0};
+        // Fresh stacks are a part of the stacks: a saved count above them is kept to the stacks.
+        static const Json ABSENT;
+        const Json& fresh = saved.contains("fresh") ? saved["fresh"] : ABSENT;
+        if (json::is_whole(fresh) && fresh.get<double>() >= 1.0) {
+            auto within = json::whole_number(fresh, 1, count);
+            entry.fresh = within ? static_cast<int>(*within) : count;
         }
         _entries.push_back(std::move(entry));
         ++index;

@@ -7,11 +7,11 @@ namespace quennor {
 
 ArtManifest::ArtManifest(const std::string& path, Issues* issues) : _path(path) {
     Issues own;
-    auto document = DataFiles::read_json(path, own);
+    auto document = DataFiles::read_shared(path, own);
     if (document && document->is_object()) {
         auto assets = document->find("assets");
         if (assets != document->end() && assets->is_object()) {
-            _assets = std::make_shared<const Json>(*assets);
+            _assets = std::shared_ptr<const Json>(document, &*assets);  // shares the document rather than copying
         }
     }
     if (document && !_assets) {

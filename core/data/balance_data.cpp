@@ -15,7 +15,7 @@ std::shared_ptr<const BalanceData> BalanceData::load_from_file(const std::string
         return nullptr;
     }
     Issues reread;
-    auto document = DataFiles::read_json(path, reread);
+    auto document = DataFiles::read_shared(path, reread);
     if (!document || !reread.empty()) {
         // The file changed or vanished between the check and the read.
         issues.insert(issues.end(), reread.begin(), reread.end());

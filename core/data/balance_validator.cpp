@@ -15,7 +15,7 @@ BalanceValidator::BalanceValidator(const std::string& schema_path) {
 
 Issues BalanceValidator::validate_file(const std::string& path, const CardDatabase* card_db) const {
     Issues issues = _setup_issues;
-    auto document = DataFiles::read_json(path, issues);
+    auto document = DataFiles::read_shared(path, issues);
     if (!_schema || !issues.empty() || !document) {
         return issues;
     }

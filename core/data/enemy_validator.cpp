@@ -49,7 +49,7 @@ Issues EnemyValidator::validate_documents(const DataFiles::Documents& documents,
         if (!document.is_object() || flagged.has("")) {
             continue;
         }
-        auto error = [&](const std::string& path, const std::string& message) {
+        auto error = [&issues, &file = file, &label](const std::string& path, const std::string& message) {
             issues.push_back(ValidationIssue::make_error(file, label, path, message));
         };
         if (id.is_string() && !flagged.has("id")) {

@@ -1,10 +1,14 @@
 #include "core/data/json_schema_validator.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
+#include "core/data/data_files.h"
 #include "platform/format.h"
 
 namespace quennor {
@@ -24,13 +28,26 @@ constexpr std::array<std::string_view, 7> TYPE_NAMES = {"string", "integer", "nu
 // value is a loop; validation stops following such a chain after this many steps.
 constexpr int MAX_REF_CHAIN = 64;
 
-bool is_keyword(std::string_view key) {
-    for (auto keyword : KEYWORDS) {
-        if (keyword == key) {
-            return true;
+std::optional<std::size_t> keyword_index(std::string_view key) {
+    static const std::unordered_map<std::string_view, std::size_t> places = [] {
+        std::unordered_map<std::string_view, std::size_t> all;
+        for (std::size_t i = 0; i < KEYWORDS.size(); ++i) {
+            all.emplace(KEYWORDS[i], i);
+        }
+        return all;
+    }();
+    auto found = places.find(key);
+    return found == places.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+}
+
+// The place of a keyword in a schema's keyword table, worked out while compiling.
+consteval std::size_t slot(std::string_view keyword) {
+    for (std::size_t i = 0; i < KEYWORDS.size(); ++i) {
+        if (KEYWORDS[i] == keyword) {
+            return i;
         }
     }
-    return false;
+    throw "not a supported keyword";
 }
 
 bool is_type_name(std::string_view name) {
@@ -50,10 +67,6 @@ const Json* member(const Json& object, std::string_view key) {
     return it == object.end() ? nullptr : &*it;
 }
 
-std::string child_path(const std::string& path, const std::string& name) {
-    return path.empty() ? name : path + "." + name;
-}
-
 // Bounds and counts in messages are written the way values are.
 std::string bound_text(const Json& bound) {
     return JsonSchemaValidator::format_value(bound);
@@ -69,13 +82,99 @@ long double as_long_double(const Json& number) {
     return static_cast<long double>(number.get<double>());
 }
 
+// One pointer step with "~1" read as "/" and "~0" as "~", in a single pass over the step's own text, so that
+// what one escape produced is never read as part of another ("~01" names "~1", "~00" names "~0").
+std::string unescaped_step(std::string_view step) {
+    std::string name;
+    name.reserve(step.size());
+    for (std::size_t i = 0; i < step.size(); ++i) {
+        if (step[i] == '~' && i + 1 < step.size() && (step[i + 1] == '0' || step[i + 1] == '1')) {
+            name += step[i + 1] == '1' ? '/' : '~';
+            ++i;
+        } else {
+            name += step[i];
+        }
+    }
+    return name;
+}
+
+// A total order that agrees with values_equal (0 exactly when equal): numbers by value whatever their form, then
+// by kind, then by content; object members are compared in key order.
+int compare_values(const Json& a, const Json& b) {
+    if (a.is_number() && b.is_number()) {
+        long double x = as_long_double(a);
+        long double y = as_long_double(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    auto rank = [](const Json& v) { return v.is_number() ? -1 : static_cast<int>(v.type()); };
+    if (rank(a) != rank(b)) {
+        return rank(a) < rank(b) ? -1 : 1;
+    }
+    if (a.is_string()) {
+        int order = a.get_ref<const std::string&>().compare(b.get_ref<const std::string&>());
+        return order < 0 ? -1 : order > 0 ? 1 : 0;
+    }
+    if (a.is_boolean()) {
+        return a.get<bool>() == b.get<bool>() ? 0 : a.get<bool>() ? 1 : -1;
+    }
+    if (a.is_array()) {
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            if (int order = compare_values(a[i], b[i])) {
+                return order;
+            }
+        }
+        return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+    }
+    if (a.is_object()) {
+        if (a.size() != b.size()) {
+            return a.size() < b.size() ? -1 : 1;
+        }
+        auto sorted_members = [](const Json& object) {
+            std::vector<std::pair<const std::string*, const Json*>> members;
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                members.emplace_back(&it.key(), &it.value());
+            }
+            std::sort(members.begin(), members.end(), [](const auto& x, const auto& y) { return *x.first < *y.first; });
+            return members;
+        };
+        auto left = sorted_members(a);
+        auto right = sorted_members(b);
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            if (*left[i].first != *right[i].first) {
+                return *left[i].first < *right[i].first ? -1 : 1;
+            }
+        }
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            if (int order = compare_values(*left[i].second, *right[i].second)) {
+                return order;
+            }
+        }
+        return 0;
+    }
+    return a == b ? 0 : a < b ? -1 : 1;  // null, and binary values that JSON text never holds
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::shared_ptr<const Json>> shared(std::vector<Json> documents) {
+    std::vector<std::shared_ptr<const Json>> all;
+    all.reserve(documents.size());
+    for (auto& document : documents) {
+        all.push_back(std::make_shared<const Json>(std::move(document)));
+    }
+    return all;
+}
+
 }  // namespace
 
 JsonSchemaValidator::JsonSchemaValidator(Json root, std::vector<Json> others)
-    : _root(std::make_shared<const Json>(std::move(root))) {
-    for (auto& other : others) {
-        _others.push_back(std::make_shared<const Json>(std::move(other)));
-    }
+    : JsonSchemaValidator(std::make_shared<const Json>(std::move(root)), shared(std::move(others))) {}
+
+JsonSchemaValidator::JsonSchemaValidator(std::shared_ptr<const Json> root,
+                                         std::vector<std::shared_ptr<const Json>> others)
+    : _root(std::move(root)), _others(std::move(others)) {
     auto register_document = [this](const Json& document) {
         if (const Json* id = member(document, "$id"); id && id->is_string()) {
             _documents.emplace(id->get<std::string>(), &document);
@@ -105,12 +204,18 @@ void JsonSchemaValidator::examine(const Json& schema, const Json& document, cons
     if (depth > json::MAX_DEPTH) {
         return;  // the parser never hands out deeper documents
     }
+    Keywords& table = _keywords.try_emplace(&schema).first->second;
+    table.fill(nullptr);
     for (auto it = schema.begin(); it != schema.end(); ++it) {
         const std::string& key = it.key();
         const Json& argument = it.value();
-        if (!is_keyword(key)) {
+        const auto keyword = keyword_index(key);
+        if (keyword) {
+            table[*keyword] = &argument;
+        }
+        if (!keyword) {
             _schema_errors.push_back(format("%s: unsupported keyword \"%s\"", location, key));
-        } else if (key == "$defs" || key == "properties") {
+        } else if (*keyword == slot("$defs") || *keyword == slot("properties")) {
             if (!argument.is_object()) {
                 _schema_errors.push_back(format("%s/%s: schema must be an object", location, key));
                 continue;
@@ -118,9 +223,9 @@ void JsonSchemaValidator::examine(const Json& schema, const Json& document, cons
             for (auto sub = argument.begin(); sub != argument.end(); ++sub) {
                 examine(sub.value(), document, location + "/" + key + "/" + sub.key(), depth + 1);
             }
-        } else if (key == "items" || key == "if" || key == "then") {
+        } else if (*keyword == slot("items") || *keyword == slot("if") || *keyword == slot("then")) {
             examine(argument, document, location + "/" + key, depth + 1);
-        } else if (key == "allOf") {
+        } else if (*keyword == slot("allOf")) {
             if (!argument.is_array()) {
                 _schema_errors.push_back(format("%s/allOf: schema must be an object", location));
                 continue;
@@ -128,11 +233,11 @@ void JsonSchemaValidator::examine(const Json& schema, const Json& document, cons
             for (std::size_t i = 0; i < argument.size(); ++i) {
                 examine(argument[i], document, location + "/allOf/" + std::to_string(i), depth + 1);
             }
-        } else if (key == "additionalProperties") {
+        } else if (*keyword == slot("additionalProperties")) {
             if (!argument.is_boolean()) {
                 _schema_errors.push_back(format("%s: only boolean additionalProperties is supported", location));
             }
-        } else if (key == "type") {
+        } else if (*keyword == slot("type")) {
             bool usable = false;
             if (argument.is_string()) {
                 usable = is_type_name(argument.get<std::string>());
@@ -145,9 +250,10 @@ void JsonSchemaValidator::examine(const Json& schema, const Json& document, cons
             if (!usable) {
                 _schema_errors.push_back(format("%s: unsupported type %s", location, json::print_compact(argument)));
             }
-        } else if (key == "$ref") {
+        } else if (*keyword == slot("$ref")) {
             std::string reference = argument.is_string() ? argument.get<std::string>() : json::print_compact(argument);
             auto resolved = argument.is_string() ? resolve(reference, document) : std::nullopt;
+            _references.try_emplace(&argument, resolved);
             if (!resolved) {
                 _schema_errors.push_back(format("%s: cannot resolve $ref \"%s\"", location, reference));
                 continue;
@@ -187,7 +293,7 @@ void JsonSchemaValidator::examine(const Json& schema, const Json& document, cons
                 _schema_errors.push_back(
                     format("%s: $ref \"%s\" leads back here without reaching into the value", location, reference));
             }
-        } else if (key == "pattern") {
+        } else if (*keyword == slot("pattern")) {
             std::string text = argument.is_string() ? argument.get<std::string>() : json::print_compact(argument);
             if (!argument.is_string() || !pattern(text)) {
                 _schema_errors.push_back(format("%s: invalid pattern \"%s\"", location, text));
@@ -230,14 +336,8 @@ std::optional<JsonSchemaValidator::Resolved> JsonSchemaValidator::resolve(const 
     std::size_t start = 1;
     while (true) {
         auto end = pointer.find('/', start);
-        std::string step = pointer.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        for (std::size_t at; (at = step.find("~1")) != std::string::npos;) {
-            step.replace(at, 2, "/");
-        }
-        for (std::size_t at; (at = step.find("~0")) != std::string::npos;) {
-            step.replace(at, 2, "~");
-        }
-        current = member(*current, step);
+        std::string_view step = std::string_view(pointer).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        current = member(*current, unescaped_step(step));
         if (!current) {
             return std::nullopt;
         }
@@ -252,170 +352,252 @@ std::optional<JsonSchemaValidator::Resolved> JsonSchemaValidator::resolve(const 
 const Regex* JsonSchemaValidator::pattern(const std::string& text) const {
     auto it = _patterns.find(text);
     if (it == _patterns.end()) {
-        it = _patterns.emplace(text, Regex::compile(text)).first;
+        // Schemas loaded together share their id patterns; each is compiled once per load.
+        auto compiled =
+            DataFiles::built_once<std::optional<Regex>>("pattern", text, [&] { return Regex::compile(text); });
+        it = _patterns.emplace(text, *compiled).first;
     }
     return it->second ? &*it->second : nullptr;
 }
 
+const JsonSchemaValidator::Keywords& JsonSchemaValidator::keywords(const Json& schema, Keywords& scratch) const {
+    static_assert(KEYWORDS.size() == KEYWORD_COUNT);
+    if (auto known = _keywords.find(&schema); known != _keywords.end()) {
+        return known->second;
+    }
+    scratch.fill(nullptr);
+    for (auto it = schema.begin(); it != schema.end(); ++it) {
+        if (auto index = keyword_index(it.key())) {
+            scratch[*index] = &it.value();
+        }
+    }
+    return scratch;
+}
+
 Issues JsonSchemaValidator::validate(const Json& value) const {
     Issues issues;
-    check(value, *_root, *_root, "", issues, 0);
+    check(value, *_root, *_root, Path{}, &issues, 0);
     return issues;
 }
 
-void JsonSchemaValidator::check(const Json& value, const Json& schema, const Json& document,
-                                const std::string& path, Issues& issues, int ref_chain) const {
+std::string JsonSchemaValidator::Path::text() const {
+    if (!parent) {
+        return "";
+    }
+    std::string above = parent->text();
+    if (!key) {
+        return above + "[" + std::to_string(index) + "]";
+    }
+    return above.empty() ? *key : above + "." + *key;
+}
+
+bool JsonSchemaValidator::check(const Json& value, const Json& schema, const Json& document, const Path& path,
+                                Issues* issues, int ref_chain) const {
     if (!schema.is_object() || ref_chain > MAX_REF_CHAIN) {
-        return;
+        return true;
     }
-    auto add = [&](std::string message) { issues.push_back(ValidationIssue::make_error("", "", path, message)); };
+    bool passed = true;
+    // The message is only written when someone keeps it; a probe stops at the first failure.
+    auto fail = [&](auto&& message) {
+        passed = false;
+        if (issues) {
+            issues->push_back(ValidationIssue::make_error("", "", path.text(), message()));
+        }
+    };
+    auto probe_failed = [&] { return !passed && !issues; };
+    Keywords scratch;
+    const Keywords& k = keywords(schema, scratch);
 
-    if (const Json* ref = member(schema, "$ref"); ref && ref->is_string()) {
-        if (auto target = resolve(ref->get<std::string>(), document); target && target->schema->is_object()) {
-            check(value, *target->schema, *target->document, path, issues, ref_chain + 1);
+    if (const Json* ref = k[slot("$ref")]; ref && ref->is_string()) {
+        auto known = _references.find(ref);
+        auto target = known != _references.end() ? known->second : resolve(ref->get<std::string>(), document);
+        if (target && target->schema->is_object()) {
+            passed = check(value, *target->schema, *target->document, path, issues, ref_chain + 1) && passed;
         }
     }
+    if (probe_failed()) {
+        return false;
+    }
 
-    if (const Json* type = member(schema, "type")) {
-        std::vector<std::string> names;
-        if (type->is_string()) {
-            names.push_back(type->get<std::string>());
-        } else if (type->is_array()) {
-            for (const auto& name : *type) {
-                if (name.is_string()) {
-                    names.push_back(name.get<std::string>());
-                }
+    if (const Json* type = k[slot("type")]) {
+        // One type name or a list of them; an entry that is no text matches nothing.
+        auto names = [&](auto&& visit) {
+            if (type->is_array()) {
+                std::for_each(type->begin(), type->end(), visit);
+            } else {
+                visit(*type);
             }
-        }
+        };
         bool matches = false;
-        for (const auto& name : names) {
-            matches = matches || is_of_type(value, name);
-        }
+        names([&](const Json& name) {
+            matches = matches || (name.is_string() && is_of_type(value, name.get_ref<const std::string&>()));
+        });
         if (!matches) {
             std::string joined;
-            for (const auto& name : names) {
-                joined += (joined.empty() ? "" : " or ") + name;
-            }
-            add(format("expected %s, got %s", joined, format_value(value)));
-            return;
+            names([&](const Json& name) {
+                if (name.is_string()) {
+                    joined += (joined.empty() ? "" : " or ") + name.get<std::string>();
+                }
+            });
+            fail([&] { return format("expected %s, got %s", joined, format_value(value)); });
+            return false;
         }
     }
 
-    if (const Json* constant = member(schema, "const"); constant && !values_equal(value, *constant)) {
-        add(format("%s must be %s", format_value(value), format_value(*constant)));
+    if (const Json* constant = k[slot("const")]; constant && !values_equal(value, *constant)) {
+        fail([&] { return format("%s must be %s", format_value(value), format_value(*constant)); });
+    }
+    if (probe_failed()) {
+        return false;
     }
 
-    if (const Json* choices = member(schema, "enum"); choices && choices->is_array()) {
-        bool found = false;
-        std::string listed;
-        for (const auto& choice : *choices) {
-            found = found || values_equal(value, choice);
-            listed += (listed.empty() ? "" : ", ") + (choice.is_string() ? choice.get<std::string>() : format_value(choice));
-        }
+    if (const Json* choices = k[slot("enum")]; choices && choices->is_array()) {
+        const bool found = std::any_of(choices->begin(), choices->end(),
+                                       [&](const Json& choice) { return values_equal(value, choice); });
         if (!found) {
-            add(format("%s is not one of: %s", format_value(value), listed));
+            std::string listed;
+            for (const auto& choice : *choices) {
+                listed += (listed.empty() ? "" : ", ") +
+                          (choice.is_string() ? choice.get<std::string>() : format_value(choice));
+            }
+            fail([&] { return format("%s is not one of: %s", format_value(value), listed); });
         }
+    }
+    if (probe_failed()) {
+        return false;
     }
 
     if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
-        if (const Json* p = member(schema, "pattern"); p && p->is_string()) {
-            if (const Regex* regex = pattern(p->get<std::string>()); regex && !regex->search(text)) {
-                add(format("%s does not match pattern %s", format_value(value), p->get<std::string>()));
+        if (const Json* p = k[slot("pattern")]; p && p->is_string()) {
+            if (const Regex* regex = pattern(p->get_ref<const std::string&>()); regex && !regex->search(text)) {
+                fail(
+                    [&] { return format("%s does not match pattern %s", format_value(value), p->get<std::string>()); });
             }
         }
-        auto length = static_cast<long double>(json::text_length(text));
-        if (const Json* min = member(schema, "minLength"); min && min->is_number() && length < as_long_double(*min)) {
-            add(format("length %d is below the minimum of %s", json::text_length(text), bound_text(*min)));
+        const Json* min = k[slot("minLength")];
+        const Json* max = k[slot("maxLength")];
+        if ((min && min->is_number()) || (max && max->is_number())) {
+            const std::size_t count = json::text_length(text);
+            const auto length = static_cast<long double>(count);
+            if (min && min->is_number() && length < as_long_double(*min)) {
+                fail([&] { return format("length %d is below the minimum of %s", count, bound_text(*min)); });
+            }
+            if (max && max->is_number() && length > as_long_double(*max)) {
+                fail([&] { return format("length %d is above the maximum of %s", count, bound_text(*max)); });
+            }
         }
-        if (const Json* max = member(schema, "maxLength"); max && max->is_number() && length > as_long_double(*max)) {
-            add(format("length %d is above the maximum of %s", json::text_length(text), bound_text(*max)));
-        }
+    }
+    if (probe_failed()) {
+        return false;
     }
 
     if (value.is_number()) {
         long double number = as_long_double(value);
-        if (const Json* min = member(schema, "minimum"); min && min->is_number() && number < as_long_double(*min)) {
-            add(format("%s is below the minimum of %s", format_value(value), bound_text(*min)));
+        if (const Json* min = k[slot("minimum")]; min && min->is_number() && number < as_long_double(*min)) {
+            fail([&] { return format("%s is below the minimum of %s", format_value(value), bound_text(*min)); });
         }
-        if (const Json* max = member(schema, "maximum"); max && max->is_number() && number > as_long_double(*max)) {
-            add(format("%s is above the maximum of %s", format_value(value), bound_text(*max)));
+        if (const Json* max = k[slot("maximum")]; max && max->is_number() && number > as_long_double(*max)) {
+            fail([&] { return format("%s is above the maximum of %s", format_value(value), bound_text(*max)); });
         }
+    }
+    if (probe_failed()) {
+        return false;
     }
 
     if (value.is_object()) {
-        const Json* properties = member(schema, "properties");
-        if (const Json* required = member(schema, "required"); required && required->is_array()) {
+        const Json* properties = k[slot("properties")];
+        if (const Json* required = k[slot("required")]; required && required->is_array()) {
             for (const auto& name : *required) {
-                if (name.is_string() && !value.contains(name.get<std::string>())) {
-                    add(format("missing required field \"%s\"", name.get<std::string>()));
+                if (name.is_string() && !value.contains(name.get_ref<const std::string&>())) {
+                    fail([&] { return format("missing required field \"%s\"", name.get<std::string>()); });
                 }
             }
         }
-        if (const Json* extra = member(schema, "additionalProperties"); extra && extra->is_boolean() && !extra->get<bool>()) {
+        if (const Json* extra = k[slot("additionalProperties")]; extra && extra->is_boolean() && !extra->get<bool>()) {
             for (auto it = value.begin(); it != value.end(); ++it) {
                 if (!properties || !properties->is_object() || !properties->contains(it.key())) {
-                    add(format("unknown field \"%s\"", it.key()));
+                    fail([&] { return format("unknown field \"%s\"", it.key()); });
                 }
             }
         }
         auto count = static_cast<long double>(value.size());
-        if (const Json* min = member(schema, "minProperties"); min && min->is_number() && count < as_long_double(*min)) {
-            add(format("has %d fields, minimum is %s", value.size(), bound_text(*min)));
+        if (const Json* min = k[slot("minProperties")]; min && min->is_number() && count < as_long_double(*min)) {
+            fail([&] { return format("has %d fields, minimum is %s", value.size(), bound_text(*min)); });
         }
-        if (const Json* max = member(schema, "maxProperties"); max && max->is_number() && count > as_long_double(*max)) {
-            add(format("has %d fields, maximum is %s", value.size(), bound_text(*max)));
+        if (const Json* max = k[slot("maxProperties")]; max && max->is_number() && count > as_long_double(*max)) {
+            fail([&] { return format("has %d fields, maximum is %s", value.size(), bound_text(*max)); });
         }
         if (properties && properties->is_object()) {
             for (auto it = properties->begin(); it != properties->end(); ++it) {
                 auto found = value.find(it.key());
                 if (found != value.end()) {
-                    check(*found, it.value(), document, child_path(path, it.key()), issues, 0);
-                }
-            }
-        }
-    }
-
-    if (value.is_array()) {
-        auto count = static_cast<long double>(value.size());
-        if (const Json* min = member(schema, "minItems"); min && min->is_number() && count < as_long_double(*min)) {
-            add(format("has %d items, minimum is %s", value.size(), bound_text(*min)));
-        }
-        if (const Json* max = member(schema, "maxItems"); max && max->is_number() && count > as_long_double(*max)) {
-            add(format("has %d items, maximum is %s", value.size(), bound_text(*max)));
-        }
-        if (const Json* unique = member(schema, "uniqueItems"); unique && unique->is_boolean() && unique->get<bool>()) {
-            for (std::size_t i = 1; i < value.size(); ++i) {
-                for (std::size_t j = 0; j < i; ++j) {
-                    if (values_equal(value[i], value[j])) {
-                        add(format("duplicate item %s", format_value(value[i])));
-                        break;
+                    passed = check(*found, it.value(), document, Path{&path, &it.key()}, issues, 0) && passed;
+                    if (probe_failed()) {
+                        return false;
                     }
                 }
             }
         }
-        if (const Json* items = member(schema, "items")) {
+    }
+    if (probe_failed()) {
+        return false;
+    }
+
+    if (value.is_array()) {
+        auto count = static_cast<long double>(value.size());
+        if (const Json* min = k[slot("minItems")]; min && min->is_number() && count < as_long_double(*min)) {
+            fail([&] { return format("has %d items, minimum is %s", value.size(), bound_text(*min)); });
+        }
+        if (const Json* max = k[slot("maxItems")]; max && max->is_number() && count > as_long_double(*max)) {
+            fail([&] { return format("has %d items, maximum is %s", value.size(), bound_text(*max)); });
+        }
+        if (const Json* unique = k[slot("uniqueItems")]; unique && unique->is_boolean() && unique->get<bool>()) {
+            // Sorted, so that a long list costs n log n comparisons rather than one per pair; equal elements
+            // keep their order, and every one after the first of its kind is reported, in list order.
+            std::vector<std::size_t> order(value.size());
+            std::iota(order.begin(), order.end(), std::size_t{0});
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t i, std::size_t j) { return compare_values(value[i], value[j]) < 0; });
+            std::vector<std::size_t> duplicates;
+            for (std::size_t k = 1; k < order.size(); ++k) {
+                if (compare_values(value[order[k]], value[order[k - 1]]) == 0) {
+                    duplicates.push_back(order[k]);
+                }
+            }
+            std::sort(duplicates.begin(), duplicates.end());
+            for (std::size_t i : duplicates) {
+                fail([&] { return format("duplicate item %s", format_value(value[i])); });
+            }
+        }
+        if (const Json* items = k[slot("items")]) {
             for (std::size_t i = 0; i < value.size(); ++i) {
-                check(value[i], *items, document, path + "[" + std::to_string(i) + "]", issues, 0);
+                passed = check(value[i], *items, document, Path{&path, nullptr, i}, issues, 0) && passed;
+                if (probe_failed()) {
+                    return false;
+                }
+            }
+        }
+    }
+    if (probe_failed()) {
+        return false;
+    }
+
+    if (const Json* all = k[slot("allOf")]; all && all->is_array()) {
+        for (const auto& sub : *all) {
+            passed = check(value, sub, document, path, issues, ref_chain + 1) && passed;
+            if (probe_failed()) {
+                return false;
             }
         }
     }
 
-    if (const Json* all = member(schema, "allOf"); all && all->is_array()) {
-        for (const auto& sub : *all) {
-            check(value, sub, document, path, issues, ref_chain + 1);
-        }
+    const Json* if_schema = k[slot("if")];
+    const Json* then_schema = k[slot("then")];
+    if (if_schema && then_schema && check(value, *if_schema, document, path, nullptr, ref_chain + 1)) {
+        passed = check(value, *then_schema, document, path, issues, ref_chain + 1) && passed;
     }
-
-    const Json* if_schema = member(schema, "if");
-    const Json* then_schema = member(schema, "then");
-    if (if_schema && then_schema) {
-        Issues discarded;
-        check(value, *if_schema, document, path, discarded, ref_chain + 1);
-        if (discarded.empty()) {
-            check(value, *then_schema, document, path, issues, ref_chain + 1);
-        }
-    }
+    return passed;
 }
 
 std::string JsonSchemaValidator::format_value(const Json& value) {

@@ -3,10 +3,13 @@
 // refuses schemas that use anything else. Built by DataFiles::load_schema; read-only once built, apart from
 // its cache of compiled patterns.
 
+#include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/data/validation_issue.h"
@@ -18,6 +21,8 @@ namespace quennor {
 class JsonSchemaValidator {
 public:
     explicit JsonSchemaValidator(Json root, std::vector<Json> others = {});
+    // The same over documents shared with others, such as the parsed files of a load; none may be null.
+    JsonSchemaValidator(std::shared_ptr<const Json> root, std::vector<std::shared_ptr<const Json>> others);
 
     [[nodiscard]] const std::vector<std::string>& schema_errors() const { return _schema_errors; }
     // Errors with empty file and card; the caller stamps the file.
@@ -31,6 +36,11 @@ public:
     [[nodiscard]] static bool values_equal(const Json& a, const Json& b);
 
 private:
+    static constexpr std::size_t KEYWORD_COUNT = 27;
+    // The members of one schema object, one place for each supported keyword (null where absent), so that
+    // validating a value looks each keyword up without searching the schema's members.
+    using Keywords = std::array<const Json*, KEYWORD_COUNT>;
+
     struct Resolved {
         const Json* schema = nullptr;
         const Json* document = nullptr;
@@ -38,14 +48,31 @@ private:
 
     void examine(const Json& schema, const Json& document, const std::string& location, int depth);
     [[nodiscard]] std::optional<Resolved> resolve(const std::string& reference, const Json& document) const;
-    void check(const Json& value, const Json& schema, const Json& document, const std::string& path,
-               Issues& issues, int ref_chain) const;
+    // Adds every failure to `issues`; with null issues it only probes, stopping at the first failure. True
+    // when the value passes.
+    // Where a value lies in the document validated: "cards[2].cost". Written out only for a failure, so that
+    // validating a clean document builds no path text.
+    struct Path {
+        const Path* parent = nullptr;      // null at the top
+        const std::string* key = nullptr;  // the member's name, or null for an array element
+        std::size_t index = 0;
+
+        [[nodiscard]] std::string text() const;
+    };
+
+    bool check(const Json& value, const Json& schema, const Json& document, const Path& path, Issues* issues,
+               int ref_chain) const;
     [[nodiscard]] const Regex* pattern(const std::string& text) const;
+    // The keywords of a schema object examined at construction, or else those found in `scratch`.
+    [[nodiscard]] const Keywords& keywords(const Json& schema, Keywords& scratch) const;
 
     std::shared_ptr<const Json> _root;
     std::vector<std::shared_ptr<const Json>> _others;
     std::map<std::string, const Json*> _documents;  // by "$id"
     std::vector<std::string> _schema_errors;
+    // Filled while examining, read-only afterwards: the schema documents never change, so their nodes stay put.
+    std::unordered_map<const Json*, Keywords> _keywords;                   // of every schema object examined
+    std::unordered_map<const Json*, std::optional<Resolved>> _references;  // the target of every "$ref" examined
     mutable std::map<std::string, std::optional<Regex>> _patterns;  // a failed pattern is remembered as nullopt
 };
 

@@ -12,7 +12,7 @@ Issues MadnessInvestigationDatabase::load_file(const std::string& path, const Ca
     _by_card.clear();
     _order.clear();
     Issues issues;
-    auto document = DataFiles::read_json(path, issues);
+    auto document = DataFiles::read_shared(path, issues);
     if (!document || !issues.empty()) {
         return issues;
     }

@@ -10,7 +10,7 @@ std::shared_ptr<const Json> SingleFileLoader::load(const std::string& path, cons
                                                    Issues& issues, const Checks& checks) {
     Issues own;
     auto schema = DataFiles::load_schema(files::packaged(schema_path), own);
-    auto document = DataFiles::read_json(path, own);
+    auto document = DataFiles::read_shared(path, own);
     if (schema && document && own.empty()) {
         for (auto issue : schema->validate(*document)) {
             issue.file = path;
@@ -25,7 +25,7 @@ std::shared_ptr<const Json> SingleFileLoader::load(const std::string& path, cons
     if (ValidationIssue::has_errors(own) || !is_object) {
         return nullptr;
     }
-    return std::make_shared<const Json>(std::move(*document));
+    return document;
 }
 
 }  // namespace quennor

@@ -33,36 +33,42 @@ std::string joined(const std::vector<std::string>& parts, const char* separator)
 }  // namespace
 
 SoundManifest::SoundManifest(const std::string& path, Issues* issues)
-    : _path(path), _sound_directory(files::packaged(SHIP_DIRECTORY)) {
-    Issues own;
-    auto document = DataFiles::read_json(path, own);
+    : _path(path), _contents(DataFiles::built_once<Contents>("sound manifest", path, [&] { return read(path); })) {
+    if (issues) {
+        issues->insert(issues->end(), _contents->issues.begin(), _contents->issues.end());
+    }
+}
+
+SoundManifest::Contents SoundManifest::read(const std::string& path) {
+    Contents contents;
+    contents.sound_directory = files::packaged(SHIP_DIRECTORY);
+    auto document = DataFiles::read_shared(path, contents.issues);
     if (document && document->is_object()) {
         if (auto directory = document->find("sound_directory");
             directory != document->end() && directory->is_string()) {
             // A packaged folder: files under it can't be reached outside the packaged tree.
-            _sound_directory = files::packaged(directory->get<std::string>());
+            contents.sound_directory = files::packaged(directory->get<std::string>());
         }
         auto sounds = document->find("sounds");
         if (sounds != document->end()) {
             if (!sounds->is_object()) {
-                own.push_back(ValidationIssue::make_error(path, "", "sounds", EXPECTED_OBJECT));
+                contents.issues.push_back(ValidationIssue::make_error(path, "", "sounds", EXPECTED_OBJECT));
             } else {
                 for (const auto& [id, entry] : sounds->items()) {
-                    check_entry(id, entry, own);
+                    check_entry(path, id, entry, contents);
                 }
             }
         }
     }
-    if (issues) {
-        issues->insert(issues->end(), own.begin(), own.end());
-    }
+    return contents;
 }
 
-void SoundManifest::check_entry(const std::string& id, const Json& entry, Issues& issues) {
+void SoundManifest::check_entry(const std::string& path, const std::string& id, const Json& entry, Contents& contents) {
+    Issues& issues = contents.issues;
     const std::size_t before = issues.size();
     const std::string at = "sounds." + id;
-    auto error = [&](const std::string& path, const std::string& message) {
-        issues.push_back(ValidationIssue::make_error(_path, "", path, message));
+    auto error = [&](const std::string& field, const std::string& message) {
+        issues.push_back(ValidationIssue::make_error(path, "", field, message));
     };
     if (!id_pattern().search(id)) {
         error(at, BAD_ID);
@@ -71,7 +77,8 @@ void SoundManifest::check_entry(const std::string& id, const Json& entry, Issues
         error(at, EXPECTED_OBJECT);
         return;
     }
-    for (const auto& [key, value] : entry.items()) {
+    for (const auto& item : entry.items()) {
+        const std::string& key = item.key();
         if (std::find_if(std::begin(FIELDS), std::end(FIELDS), [&](const char* f) { return key == f; }) ==
             std::end(FIELDS)) {
             error(at, format(UNKNOWN_FIELD, key));
@@ -128,33 +135,33 @@ void SoundManifest::check_entry(const std::string& id, const Json& entry, Issues
     }
     sound.bus = bus->get<std::string>();
     sound.loop = loop->get<bool>();
-    _sounds[id] = std::move(sound);
+    contents.sounds[id] = std::move(sound);
 }
 
 bool SoundManifest::has_sound(const std::string& id) const {
-    return _sounds.contains(id);
+    return _contents->sounds.contains(id);
 }
 
 std::string SoundManifest::bus(const std::string& id) const {
-    auto it = _sounds.find(id);
-    return it == _sounds.end() ? "" : it->second.bus;
+    auto it = _contents->sounds.find(id);
+    return it == _contents->sounds.end() ? "" : it->second.bus;
 }
 
 std::vector<std::string> SoundManifest::file_paths(const std::string& id) const {
     std::vector<std::string> paths;
-    auto it = _sounds.find(id);
-    if (it == _sounds.end()) {
+    auto it = _contents->sounds.find(id);
+    if (it == _contents->sounds.end()) {
         return paths;
     }
     for (const auto& name : it->second.files) {
-        paths.push_back(files::join(_sound_directory, name));
+        paths.push_back(files::join(_contents->sound_directory, name));
     }
     return paths;
 }
 
 bool SoundManifest::is_loop(const std::string& id) const {
-    auto it = _sounds.find(id);
-    return it != _sounds.end() && it->second.loop;
+    auto it = _contents->sounds.find(id);
+    return it != _contents->sounds.end() && it->second.loop;
 }
 
 std::optional<ValidationIssue> SoundManifest::check(const Json& id, const std::string& file, const std::string& card,

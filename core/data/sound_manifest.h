@@ -4,6 +4,7 @@
 // A sound id the manifest lacks is an error; a missing sound file only a warning (it plays silence).
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ public:
 
     [[nodiscard]] const std::string& path() const { return _path; }
     // The packaged sound folder, prefix included.
-    [[nodiscard]] const std::string& sound_directory() const { return _sound_directory; }
+    [[nodiscard]] const std::string& sound_directory() const { return _contents->sound_directory; }
     [[nodiscard]] bool has_sound(const std::string& id) const;
     [[nodiscard]] std::string bus(const std::string& id) const;
     // The sound directory joined with the entry's "file", or each of its "files" in order.
@@ -57,11 +58,18 @@ private:
         bool loop = false;
     };
 
-    void check_entry(const std::string& id, const Json& entry, Issues& issues);
+    // What the file says; every manifest made from one file during a load shares one reading of it.
+    struct Contents {
+        std::string sound_directory;  // with the packaged prefix
+        std::map<std::string, Sound> sounds;
+        Issues issues;  // the reading problems
+    };
+
+    [[nodiscard]] static Contents read(const std::string& path);
+    static void check_entry(const std::string& path, const std::string& id, const Json& entry, Contents& contents);
 
     std::string _path;
-    std::string _sound_directory;  // with the packaged prefix
-    std::map<std::string, Sound> _sounds;
+    std::shared_ptr<const Contents> _contents;
 };
 
 }  // namespace quennor

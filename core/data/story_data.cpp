@@ -33,7 +33,7 @@ StoryEndingData StoryEndingData::from_dict(const Json& data) {
     ending.name = json::string_or(data, "name");
     ending.text = json::string_or(data, "text");
     ending.curiosity_min = truncated(data, "curiosity_min", 0);
-    ending.curiosity_max = truncated(data, "curiosity_max", -1);
+    ending.curiosity_max = truncated(data, "curiosity_max", NO_UPPER_BOUND);
     ending.story_event = json::string_or(data, "story_event");
     ending.unlocks = document_strings(document_field(data, "unlocks"));
     return ending;

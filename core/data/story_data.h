@@ -33,8 +33,10 @@ public:
     std::string id;
     std::string name;
     std::string text;  // empty: the ending has a cutscene instead
+    static constexpr int NO_UPPER_BOUND = -1;
+
     int curiosity_min = 0;
-    int curiosity_max = -1;  // -1: no upper bound
+    int curiosity_max = NO_UPPER_BOUND;
     std::string story_event;
     std::vector<std::string> unlocks;
 

@@ -297,7 +297,8 @@ void StoryValidator::check_endings(Context& context) const {
             (!has_field(ending, "curiosity_min") || document_field(ending, "curiosity_min").is_number())) {
             int max = record_fields::truncated(ending, "curiosity_max", 0);
             int min = record_fields::truncated(ending, "curiosity_min", 0);
-            if (max < min) {
+            // An explicit "no upper bound" has nothing to compare; every real maximum is kept to the minimum.
+            if (max != StoryEndingData::NO_UPPER_BOUND && max < min) {
                 context.error(at + ".curiosity_max", format(MAX_BELOW_MIN, max, min));
             }
         }

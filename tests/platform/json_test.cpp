@@ -42,6 +42,80 @@ TEST(JsonParseTest, RefusesNestingBeyond256LevelsWithItsLine) {
     EXPECT_EQ(error.line, 3);
 }
 
+TEST(JsonParseTest, TheWholeTextIsParsedAndARawNulIsAnErrorOnItsOwnLine) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        int line;
+        bool nul_message;
+    };
+    for (const Case& c : {Case{"123\0garbage"s, 1, true}, Case{"{\"a\": 1}\n\n\0"s, 3, true},
+                          Case{"[\"a\0b\"]"s, 1, true}, Case{"[1,\n\0"s, 2, true},
+                          // An error before the NUL is the parser's own.
+                          Case{"[1,\nx,\n\0"s, 2, false}}) {
+        json::ParseError error;
+        EXPECT_FALSE(json::parse(c.text, &error)) << c.text;
+        EXPECT_EQ(error.line, c.line) << c.text;
+        EXPECT_EQ(error.message == json::NUL_BYTE_MESSAGE, c.nul_message) << error.message;
+    }
+}
+
+TEST(JsonParseTest, ANumberOutOfRangeIsReportedOnItsOwnLine) {
+    json::ParseError error;
+    EXPECT_FALSE(json::parse("{\n\"a\": 1,\n\n\n\n\n\n\"b\":\n1e400\n}", &error));
+    EXPECT_EQ(error.line, 9);
+    EXPECT_NE(error.message.find("1e400"), std::string::npos) << error.message;
+}
+
+TEST(JsonParseTest, MessagesShowInvalidBytesEscaped) {
+    for (const char* text : {"[\xff]", "[\"\xc3\x28\"]", "{\"\xed\xa0\x80\": 1}"}) {
+        json::ParseError error;
+        EXPECT_FALSE(json::parse(text, &error));
+        EXPECT_EQ(json::escape_invalid_utf8(error.message), error.message) << error.message;
+        EXPECT_NE(error.message.find("\\x"), std::string::npos) << error.message;
+    }
+    struct Case {
+        const char* text;
+        const char* escaped;
+    };
+    for (const Case& c : {Case{"plain \u00e9\u2192\U0001F56F", "plain \u00e9\u2192\U0001F56F"},
+                          Case{"a\xff", "a\\xFF"}, Case{"\xc0\x80", "\\xC0\\x80"},  // overlong
+                          Case{"\xed\xa0\x80", "\\xED\\xA0\\x80"},                  // surrogate
+                          Case{"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},         // beyond U+10FFFF
+                          Case{"\xe2\x88", "\\xE2\\x88"}, Case{"\x80z", "\\x80z"}}) {
+        EXPECT_EQ(json::escape_invalid_utf8(c.text), c.escaped) << c.text;
+    }
+}
+
+TEST(JsonParseTest, LargeDocumentsReadInLinearTime) {
+    // Quadratic reading (a rescan per closed object, a key search per member) takes minutes at these sizes.
+    constexpr int COUNT = 60'000;
+    std::string objects = "[";
+    std::string members = "{";
+    for (int i = 0; i < COUNT; ++i) {
+        objects += i == 0 ? "{}" : ",{}";
+        members += (i == 0 ? "\"k" : ",\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    }
+    auto array = json::parse(objects + "]");
+    ASSERT_TRUE(array);
+    EXPECT_EQ(array->size(), static_cast<std::size_t>(COUNT));
+    auto object = json::parse(members + ",\"k7\":-1}");
+    ASSERT_TRUE(object);
+    ASSERT_EQ(object->size(), static_cast<std::size_t>(COUNT));
+    // A repeated key keeps its first place and takes the last value, in small objects as in large ones.
+    EXPECT_EQ(std::next(object->begin(), 7).key(), "k7");
+    EXPECT_EQ((*object)["k7"], -1);
+    EXPECT_EQ(object->back(), COUNT - 1);
+    EXPECT_EQ(json::print_compact(*json::parse(R"({"a": 1, "b": 2, "a": 3})")), R"({"a":3,"b":2})");
+}
+
+TEST(JsonPrintTest, InvalidUtf8IsPrintedWithReplacementNeverThrown) {
+    Json value = {{"b", "ok"}, {"a", std::string("bad \xff byte")}};
+    std::string printed;
+    EXPECT_NO_THROW(printed = json::print_sorted(value));
+    EXPECT_EQ(printed, "{\n    \"a\": \"bad \xef\xbf\xbd byte\",\n    \"b\": \"ok\"\n}");
+}
+
 TEST(JsonParseTest, NullDocumentIsAValue) {
     auto value = json::parse("null");
     ASSERT_TRUE(value);

@@ -15,6 +15,15 @@ TEST(RegexTest, SearchesAnywhereAndMatchesWhole) {
     EXPECT_TRUE(Regex::compile("^\u00e9.$")->search("\u00e9\u2192"));  // UTF-8 code points, not bytes
 }
 
+TEST(RegexTest, DollarMatchesOnlyAtTheVeryEnd) {
+    auto regex = Regex::compile("^[a-z0-9_]+$");
+    EXPECT_TRUE(regex->search("abc"));
+    EXPECT_FALSE(regex->search("abc\n"));
+    EXPECT_FALSE(regex->full_match("abc\n"));
+    EXPECT_TRUE(Regex::compile("b$")->search("ab"));
+    EXPECT_FALSE(Regex::compile("b$")->search("b\na"));
+}
+
 TEST(RegexTest, BadPatternsSayWhy) {
     std::string error;
     EXPECT_FALSE(Regex::compile("(unclosed", &error));

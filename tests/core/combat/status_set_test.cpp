@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "core/combat/exposed_status.h"
@@ -83,6 +85,53 @@ TEST(StatusSetTest, ASavedSetRestoresSilentlyAndCountsDownTheSame) {
     original.count_down();
     restored.count_down();
     EXPECT_EQ(restored.to_save(), original.to_save());
+}
+
+TEST(StatusSetTest, RestoredFreshStacksSurviveTheirFirstCountDown) {
+    StatusSet original;
+    original.apply("exposed", 2, true);
+    Json saved = original.to_save();
+    StatusSet restored;
+    restored.restore(saved);
+    EXPECT_EQ(restored.to_save(), saved);
+    restored.count_down();
+    EXPECT_EQ(restored.stacks("exposed"), 2);
+}
+
+TEST(StatusSetTest, CountsSaturateAndACeilingApplyChangesNothing) {
+    constexpr int MAX = std::numeric_limits<int>::max();
+    // A crafted save with fresh above stacks keeps fresh to the stacks; a later fresh apply cannot overflow.
+    StatusSet set;
+    set.restore(Json::parse(R"([{"status": "exposed", "stacks": 3, "fresh": 1e300}])"));
+    EXPECT_EQ(set.to_save(), Json::parse(R"([{"status": "exposed", "stacks": 3, "fresh": 3}])"));
+    set.restore(Json::parse(R"([{"status": "exposed", "stacks": 3, "fresh": 2147483647}])"));
+    EXPECT_EQ(set.to_save(), Json::parse(R"([{"status": "exposed", "stacks": 3, "fresh": 3}])"));
+    set.apply("exposed", MAX - 3, true);
+    EXPECT_EQ(set.to_save(), Json::parse(R"([{"status": "exposed", "stacks": 2147483647, "fresh": 2147483647}])"));
+
+    Recorder recorder(set);
+    set.apply("exposed", 5, true);
+    set.apply("exposed", 1);
+    EXPECT_TRUE(recorder.changes.empty());
+    EXPECT_EQ(set.stacks("exposed"), MAX);
+
+    StatusSet partly;
+    partly.apply("exposed", MAX - 1);
+    Recorder partial(partly);
+    partly.apply("exposed", 10, true);
+    EXPECT_EQ(partial.changes, (std::vector<Change>{{"exposed", MAX - 1, MAX}}));
+    EXPECT_EQ(partly.to_save()[0]["fresh"], 1);
+}
+
+TEST(StatusSetTest, ExposedDamageStaysWithinRange) {
+    StatusSet set;
+    set.apply("exposed", 1);
+    constexpr int MAX = std::numeric_limits<int>::max();
+    constexpr int MIN = std::numeric_limits<int>::min();
+    EXPECT_EQ(set.modify_damage_taken(1'431'655'765), MAX);  // one past 2147483647 once half is added
+    EXPECT_EQ(set.modify_damage_taken(1'431'655'764), 2'147'483'646);
+    EXPECT_EQ(set.modify_damage_taken(MAX), MAX);
+    EXPECT_EQ(set.modify_damage_taken(MIN), MIN);
 }
 
 TEST(StatusSetTest, RestoreSkipsMalformedEntriesWithAnErrorLine) {

@@ -62,6 +62,17 @@ TEST_F(CutsceneDatabaseTest, RuleIssues) {
     EXPECT_FALSE(_cutscenes.has_cutscene("intro"));
 }
 
+TEST_F(CutsceneDatabaseTest, ASchemaIssueStopsTheRulesBelowIt) {
+    // A line whose text is flagged leaves its panel uncountable, so no empty-panel error joins it.
+    _root.write("data/cutscenes/a.json", cutscene("intro", R"({"text": "", "story_event": "sang"})"));
+    // An issue at the document's root stops every rule of that document, the art check included.
+    _root.write("data/cutscenes/b.json", R"({"id": "outro", "title": "T", "ambience": "amb_water", "colour": "red",
+        "panels": [{"art_id": "cs_missing", "motion": "ink", "duration": 4, "lines": [{"text": "a"}]}]})");
+    EXPECT_EQ(testing::described(load(true)),
+              (std::vector<std::string>{"E data/cutscenes/a.json: panels[0].lines[0].text: length 0 is below the minimum of 1",
+                                        "E data/cutscenes/b.json: unknown field \"colour\""}));
+}
+
 TEST_F(CutsceneDatabaseTest, WithoutLocationsEventsAreNotChecked) {
     _root.write("data/cutscenes/a.json", cutscene("intro", R"({"text": "a"}, {"text": "b", "story_event": "nobody"})"));
     EXPECT_TRUE(load(false).empty());

@@ -98,5 +98,76 @@ TEST(DataFilesTest, LoadSchemaRefusesNonObjectsAndReportsSchemaErrorsAgainstTheF
     EXPECT_EQ(found[0].describe(), "c: expected string, got 3");
 }
 
+TEST(DataFilesTest, AReadCacheParsesEachPathOnceAndListsEachFolderOnce) {
+    testing::TempDir dir;
+    auto first = dir.write("data/a.json", R"({"n": 1})");
+    auto bad = dir.write("data/bad.json", "[\n1,\n}");
+    auto schema = dir.write("s.schema.json", R"({"type": "object"})");
+    std::shared_ptr<const Json> shared;
+    std::shared_ptr<const JsonSchemaValidator> validator;
+    {
+        DataFiles::ReadCache cache;
+        Issues issues;
+        shared = DataFiles::read_shared(first, issues);
+        validator = DataFiles::load_schema(schema, issues);
+        EXPECT_EQ(DataFiles::list_json_files(dir.file("data"), issues).size(), 2u);
+        ASSERT_TRUE(shared && validator);
+        EXPECT_TRUE(issues.empty());
+
+        // Changed on disk while the cache is alive: every later read still sees what was read first.
+        dir.write("data/a.json", R"({"n": 2})");
+        dir.write("data/c.json", "{}");
+        dir.write("s.schema.json", R"({"type": "array"})");
+        EXPECT_EQ(DataFiles::read_shared(first, issues), shared);
+        EXPECT_EQ(DataFiles::read_json(first, issues), Json::parse(R"({"n": 1})"));
+        auto documents = DataFiles::read_documents({first, first}, issues);
+        ASSERT_EQ(documents.size(), 1u);
+        EXPECT_EQ(documents[0].second, Json::parse(R"({"n": 1})"));
+        EXPECT_EQ(DataFiles::load_schema(schema, issues), validator);
+        EXPECT_EQ(DataFiles::list_json_files(dir.file("data"), issues).size(), 2u);
+        EXPECT_TRUE(issues.empty());
+
+        // A file that gave issues gives the same issues to every reader.
+        Issues once;
+        Issues twice;
+        EXPECT_FALSE(DataFiles::read_shared(bad, once));
+        EXPECT_FALSE(DataFiles::read_json(bad, twice));
+        ASSERT_EQ(once.size(), 1u);
+        EXPECT_EQ(once[0].message.rfind("invalid JSON at line 3: ", 0), 0u) << once[0].message;
+        EXPECT_EQ(described(twice), described(once));
+
+        // A cache made while this one is in charge leaves it in charge.
+        {
+            DataFiles::ReadCache inner;
+            EXPECT_EQ(DataFiles::read_shared(first, issues), shared);
+        }
+        EXPECT_EQ(DataFiles::read_shared(first, issues), shared);
+        EXPECT_EQ(cache.paths(), (std::vector<std::string>{first, schema, bad}));
+
+        // The first reader by value takes the parse; a second reader has the file parsed once more, and kept.
+        auto taken = dir.write("taken.json", "[1]");
+        const std::size_t before = cache.parses();
+        EXPECT_EQ(DataFiles::read_json(taken, issues), Json::parse("[1]"));
+        EXPECT_EQ(cache.parses(), before + 1);
+        auto kept = DataFiles::read_shared(taken, issues);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(*kept, Json::parse("[1]"));
+        EXPECT_EQ(DataFiles::read_json(taken, issues), Json::parse("[1]"));
+        EXPECT_EQ(DataFiles::read_shared(taken, issues), kept);
+        EXPECT_EQ(cache.parses(), before + 2);
+        EXPECT_TRUE(issues.empty());
+    }
+    // Without a cache every read reads the file afresh.
+    Issues issues;
+    EXPECT_EQ(DataFiles::read_json(first, issues), Json::parse(R"({"n": 2})"));
+    EXPECT_NE(DataFiles::read_shared(first, issues), shared);
+    EXPECT_EQ(DataFiles::list_json_files(dir.file("data"), issues).size(), 3u);
+    auto fresh = DataFiles::load_schema(schema, issues);
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, validator);
+    EXPECT_EQ(fresh->validate(Json::object()).size(), 1u);
+    EXPECT_TRUE(validator->validate(Json::object()).empty());
+}
+
 }  // namespace
 }  // namespace quennor

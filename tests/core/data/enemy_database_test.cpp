@@ -54,5 +54,19 @@ TEST(EnemyDatabaseTest, StaysEmptyAfterAnError) {
     EXPECT_EQ(enemies.get_enemy("keeper"), nullptr);
 }
 
+TEST(EnemyDataTest, OnlyAStartOrPerTurnHeatShowsHeat) {
+    const std::pair<const char*, bool> cases[] = {
+        {R"({"per_hit": 2})", false},
+        {R"({"start": 1})", true},
+        {R"({"per_turn": 1})", true},
+    };
+    for (const auto& [heat, shown] : cases) {
+        auto enemy = EnemyData::from_dict(Json::parse(
+            std::string(R"({"id": "e", "name": "E", "max_health": 5, "art_id": "a", "intent_order": "sequence",
+                            "intents": [], "heat": )") + heat + "}"));
+        EXPECT_EQ(enemy.has_heat(), shown) << heat;
+    }
+}
+
 }  // namespace
 }  // namespace quennor

@@ -6,12 +6,15 @@
 
 #include "core/achievements/achievement_database.h"
 #include "core/data/card_database.h"
+#include "core/data/data_files.h"
 #include "core/data/enemy_database.h"
 #include "core/data/location_database.h"
 #include "core/data/lore_database.h"
 #include "core/data/madness_investigation_database.h"
+#include "core/data/sound_manifest.h"
 #include "core/data/story_database.h"
 #include "core/tips/tip_database.h"
+#include "platform/files.h"
 #include "tests/support/content_tree.h"
 #include "tests/support/packaged_root.h"
 
@@ -54,6 +57,16 @@ TEST(GameDataTest, PackagedContentLoadsWithoutAnyIssue) {
     for (const auto& illusion : data->madness->illusions()) {
         EXPECT_TRUE(data->locations->get_card(illusion->id)) << illusion->id;
     }
+}
+
+TEST(GameDataTest, ALoadParsesEachFileOnce) {
+    // The validators each build their own manifests and schemas; they share one parse of every file.
+    DataFiles::ReadCache cache;
+    auto data = GameData::load_all();
+    ASSERT_FALSE(data->has_errors());
+    auto paths = cache.paths();
+    EXPECT_NE(std::find(paths.begin(), paths.end(), files::packaged(SoundManifest::PATH)), paths.end());
+    EXPECT_EQ(cache.parses(), paths.size());
 }
 
 TEST(GameDataTest, IssueLinesListErrorsFirstAndTheSummaryCountsThem) {
@@ -108,6 +121,19 @@ TEST(GameDataTest, MadnessIllusionsJoinTheLocationIndexOnlyFromACleanFile) {
     EXPECT_TRUE(data->has_errors());
     EXPECT_FALSE(data->locations->get_card(illusion));
     EXPECT_GT(data->locations->get_all().size(), 0u);
+}
+
+TEST(GameDataTest, ACleanMadnessFileAddsItsIllusionsEvenAfterAnEarlierError) {
+    testing::ContentTree tree;
+    tree.write("data/enemies/zz_broken.json", R"({"id": 5})");
+    testing::PackagedRoot packaged(tree.root());
+    auto data = GameData::load_all();
+    EXPECT_TRUE(has_line_starting(*data, "ERROR   data/enemies/zz_broken.json: "));
+    EXPECT_FALSE(has_line_starting(*data, "ERROR   data/madness/")) << joined(data->issue_lines());
+    ASSERT_FALSE(data->madness->illusions().empty());
+    for (const auto& illusion : data->madness->illusions()) {
+        EXPECT_EQ(data->locations->get_card(illusion->id), illusion) << illusion->id;
+    }
 }
 
 TEST(GameDataTest, AnErrorInTheCutscenesWithholdsTheStoryDatabasesButNotTheLore) {
@@ -204,6 +230,62 @@ TEST(GameDataTest, AnAchievementCardInAStartingDeckIsRefused) {
     EXPECT_EQ(data->issue_lines(),
               std::vector<std::string>{"ERROR   " + investigator["id"].get<std::string>() +
                                        ": starting_deck: \"n_keepers_lamp\" is an achievement card, for Expedition only"});
+}
+
+TEST(GameDataTest, AnEarlierErrorClosesTheLaterGatesAndTheFinalChecks) {
+    struct Case {
+        const char* name;
+        const char* broken;  // written as a syntax error
+        const char* absent;  // what a step would report if it ran despite the error
+    };
+    for (const Case& c : {
+             Case{"a broken enemy file keeps the locations from looking their enemies up",
+                  "data/enemies/eel_mother.json", "\"eel_mother\" does not match any enemy"},
+             Case{"a broken location file keeps the lore from looking for the Clue cards that give it",
+                  "data/locations/eel_weir.json", "nothing gives it"},
+             Case{"a broken story file keeps the final checks from looking the decks' stories up",
+                  "data/stories/quennor_mere.json", "does not match any story"},
+         }) {
+        testing::ContentTree tree;
+        tree.write(c.broken, "[");
+        testing::PackagedRoot packaged(tree.root());
+        auto data = GameData::load_all();
+        EXPECT_TRUE(has_line_starting(*data, std::string("ERROR   ") + c.broken + ": invalid JSON at line 1: "))
+            << c.name;
+        for (const auto& line : data->issue_lines()) {
+            EXPECT_EQ(line.find(c.absent), std::string::npos) << c.name << ": " << line;
+        }
+    }
+}
+
+TEST(GameDataTest, ACleanMadnessFileGivesItsIllusionsWhateverWentWrongBefore) {
+    testing::ContentTree tree;
+    Json madness = Json::parse(tree.read("data/madness/madness_investigation.json"));
+    std::string illusion = madness["effects"][0]["illusion"]["id"].get<std::string>();
+    tree.write("data/enemies/zz_broken.json", R"({"id": 5})");
+    testing::PackagedRoot packaged(tree.root());
+    auto data = GameData::load_all();
+    EXPECT_TRUE(has_line_starting(*data, "ERROR   data/enemies/zz_broken.json: "));
+    EXPECT_TRUE(data->locations->get_card(illusion));
+}
+
+TEST(GameDataTest, TheFileCountTakesInEveryContentFolder) {
+    const char* folders[] = {"data/cards",   "data/locations",  "data/investigators", "data/stories",
+                             "data/enemies", "data/cutscenes",  "data/lore",          "data/achievements",
+                             "data/tips",    "data/expeditions"};
+    int before = 0;
+    {
+        testing::ContentTree clean;
+        testing::PackagedRoot packaged(clean.root());
+        before = GameData::load_all()->file_count;
+    }
+    // One more file in each folder, even one that does not read, is one more file counted.
+    for (const char* folder : folders) {
+        testing::ContentTree tree;
+        tree.write(std::string(folder) + "/zz_extra.json", "[");
+        testing::PackagedRoot packaged(tree.root());
+        EXPECT_EQ(GameData::load_all()->file_count, before + 1) << folder;
+    }
 }
 
 }  // namespace

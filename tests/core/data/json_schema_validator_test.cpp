@@ -55,6 +55,15 @@ TEST(JsonSchemaValidatorTest, ValidationMessagesAndOrder) {
         {R"({"maxItems": 1})", "[1, 2]", {"has 2 items, maximum is 1"}},
         {R"({"uniqueItems": true})", "[1, 1.0, 1]", {"duplicate item 1", "duplicate item 1"}},
         {R"({"uniqueItems": true})", R"([{"a": [1]}, {"a": [1.0]}, "1"])", {R"(duplicate item {"a":[1.0]})"}},
+        // Every element equal to an earlier one, reported in list order, whatever the kinds around it.
+        {R"({"uniqueItems": true})",
+         R"([3, "a", {"x": 1, "y": [2]}, true, 3.0, null, [1, "b"], {"y": [2.0], "x": 1}, "a", [1.0, "b"], null, true, 2])",
+         {"duplicate item 3", R"(duplicate item {"y":[2.0],"x":1})", "duplicate item \"a\"", R"(duplicate item [1.0,"b"])",
+          "duplicate item null", "duplicate item true"}},
+        {R"({"uniqueItems": true})", R"([{"a": 1}, {"a": 1, "b": 2}, {"b": 1}, [1], [1, 2], "1", 1, false])", {}},
+        // "$" matches only at the very end, so an id pattern lets no trailing newline through.
+        {R"({"pattern": "^[a-z0-9_]+$"})", R"("abc\n")", {"\"abc\n\" does not match pattern ^[a-z0-9_]+$"}},
+        {R"({"pattern": "^[a-z0-9_]+$"})", R"("abc")", {}},
         {R"({"items": {"type": "string"}})", R"(["a", 2, 3])", {"[1]: expected string, got 2", "[2]: expected string, got 3"}},
         {R"({"properties": {"cards": {"items": {"type": "string"}}, "deck": {"properties": {"n": {"type": "integer"}}}}})",
          R"({"deck": {"n": "x"}, "cards": [0, "b"]})",
@@ -122,6 +131,37 @@ TEST(JsonSchemaValidatorTest, ReferencesAcrossDocuments) {
     }
     EXPECT_EQ(lines, (Lines{"effects[0].op: \"heal\" is not one of: damage, block",
                             "effects[1]: missing required field \"op\"", "odd: expected integer, got \"x\""}));
+}
+
+TEST(JsonSchemaValidatorTest, PointerStepsUnescapeOnceOverTheirOwnText) {
+    struct Case {
+        const char* reference;
+        int member;  // the "const" of the member the reference names
+    };
+    for (const Case& c : {Case{"#/$defs/~00", 1}, Case{"#/$defs/~01", 2}, Case{"#/$defs/~0", 3},
+                          Case{"#/$defs/~1", 4}}) {
+        Json schema = Json::parse(R"({"$defs": {"~0": {"const": 1}, "~1": {"const": 2}, "~": {"const": 3},
+                                                "/": {"const": 4}}})");
+        schema["properties"]["v"]["$ref"] = c.reference;
+        JsonSchemaValidator validator(schema);
+        ASSERT_TRUE(validator.schema_errors().empty()) << c.reference;
+        for (int value = 1; value <= 4; ++value) {
+            EXPECT_EQ(validator.validate(Json{{"v", value}}).empty(), value == c.member) << c.reference << " " << value;
+        }
+    }
+}
+
+TEST(JsonSchemaValidatorTest, UniqueItemsOnALongListFindsItsDuplicates) {
+    // Comparing every pair takes minutes at this size; sorting does not.
+    Json tags = Json::array();
+    for (int i = 0; i < 50'000; ++i) {
+        tags.push_back("tag_" + std::to_string(i));
+    }
+    tags.push_back("tag_17");
+    JsonSchemaValidator validator(Json::parse(R"({"uniqueItems": true})"));
+    auto issues = validator.validate(tags);
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].message, "duplicate item \"tag_17\"");
 }
 
 TEST(JsonSchemaValidatorTest, RecursiveSchemasWorkAndEndlessReferenceLoopsAreRefused) {

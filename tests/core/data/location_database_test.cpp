@@ -104,6 +104,19 @@ TEST_F(LocationDatabaseTest, IndexesNestedCardsAndIllusions) {
     EXPECT_EQ(_locations.deck_of("il_face"), nullptr);
 }
 
+TEST_F(LocationDatabaseTest, AClueInsideAHiddenCardGivesItsLoreReference) {
+    _root.write("data/locations/c_cellar.json", R"({"id": "cellar", "name": "C", "story_id": "mere", "art_id": "loc_art",
+        "ambience": "amb_water", "cards": [{"id": "cellar_chest", "name": "Chest", "type": "hidden", "text": "t",
+            "art_id": "loc_art", "reveal_clues": 1,
+            "contains": {"id": "cellar_diary", "name": "Diary", "type": "clue", "text": "t", "art_id": "loc_art",
+                         "skim_clues": 1, "study_clues": 1, "study_sanity": 0, "lore_id": "lore_diary"}}]})");
+    auto issues = load();
+    ASSERT_TRUE(issues.empty()) << testing::described(issues).front();
+    EXPECT_EQ(_locations.clue_lore_refs(),
+              (std::vector<ClueLoreRef>{{files::packaged("data/locations/a_ferry.json"), "ferry_log", "lore_log"},
+                                        {files::packaged("data/locations/c_cellar.json"), "cellar_diary", "lore_diary"}}));
+}
+
 TEST_F(LocationDatabaseTest, OneErrorAnywhereBuildsNothing) {
     _root.write("data/locations/c_broken.json", R"({"id": "broken"})");
     auto issues = load();

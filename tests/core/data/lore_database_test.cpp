@@ -42,6 +42,21 @@ TEST_F(LoreDatabaseTest, EntriesByStoryInFileOrder) {
     EXPECT_EQ(_lore.size(), 3u);
 }
 
+TEST_F(LoreDatabaseTest, ClueLoreIdsAreSortedWhateverTheFileOrder) {
+    _root.write("data/locations/c_cellar.json", R"({"id": "cellar", "name": "C", "story_id": "mere", "art_id": "loc_art",
+        "ambience": "amb_water", "cards": [{"id": "cellar_z", "name": "Z", "type": "clue", "text": "t", "art_id": "loc_art",
+                                            "skim_clues": 1, "study_clues": 1, "study_sanity": 0, "lore_id": "lore_z"}]})");
+    _root.write("data/locations/d_attic.json", R"({"id": "attic", "name": "A", "story_id": "mere", "art_id": "loc_art",
+        "ambience": "amb_water", "cards": [{"id": "attic_a", "name": "A", "type": "clue", "text": "t", "art_id": "loc_art",
+                                            "skim_clues": 1, "study_clues": 1, "study_sanity": 0, "lore_id": "lore_a"}]})");
+    ASSERT_TRUE(_locations.load_directory(files::packaged("data/locations")).empty());
+    _root.write("data/lore/a.json", R"({"story_id": "mere", "entries": [{"id": "lore_z", "title": "Z", "text": "x"},
+                                                                        {"id": "lore_log", "title": "L", "text": "x"},
+                                                                        {"id": "lore_a", "title": "A", "text": "x"}]})");
+    ASSERT_TRUE(load(true).empty());
+    EXPECT_EQ(_lore.clue_lore_ids(), (std::vector<std::string>{"lore_a", "lore_log", "lore_z"}));
+}
+
 TEST_F(LoreDatabaseTest, ReferencesAndEntriesNothingGives) {
     _root.write("data/lore/a.json", R"({"story_id": "mere", "entries": [{"id": "lore_orphan", "title": "O", "text": "x"},
                                                                         {"id": "lore_orphan", "title": "O", "text": "x"}]})");

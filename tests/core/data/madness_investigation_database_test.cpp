@@ -73,5 +73,27 @@ TEST_F(MadnessInvestigationTest, RuleIssues) {
     EXPECT_TRUE(_madness.illusions().empty());
 }
 
+TEST_F(MadnessInvestigationTest, TwoIllusionsWithOneIdAreToldOnceEach) {
+    struct Case {
+        const char* id;
+        std::vector<std::string> expected;
+    };
+    const std::string at = "E data/madness/madness_investigation.json: effects[";
+    const Case cases[] = {
+        // Also a location card's id, which only the first use is told of.
+        {"ferry_log",
+         {at + "0].illusion.id: \"ferry_log\" is already a location card", at + "1].illusion.id: \"ferry_log\" is used twice"}},
+        // An id the schema refuses is checked no further.
+        {"Face",
+         {at + "0].illusion.id: \"Face\" does not match pattern ^[a-z0-9_]+$",
+          at + "1].illusion.id: \"Face\" does not match pattern ^[a-z0-9_]+$"}},
+    };
+    for (const auto& c : cases) {
+        auto issues = load(R"({"card_id": "m_dread", "illusion": )" + illusion(c.id, "clue") +
+                           R"(}, {"card_id": "m_echo", "illusion": )" + illusion(c.id, "clue") + "}");
+        EXPECT_EQ(testing::described(issues), c.expected) << c.id;
+    }
+}
+
 }  // namespace
 }  // namespace quennor

@@ -72,6 +72,37 @@ TEST(SoundManifestTest, TheManifestsShapeDecidesWhatIsRead) {
     }
 }
 
+TEST(SoundManifestTest, AMissingManifestGivesItsErrorAndNoSounds) {
+    testing::TempDir dir;
+    testing::PackagedRoot root(dir.path());
+    Issues issues;
+    SoundManifest sounds(files::packaged(SoundManifest::PATH), &issues);
+    EXPECT_EQ(testing::issue_lines(issues), std::vector<std::string>{"error: assets/manifest.json: file not found"});
+    EXPECT_FALSE(sounds.has_sound("sfx_a"));
+}
+
+TEST(SoundManifestTest, ASoundDirectoryNamedByTheManifestHoldsTheSoundFiles) {
+    struct Case {
+        const char* directory;  // the "sound_directory" value as JSON
+        const char* folder;     // where the sound file is, and so where file_paths points
+    };
+    const Case cases[] = {
+        {R"("assets/sfx/")", "assets/sfx/"},
+        {"5", "assets/audio_local/ship/"},  // not a string: the default folder stays
+    };
+    for (const auto& c : cases) {
+        testing::TempDir dir;
+        dir.write("assets/manifest.json", std::string(R"({"assets": {}, "sound_directory": )") + c.directory + R"(,
+            "sounds": {"sfx_a": {"file": "sfx_a.ogg", "bus": "effects", "loop": false}}})");
+        dir.write(std::string(c.folder) + "sfx_a.ogg", "ogg");
+        testing::PackagedRoot root(dir.path());
+        SoundManifest sounds;
+        EXPECT_EQ(sounds.file_paths("sfx_a"), std::vector<std::string>{"pkg://" + std::string(c.folder) + "sfx_a.ogg"})
+            << c.directory;
+        EXPECT_FALSE(sounds.check(Json("sfx_a"), "f", "", "p").has_value()) << c.directory;
+    }
+}
+
 TEST(SoundManifestTest, ASoundDirectoryNamedByTheManifestStaysInsideThePackagedTree) {
     testing::TempDir dir;
     dir.write("assets/manifest.json", R"({"assets": {}, "sound_directory": "../outside",
