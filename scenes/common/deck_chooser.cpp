@@ -137,7 +137,8 @@ void DeckChooser::on_tap(HandCardView* view) {
     engine::NodeHandle<DeckChooser> self = handle_as<DeckChooser>();
     call_deferred([self] {
         DeckChooser* chooser = self.get();
-        if (chooser != nullptr && chooser->is_inside_tree() && chooser->_confirm->focus_mode() != engine::FocusMode::NONE) {
+        if (chooser != nullptr && chooser->is_inside_tree() &&
+            chooser->_confirm->focus_mode() != engine::FocusMode::NONE) {
             chooser->_confirm->grab_focus();
         }
     });
