@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/data/card_data.h"
 #include "core/data/card_database.h"
@@ -134,6 +135,18 @@ TEST(PlayerCardViewTest, PlayStates) {
     face.show_card(card(R"({"name": "Other"})"));
     EXPECT_TRUE(face.is_struck());
     EXPECT_EQ(face.refusal(), "No.");
+
+    // The muted rules ink of each kind of face.
+    const std::pair<const char*, engine::Color> muted[] = {
+        {R"({})", kit::semantic("text.muted")},
+        {R"({"type": "madness"})", kit::colour("sepia-300")},
+        {R"({"tags": ["unknowable"]})", kit::colour("sepia-300")},
+        {R"({"tags": ["grey"]})", kit::semantic("text.secondary")}};
+    for (const auto& [fields, ink] : muted) {
+        SCOPED_TRACE(fields);
+        face.show_card(card(fields));
+        EXPECT_EQ(face.rules_label().theme_color("font_color"), ink);
+    }
 }
 
 TEST(PlayerCardViewTest, LongRefusalsGrowTheSlipUpward) {
