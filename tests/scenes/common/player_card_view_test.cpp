@@ -137,11 +137,10 @@ TEST(PlayerCardViewTest, PlayStates) {
     EXPECT_EQ(face.refusal(), "No.");
 
     // The muted rules ink of each kind of face.
-    const std::pair<const char*, engine::Color> muted[] = {
-        {R"({})", kit::semantic("text.muted")},
-        {R"({"type": "madness"})", kit::colour("sepia-300")},
-        {R"({"tags": ["unknowable"]})", kit::colour("sepia-300")},
-        {R"({"tags": ["grey"]})", kit::semantic("text.secondary")}};
+    const std::pair<const char*, engine::Color> muted[] = {{R"({})", kit::semantic("text.muted")},
+                                                           {R"({"type": "madness"})", kit::colour("sepia-300")},
+                                                           {R"({"tags": ["unknowable"]})", kit::colour("sepia-300")},
+                                                           {R"({"tags": ["grey"]})", kit::semantic("text.secondary")}};
     for (const auto& [fields, ink] : muted) {
         SCOPED_TRACE(fields);
         face.show_card(card(fields));
