@@ -28,6 +28,23 @@ engine::Vec2 pair(std::string_view path) {
     return {(*found)[0].get<float>(), (*found)[1].get<float>()};
 }
 
+engine::Rect2 rect(std::string_view path) {
+    ThemeTokens* tokens = ThemeTokens::shared();
+    const Json* found = tokens ? tokens->component(path) : nullptr;
+    if (!found) {
+        return {};
+    }
+    bool numbers = found->is_array() && found->size() == 4;
+    for (std::size_t i = 0; numbers && i < 4; ++i) {
+        numbers = (*found)[i].is_number();
+    }
+    if (!numbers) {
+        ThemeTokens::report_malformed("components/" + std::string(path));
+        return {};
+    }
+    return {(*found)[0].get<float>(), (*found)[1].get<float>(), (*found)[2].get<float>(), (*found)[3].get<float>()};
+}
+
 engine::Color colour_at(std::string_view path) {
     ThemeTokens* tokens = ThemeTokens::shared();
     return tokens ? tokens->colour_at(path) : ThemeTokens::MAGENTA;

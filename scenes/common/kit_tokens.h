@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/color.h"
+#include "engine/rect2.h"
 #include "engine/vec2.h"
 
 namespace quennor {
@@ -19,6 +20,8 @@ namespace kit {
 [[nodiscard]] float measure(std::string_view path);
 // A component pair [a, b].
 [[nodiscard]] engine::Vec2 pair(std::string_view path);
+// A component rectangle [x, y, width, height].
+[[nodiscard]] engine::Rect2 rect(std::string_view path);
 // A colour named by the text at a component path.
 [[nodiscard]] engine::Color colour_at(std::string_view path);
 // Top-level tables.

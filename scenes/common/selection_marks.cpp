@@ -1,0 +1,81 @@
+#include "scenes/common/selection_marks.h"
+
+#include <algorithm>
+
+#include "engine/canvas.h"
+#include "scenes/common/kit_tokens.h"
+
+namespace quennor {
+
+using engine::Rect2;
+using engine::Vec2;
+
+BracketSpec BracketSpec::from_tokens() {
+    return {kit::measure("player_card/bracket/offset"), kit::measure("player_card/bracket/length"),
+            kit::measure("player_card/bracket/width")};
+}
+
+SelectionMarks::SelectionMarks() : engine::Control("SelectionMarks") {
+    set_mouse_filter(engine::PointerFilter::IGNORE);
+    set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    set_processing(true);
+}
+
+void SelectionMarks::set_spec(std::optional<BracketSpec> spec) {
+    _spec = spec;
+    redraw();
+}
+
+void SelectionMarks::set_target(engine::Control* target) {
+    _target = target ? target->handle_as<engine::Control>() : engine::NodeHandle<engine::Control>();
+    _drawn = target_rect();
+    redraw();
+}
+
+Rect2 SelectionMarks::target_rect() const {
+    engine::Control* target = _target.get();
+    if (target == nullptr || !target->is_inside_tree() || !target->is_visible_in_tree() || !is_inside_tree()) {
+        return {};
+    }
+    engine::Transform2D into = global_transform().inverse() * target->global_transform();
+    Vec2 s = target->size();
+    Vec2 corners[] = {into.xform({0, 0}), into.xform({s.x, 0}), into.xform(s), into.xform({0, s.y})};
+    Vec2 low = corners[0];
+    Vec2 high = corners[0];
+    for (Vec2 c : corners) {
+        low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+        high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+    }
+    return {low, high - low};
+}
+
+void SelectionMarks::process(double) {
+    Rect2 now = target_rect();
+    if (!(now == _drawn)) {
+        _drawn = now;
+        redraw();
+    }
+}
+
+void SelectionMarks::draw(engine::Canvas& canvas) {
+    if (!_drawn.has_area()) {
+        return;
+    }
+    BracketSpec spec = _spec.value_or(BracketSpec::from_tokens());
+    Rect2 around = _drawn.grown(spec.offset);
+    engine::Color ink = kit::semantic("text.primary");
+    for (bool right : {false, true}) {
+        for (bool bottom : {false, true}) {
+            float x = right ? around.end().x : around.position.x;
+            float y = bottom ? around.end().y : around.position.y;
+            float bar_x = right ? x - spec.length : x;
+            float bar_y = bottom ? y - spec.width : y;
+            canvas.draw_rect({bar_x, bar_y, spec.length, spec.width}, ink);
+            float post_x = right ? x - spec.width : x;
+            float post_y = bottom ? y - spec.length : y;
+            canvas.draw_rect({post_x, post_y, spec.width, spec.length}, ink);
+        }
+    }
+}
+
+}  // namespace quennor

@@ -1,0 +1,220 @@
+#include "scenes/common/deck_chooser.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/data/card_data.h"
+#include "engine/key.h"
+#include "engine/label.h"
+#include "engine/timer.h"
+#include "scenes/common/caption_button.h"
+#include "scenes/common/hand_card_view.h"
+#include "scenes/common/reserved_slot.h"
+#include "scenes/common/screen_hold.h"
+#include "scenes/common/selection_marks.h"
+#include "tests/scenes/common/card_fixture.h"
+#include "tests/support/headless_viewport.h"
+
+namespace quennor {
+
+using engine::Vec2;
+
+namespace {
+
+std::vector<CardRef> deck() {
+    return {std::make_shared<CardInstance>(1, "strike"), std::make_shared<CardInstance>(2, "guard"),
+            std::make_shared<CardInstance>(3, "guard", true)};
+}
+
+struct Chooser {
+    explicit Chooser(engine::Node& root) {
+        chooser = root.make_child<DeckChooser>();
+        chooser->card_chosen.connect(listener, [this](CardRef card) { chosen.push_back(card); });
+    }
+    void tap(testing::HeadlessViewport& viewport, int index) {
+        viewport.step();
+        HandCardView* view = chooser->card_views().at(static_cast<std::size_t>(index));
+        viewport.click(view->global_rect().center());
+        viewport.step(2);
+    }
+    ConnectionOwner listener;
+    DeckChooser* chooser;
+    std::vector<CardRef> chosen;
+};
+
+}  // namespace
+
+TEST(DeckChooserTest, WithoutAConfirmTextTheFirstTapChooses) {
+    testing::HeadlessViewport viewport(false);
+    Chooser c(viewport.root());
+    std::vector<CardRef> cards = deck();
+    c.chooser->show_cards(cards, testing::kit_cards(), false, "", "Choose a card to upgrade.");
+    EXPECT_EQ(c.chooser->caption_text(), "Choose a card to upgrade.");
+    EXPECT_FALSE(c.chooser->confirm_button().is_visible()) << "it takes no space in the foot";
+    ASSERT_EQ(c.chooser->card_views().size(), 3u);
+    c.tap(viewport, 1);
+    ASSERT_EQ(c.chosen.size(), 1u);
+    EXPECT_EQ(c.chosen[0], cards[1]);
+    EXPECT_EQ(c.chooser->marks().target(), nullptr);
+
+    // The accept key on a focused card counts as a tap.
+    c.chooser->card_views()[0]->grab_focus();
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step();
+    ASSERT_EQ(c.chosen.size(), 2u);
+    EXPECT_EQ(c.chosen[1], cards[0]);
+}
+
+TEST(DeckChooserTest, AConfirmTextWaitsForAMarkedCard) {
+    testing::HeadlessViewport viewport(false);
+    Chooser c(viewport.root());
+    std::vector<CardRef> cards = deck();
+    c.chooser->show_cards(cards, testing::kit_cards(), false, "Remove \u00b7 75 gold");
+    CaptionButton& confirm = c.chooser->confirm_button();
+    EXPECT_TRUE(confirm.is_visible()) << "its space is reserved";
+    EXPECT_EQ(confirm.modulate().a, 0.0f);
+    EXPECT_EQ(confirm.mouse_filter(), engine::PointerFilter::IGNORE);
+    EXPECT_EQ(confirm.focus_mode(), engine::FocusMode::NONE);
+    confirm.pressed.emit();
+    EXPECT_TRUE(c.chosen.empty()) << "nothing marked yet";
+
+    c.tap(viewport, 0);
+    EXPECT_TRUE(c.chosen.empty());
+    c.tap(viewport, 2);
+    EXPECT_EQ(c.chooser->chosen(), cards[2]);
+    EXPECT_EQ(c.chooser->marks().target(), c.chooser->card_views()[2]);
+    EXPECT_EQ(c.chooser->marks().parent(), c.chooser->card_views()[2]);
+    EXPECT_EQ(confirm.modulate().a, 1.0f);
+    EXPECT_TRUE(confirm.has_focus());
+    viewport.click(confirm.global_rect().center());
+    viewport.step(2);
+    ASSERT_EQ(c.chosen.size(), 1u);
+    EXPECT_EQ(c.chosen[0], cards[2]);
+    EXPECT_EQ(c.chooser->marks().target(), nullptr);
+    EXPECT_EQ(confirm.modulate().a, 0.0f);
+    confirm.pressed.emit();
+    EXPECT_EQ(c.chosen.size(), 1u) << "one press, one card";
+
+    // Clearing while a card is marked takes the brackets away before the views go.
+    c.tap(viewport, 1);
+    c.chooser->clear();
+    EXPECT_EQ(c.chooser->marks().target(), nullptr);
+    EXPECT_EQ(c.chooser->marks().parent(), nullptr);
+    EXPECT_EQ(confirm.focus_mode(), engine::FocusMode::NONE);
+    EXPECT_TRUE(c.chooser->card_views().empty());
+    viewport.step();
+}
+
+TEST(DeckChooserTest, AsUpgradedShowsEachCardsUpgrade) {
+    testing::HeadlessViewport viewport(false);
+    Chooser c(viewport.root());
+    c.chooser->show_cards(deck(), testing::kit_cards(), true);
+    std::vector<HandCardView*> views = c.chooser->card_views();
+    ASSERT_EQ(views.size(), 3u);
+    for (HandCardView* view : views) {
+        EXPECT_TRUE(view->upgraded());
+        EXPECT_EQ(view->card, nullptr) << "chooser cards never drag";
+    }
+    EXPECT_EQ(views[1]->data()->text(), "Gain 8 Block.");
+    EXPECT_EQ(views[2]->data()->text(), "Gain 8 Block.");
+    EXPECT_EQ(views[1]->name_label().text(), "Guard+");
+}
+
+TEST(SelectionHelpersTest, HidingInPlaceNestsAndRestores) {
+    engine::Control root("root");
+    root.set_mouse_filter(engine::PointerFilter::STOP);
+    auto* child = root.make_child<engine::Control>("child");
+    child->set_mouse_filter(engine::PointerFilter::PASS);
+    ReservedSlot::show_subtree(root, false);
+    ReservedSlot::show_subtree(root, false);
+    EXPECT_EQ(root.modulate().a, 0.0f);
+    EXPECT_EQ(root.mouse_filter(), engine::PointerFilter::IGNORE);
+    EXPECT_EQ(child->mouse_filter(), engine::PointerFilter::IGNORE);
+    ReservedSlot::show_subtree(root, true);
+    EXPECT_EQ(root.modulate().a, 1.0f);
+    EXPECT_EQ(root.mouse_filter(), engine::PointerFilter::STOP);
+    EXPECT_EQ(child->mouse_filter(), engine::PointerFilter::PASS);
+    EXPECT_FALSE(child->has_meta(ReservedSlot::FILTER_META));
+}
+
+TEST(SelectionHelpersTest, AReservedSlotKeepsItsContentsRoom) {
+    testing::HeadlessViewport viewport(false);
+    auto label = std::make_unique<engine::Control>("label");
+    label->set_custom_minimum_size({200, 20});
+    auto* slot = viewport.root().add(std::make_unique<ReservedSlot>(std::move(label), Vec2{0, 48}));
+    slot->set_shown(false);
+    EXPECT_EQ(slot->combined_minimum_size(), (Vec2{200, 48}));
+    EXPECT_EQ(slot->content()->modulate().a, 0.0f);
+    slot->content()->hide();
+    EXPECT_EQ(slot->combined_minimum_size(), (Vec2{0, 48}));
+    slot->content()->show();
+    slot->set_shown(true);
+    EXPECT_EQ(slot->content()->modulate().a, 1.0f);
+    auto replacement = std::make_unique<engine::Control>("other");
+    engine::Control* old = slot->content();
+    slot->set_shown(false);
+    slot->set_content(std::move(replacement));
+    EXPECT_TRUE(old->is_freeing());
+    EXPECT_EQ(slot->content()->modulate().a, 0.0f) << "the new content takes the slot's shown state";
+    viewport.step();
+}
+
+TEST(SelectionHelpersTest, MarksFollowAVisibleTarget) {
+    testing::HeadlessViewport viewport(false);
+    auto* holder = viewport.root().make_child<engine::Control>("holder");
+    holder->set_rect({0, 0, 1280, 720});
+    auto* target = holder->make_child<engine::Control>("target");
+    target->set_rect({100, 100, 50, 40});
+    auto* marks = holder->add(std::make_unique<SelectionMarks>());
+    marks->set_target(target);
+    viewport.step();
+    EXPECT_EQ(marks->drawn_rect(), (engine::Rect2{100, 100, 50, 40}));
+    target->set_position({300, 200});
+    viewport.step();
+    EXPECT_EQ(marks->drawn_rect().position, (Vec2{300, 200}));
+    target->hide();
+    viewport.step();
+    EXPECT_FALSE(marks->drawn_rect().has_area());
+    target->show();
+    viewport.step();
+    EXPECT_TRUE(marks->drawn_rect().has_area());
+    EXPECT_EQ(BracketSpec::from_tokens().length > 0, true);
+}
+
+TEST(SelectionHelpersTest, AHeldScreenStandsStillAndSendsFocusBack) {
+    testing::HeadlessViewport viewport(false);
+    auto* screen = viewport.root().make_child<engine::Control>("screen");
+    auto* timer = screen->make_child<engine::Timer>(0.1, true);
+    int fired = 0;
+    ConnectionOwner listener;
+    timer->timeout.connect(listener, [&fired] { ++fired; });
+    auto* inside = screen->make_child<engine::Control>("inside");
+    inside->set_focus_mode(engine::FocusMode::ALL);
+    auto* overlay = viewport.root().make_child<engine::Control>("overlay");
+    overlay->set_focus_mode(engine::FocusMode::ALL);
+    timer->start();
+
+    ScreenHold outer;
+    outer.hold(screen, &viewport.tree(), [overlay] { overlay->grab_focus(); });
+    viewport.step(20);
+    EXPECT_EQ(fired, 0) << "its timers stop";
+    inside->grab_focus();
+    viewport.step();
+    EXPECT_TRUE(overlay->has_focus()) << "stray focus returns to the overlay";
+
+    ScreenHold inner;
+    inner.hold(screen, &viewport.tree());
+    inner.release();
+    EXPECT_EQ(screen->process_mode(), engine::ProcessMode::DISABLED) << "the inner hold gives back what it found";
+    outer.release();
+    EXPECT_EQ(screen->process_mode(), engine::ProcessMode::INHERIT);
+    viewport.step(20);
+    EXPECT_EQ(fired, 1);
+    inside->grab_focus();
+    viewport.step();
+    EXPECT_TRUE(inside->has_focus());
+    outer.release();  // nothing held: nothing happens
+}
+
+}  // namespace quennor
