@@ -17,7 +17,7 @@
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/os.h"
-#include "scenes/cutscene/cutscene_player.h"
+#include "scenes/shell/cutscene_player.h"
 
 namespace quennor {
 

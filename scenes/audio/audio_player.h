@@ -102,7 +102,7 @@ public:
     void notification(engine::Notification what) override;
 
 protected:
-    void play_effect(std::string_view id);
+    virtual void play_effect(std::string_view id);
 
 private:
     struct Bed {

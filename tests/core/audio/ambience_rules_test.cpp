@@ -1,9 +1,11 @@
+#include "core/audio/ambience_rules.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "core/audio/ambience_rules.h"
 #include "core/data/audio_data.h"
 #include "core/data/cutscene_data.h"
 #include "core/data/location_card_data.h"
@@ -21,8 +23,9 @@ std::shared_ptr<const AudioData> default_beds() {
     testing::TempDir dir;
     Issues issues;
     auto audio = AudioData::load_from_file(
-        dir.write("audio.json",
-                  R"({"start_screen": "amb_title", "journal": "amb_journal", "combat": "amb_combat", "rest": "amb_rest"})"),
+        dir.write(
+            "audio.json",
+            R"({"start_screen": "amb_title", "journal": "amb_journal", "combat": "amb_combat", "rest": "amb_rest"})"),
         issues);
     EXPECT_TRUE(issues.empty());
     return audio;
@@ -64,52 +67,182 @@ TEST(AmbienceRulesTest, EveryScreenKindChoosesItsBed) {
 
     struct Case {
         const char* name;
-        AmbienceState state;
+        std::function<void(AmbienceState&)> fill;
         std::string bed;
     };
     const Case cases[] = {
-        {"start", {.screen = Screen::START, .audio = audio}, "amb_title"},
-        {"start without audio", {.screen = Screen::START}, ""},
-        {"journal", {.screen = Screen::JOURNAL, .audio = audio}, "amb_journal"},
-        {"journal without audio", {.screen = Screen::JOURNAL}, ""},
-        {"rest ignores the season", {.screen = Screen::REST, .audio = audio, .season = &season}, "amb_rest"},
-        {"rest without audio", {.screen = Screen::REST, .season = &season}, ""},
-        {"investigation", {.screen = Screen::INVESTIGATION, .audio = audio, .deck = deck, .season = &season},
+        {"start",
+         [&](AmbienceState& s) {
+             s.screen = Screen::START;
+             s.audio = audio;
+         },
+         "amb_title"},
+        {"start without audio", [&](AmbienceState& s) { s.screen = Screen::START; }, ""},
+        {"journal",
+         [&](AmbienceState& s) {
+             s.screen = Screen::JOURNAL;
+             s.audio = audio;
+         },
+         "amb_journal"},
+        {"journal without audio", [&](AmbienceState& s) { s.screen = Screen::JOURNAL; }, ""},
+        {"rest ignores the season",
+         [&](AmbienceState& s) {
+             s.screen = Screen::REST;
+             s.audio = audio;
+             s.season = &season;
+         },
+         "amb_rest"},
+        {"rest without audio",
+         [&](AmbienceState& s) {
+             s.screen = Screen::REST;
+             s.season = &season;
+         },
+         ""},
+        {"investigation",
+         [&](AmbienceState& s) {
+             s.screen = Screen::INVESTIGATION;
+             s.audio = audio;
+             s.deck = deck;
+             s.season = &season;
+         },
          "amb_fen"},
-        {"investigation without deck", {.screen = Screen::INVESTIGATION, .audio = audio}, ""},
+        {"investigation without deck",
+         [&](AmbienceState& s) {
+             s.screen = Screen::INVESTIGATION;
+             s.audio = audio;
+         },
+         ""},
         {"fight bed of the horror wins",
-         {.screen = Screen::COMBAT, .audio = audio, .season = &season, .horror = horror},
+         [&](AmbienceState& s) {
+             s.screen = Screen::COMBAT;
+             s.audio = audio;
+             s.season = &season;
+             s.horror = horror;
+         },
          "amb_fight_reckoning"},
-        {"season's fight bed", {.screen = Screen::COMBAT, .audio = audio, .season = &season, .horror = plain_horror},
+        {"season's fight bed",
+         [&](AmbienceState& s) {
+             s.screen = Screen::COMBAT;
+             s.audio = audio;
+             s.season = &season;
+             s.horror = plain_horror;
+         },
          "amb_fight_thaw"},
         {"empty horror and season beds",
-         {.screen = Screen::COMBAT, .audio = audio, .season = &plain_season, .horror = plain_horror},
+         [&](AmbienceState& s) {
+             s.screen = Screen::COMBAT;
+             s.audio = audio;
+             s.season = &plain_season;
+             s.horror = plain_horror;
+         },
          "amb_combat"},
-        {"fight with neither", {.screen = Screen::COMBAT, .audio = audio}, "amb_combat"},
-        {"fight without audio", {.screen = Screen::COMBAT, .season = &plain_season}, ""},
-        {"panel 0: the cutscene's own", {.screen = Screen::CUTSCENE, .cutscene = &cutscene, .panel = 0},
+        {"fight with neither",
+         [&](AmbienceState& s) {
+             s.screen = Screen::COMBAT;
+             s.audio = audio;
+         },
+         "amb_combat"},
+        {"fight without audio",
+         [&](AmbienceState& s) {
+             s.screen = Screen::COMBAT;
+             s.season = &plain_season;
+         },
+         ""},
+        {"panel 0: the cutscene's own",
+         [&](AmbienceState& s) {
+             s.screen = Screen::CUTSCENE;
+             s.cutscene = &cutscene;
+             s.panel = 0;
+         },
          "amb_cutscene_fen"},
-        {"panel 1 names one", {.screen = Screen::CUTSCENE, .cutscene = &cutscene, .panel = 1}, "amb_bell"},
-        {"panel 2 keeps panel 1's", {.screen = Screen::CUTSCENE, .cutscene = &cutscene, .panel = 2}, "amb_bell"},
-        {"beyond the last panel", {.screen = Screen::CUTSCENE, .cutscene = &closing, .panel = 9}, "amb_weir"},
-        {"panel below 0", {.screen = Screen::CUTSCENE, .cutscene = &closing, .panel = -1}, "amb_chapel"},
-        {"no panels", {.screen = Screen::CUTSCENE, .cutscene = &bare, .panel = 0}, "amb_chapel"},
-        {"cutscene without cutscene or underneath", {.screen = Screen::CUTSCENE}, ""},
-        {"cutscene without cutscene", {.screen = Screen::CUTSCENE, .underneath = journal}, "amb_journal"},
-        {"ending at its last panel", {.screen = Screen::ENDING, .cutscene = &closing}, "amb_weir"},
-        {"ending keeps an earlier panel's", {.screen = Screen::ENDING, .cutscene = &cutscene}, "amb_bell"},
-        {"ending without panels", {.screen = Screen::ENDING, .cutscene = &bare}, "amb_chapel"},
-        {"ending without cutscene or underneath", {.screen = Screen::ENDING}, ""},
-        {"ending without cutscene", {.screen = Screen::ENDING, .underneath = journal}, "amb_journal"},
-        {"out of range", {.screen = static_cast<Screen>(42), .audio = audio}, ""},
+        {"panel 1 names one",
+         [&](AmbienceState& s) {
+             s.screen = Screen::CUTSCENE;
+             s.cutscene = &cutscene;
+             s.panel = 1;
+         },
+         "amb_bell"},
+        {"panel 2 keeps panel 1's",
+         [&](AmbienceState& s) {
+             s.screen = Screen::CUTSCENE;
+             s.cutscene = &cutscene;
+             s.panel = 2;
+         },
+         "amb_bell"},
+        {"beyond the last panel",
+         [&](AmbienceState& s) {
+             s.screen = Screen::CUTSCENE;
+             s.cutscene = &closing;
+             s.panel = 9;
+         },
+         "amb_weir"},
+        {"panel below 0",
+         [&](AmbienceState& s) {
+             s.screen = Screen::CUTSCENE;
+             s.cutscene = &closing;
+             s.panel = -1;
+         },
+         "amb_chapel"},
+        {"no panels",
+         [&](AmbienceState& s) {
+             s.screen = Screen::CUTSCENE;
+             s.cutscene = &bare;
+             s.panel = 0;
+         },
+         "amb_chapel"},
+        {"cutscene without cutscene or underneath", [&](AmbienceState& s) { s.screen = Screen::CUTSCENE; }, ""},
+        {"cutscene without cutscene",
+         [&](AmbienceState& s) {
+             s.screen = Screen::CUTSCENE;
+             s.underneath = journal;
+         },
+         "amb_journal"},
+        {"ending at its last panel",
+         [&](AmbienceState& s) {
+             s.screen = Screen::ENDING;
+             s.cutscene = &closing;
+         },
+         "amb_weir"},
+        {"ending keeps an earlier panel's",
+         [&](AmbienceState& s) {
+             s.screen = Screen::ENDING;
+             s.cutscene = &cutscene;
+         },
+         "amb_bell"},
+        {"ending without panels",
+         [&](AmbienceState& s) {
+             s.screen = Screen::ENDING;
+             s.cutscene = &bare;
+         },
+         "amb_chapel"},
+        {"ending without cutscene or underneath", [&](AmbienceState& s) { s.screen = Screen::ENDING; }, ""},
+        {"ending without cutscene",
+         [&](AmbienceState& s) {
+             s.screen = Screen::ENDING;
+             s.underneath = journal;
+         },
+         "amb_journal"},
+        {"out of range",
+         [&](AmbienceState& s) {
+             s.screen = static_cast<Screen>(42);
+             s.audio = audio;
+         },
+         ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AmbienceRules::for_state(c.state), c.bed) << c.name;
+        AmbienceState state;
+        c.fill(state);
+        EXPECT_EQ(AmbienceRules::for_state(state), c.bed) << c.name;
     }
 
     // An ending gives what its cutscene's last panel gives.
-    AmbienceState last{.screen = Screen::CUTSCENE, .cutscene = &closing, .panel = 2};
-    AmbienceState ending{.screen = Screen::ENDING, .cutscene = &closing, .panel = 0};
+    AmbienceState last;
+    last.screen = Screen::CUTSCENE;
+    last.cutscene = &closing;
+    last.panel = 2;
+    AmbienceState ending;
+    ending.screen = Screen::ENDING;
+    ending.cutscene = &closing;
     EXPECT_EQ(AmbienceRules::for_state(ending), AmbienceRules::for_state(last));
 }
 
