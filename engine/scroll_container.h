@@ -13,7 +13,7 @@ class ScrollBar;
 
 enum class ScrollMode { DISABLED, AUTO, ALWAYS, NEVER_SHOW };
 
-class ScrollContainer final : public Container {
+class ScrollContainer : public Container {
 public:
     static constexpr std::string_view TYPE = "ScrollContainer";
 
