@@ -14,6 +14,9 @@ namespace fuzzing = quennor::fuzzing;
 
 // Equal kinds and contents; with `any_order`, objects compare as sets of members.
 bool same(const Json& a, const Json& b, bool any_order) {
+    if (a.is_number_integer() && b.is_number_integer()) {
+        return a == b;  // "-0" reads as a signed zero and prints as "0", which reads as an unsigned one
+    }
     if (a.type() != b.type()) {
         return false;
     }
