@@ -72,13 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
-    const Json saved = fuzzing::saved_part(*runner);
-    auto again = fuzzing::restore_runner(saved, packaged);
-    if (!again) {
-        fuzzing::fail("the runner's fragments are refused after play: " + quennor::json::print_compact(saved));
-    }
-    if (fuzzing::saved_part(*again) != saved) {
-        fuzzing::fail("the runner's fragments rebuild another after play: " + quennor::json::print_compact(saved));
-    }
+    fuzzing::check_rebuilds_alike(*runner, packaged);
     return 0;
 }

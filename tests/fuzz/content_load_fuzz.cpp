@@ -1,10 +1,10 @@
 // The whole content load with one packaged file replaced by the input. The first byte picks the file (every
 // ".json" under data/, and the asset manifest); the load must finish and tell every error it found.
 
-#include <nlohmann/json.hpp>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "core/data/game_data.h"
 #include "platform/files.h"
@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::vector<std::pair<std::string, std::string>> seeds;
     for (std::size_t i = 0; i < all.paths.size(); ++i) {
         all.originals.push_back(all.copy->read(all.paths[i]));
-        seeds.emplace_back("packaged-" + std::to_string(i), std::string(1, static_cast<char>(i)) + all.originals.back());
+        seeds.emplace_back("packaged-" + std::to_string(i),
+                           std::string(1, static_cast<char>(i)) + all.originals.back());
     }
     fuzzing::write_seeds(seeds);
     quennor::files::set_packaged_root(all.copy->root());

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::quiet_log();
     std::vector<std::pair<std::string, std::string>> seeds;
     for (const auto& path : fuzzing::json_files(fuzzing::source_root(), "data")) {
-        seeds.emplace_back("packaged-" + std::to_string(seeds.size()), fuzzing::read_file(fuzzing::source_root() / path));
+        seeds.emplace_back("packaged-" + std::to_string(seeds.size()),
+                           fuzzing::read_file(fuzzing::source_root() / path));
     }
     fuzzing::write_seeds(seeds);
     return 0;

@@ -1,8 +1,8 @@
 // The profile reader on any file. Whatever it holds, the file is never lost: it is read (and then saves and
 // reads back as the same profile), left alone with saving refused, or moved aside unchanged.
 
-#include <nlohmann/json.hpp>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "core/profile/player_profile.h"
 #include "platform/files.h"

@@ -2,8 +2,8 @@
 // value validated against it, from 128 on the rest replaces that schema (its siblings stay), and the new
 // schema, once accepted, validates the packaged one's own text and itself.
 
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "core/data/json_schema_validator.h"
@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         seeds.emplace_back("empty-" + std::to_string(i), value_mode + "{}");
         for (const auto& data_path : data_paths) {
             if (seeds_schema(data_path, all.paths[i])) {
-                seeds.emplace_back("value-" + std::to_string(seeds.size()), value_mode + fuzzing::read_file(root / data_path));
+                seeds.emplace_back("value-" + std::to_string(seeds.size()),
+                                   value_mode + fuzzing::read_file(root / data_path));
             }
         }
     }

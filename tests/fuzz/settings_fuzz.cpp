@@ -1,8 +1,8 @@
 // The settings reader on any file: it never fails, each value it keeps is in range, and what it saves reads
 // back as the same settings (unless the file is from a newer version, which is never written over).
 
-#include <nlohmann/json.hpp>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "core/settings/settings.h"
 #include "platform/json.h"
@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove(copy);
 
     auto settings = Settings::load_from(path);
-    for (double volume : {settings.volume_music, settings.volume_ambience, settings.volume_effects,
-                          settings.volume_interface}) {
+    for (double volume :
+         {settings.volume_music, settings.volume_ambience, settings.volume_effects, settings.volume_interface}) {
         if (!(volume >= 0.0 && volume <= 1.0)) {
             fuzzing::fail("a volume out of range");
         }

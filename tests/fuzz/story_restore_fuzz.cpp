@@ -36,13 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!runner) {
         return 0;
     }
-    const quennor::Json saved = fuzzing::saved_part(*runner);
-    auto again = fuzzing::restore_runner(saved, packaged);
-    if (!again) {
-        fuzzing::fail("a rebuilt runner's own fragments are refused: " + quennor::json::print_compact(saved));
-    }
-    if (fuzzing::saved_part(*again) != saved) {
-        fuzzing::fail("a rebuilt runner's fragments rebuild another: " + quennor::json::print_compact(saved));
-    }
+    fuzzing::check_rebuilds_alike(*runner, packaged);
     return 0;
 }

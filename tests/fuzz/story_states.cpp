@@ -43,7 +43,8 @@ void keep_moments(StoryStates& packaged, const std::vector<Json>& actions) {
         packaged.names.push_back(name);
         packaged.states.push_back(testing::state_of(*runner));
         const auto from = actions.begin() + static_cast<std::ptrdiff_t>(done);
-        packaged.next_actions.emplace_back(from, from + static_cast<std::ptrdiff_t>(std::min(NEXT, actions.size() - done)));
+        packaged.next_actions.emplace_back(from,
+                                           from + static_cast<std::ptrdiff_t>(std::min(NEXT, actions.size() - done)));
     };
     keep("start");
     for (std::size_t i = 0; i < actions.size(); ++i) {
@@ -138,10 +139,9 @@ std::unique_ptr<StoryRunner> restore_runner(const Json& state, const StoryStates
     const Json& saved_scene = document_field(state, "scene");
     if (!saved_scene.is_null()) {
         auto location = data.locations->get_deck(json::string_or(saved_scene, "location"));
-        scene = InvestigationSceneState::restored(location, run_ref, *data.locations, saved_scene, nullptr,
-                                                  data.madness.get(),
-                                                  StoryRunner::horror_study_for(story, *season, *data.balance),
-                                                  StoryRunner::leave_rules_for(story));
+        scene = InvestigationSceneState::restored(
+            location, run_ref, *data.locations, saved_scene, nullptr, data.madness.get(),
+            StoryRunner::horror_study_for(story, *season, *data.balance), StoryRunner::leave_rules_for(story));
         if (!scene) {
             return nullptr;
         }
@@ -169,6 +169,17 @@ std::unique_ptr<StoryRunner> restore_runner(const Json& state, const StoryStates
     runner->restore_fight(std::move(combat), std::move(reward));
     runner->restore_rest(rest.get<bool>(), document_strings(greyed));
     return runner;
+}
+
+void check_rebuilds_alike(const StoryRunner& runner, const StoryStates& packaged) {
+    const Json saved = saved_part(runner);
+    auto again = restore_runner(saved, packaged);
+    if (!again) {
+        fail("a runner's own fragments are refused: " + json::print_compact(saved));
+    }
+    if (saved_part(*again) != saved) {
+        fail("a runner's fragments rebuild another: " + json::print_compact(saved));
+    }
 }
 
 }  // namespace quennor::fuzzing

@@ -20,8 +20,8 @@ namespace quennor::fuzzing {
 struct StoryStates {
     std::shared_ptr<const GameData> data;
     const StoryData* story = nullptr;
-    std::vector<std::string> names;  // what each state is: "start", "fight", ...
-    std::vector<Json> states;        // testing::state_of at that moment
+    std::vector<std::string> names;               // what each state is: "start", "fight", ...
+    std::vector<Json> states;                     // testing::state_of at that moment
     std::vector<std::vector<Json>> next_actions;  // the walk's next actions from each state
 };
 
@@ -33,5 +33,8 @@ struct StoryStates {
 
 // The runner the fragments describe, or null when one of them is refused (each gives its error line).
 [[nodiscard]] std::unique_ptr<StoryRunner> restore_runner(const Json& state, const StoryStates& packaged);
+
+// Fails unless the runner's fragments rebuild a runner with the same fragments.
+void check_rebuilds_alike(const StoryRunner& runner, const StoryStates& packaged);
 
 }  // namespace quennor::fuzzing
