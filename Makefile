@@ -1,10 +1,14 @@
 # One command each: `make run` starts the game, `make test` runs every test. Both install what is missing first.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+# Seconds each fuzz target runs for under `make fuzz`; FUZZ_WORKERS runs that many processes per target.
+FUZZ_SECONDS ?= 180
+FUZZ_WORKERS ?= 1
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test test-sanitize check-data bench clean
+.PHONY: deps configure build run test test-sanitize fuzz check-data bench clean
 
 # SKIP_DEPS=1 when the caller has already run scripts/install-deps (CI does, once).
 deps:
@@ -33,5 +37,13 @@ test-sanitize: deps
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest -j$(JOBS) --output-on-failure
 
+# The fuzz targets: clang with libFuzzer, ASan and UBSan, core only, in a folder of their own.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+		-DCMAKE_BUILD_TYPE=Debug -DQUENNOR_FUZZ=ON -DQUENNOR_CORE_ONLY=ON -DQUENNOR_BUILD_TESTS=OFF \
+		-DQUENNOR_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_WORKERS=$(FUZZ_WORKERS) bash scripts/fuzz $(FUZZ_DIR) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

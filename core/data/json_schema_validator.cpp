@@ -374,9 +374,31 @@ const JsonSchemaValidator::Keywords& JsonSchemaValidator::keywords(const Json& s
     return scratch;
 }
 
+namespace {
+
+// The number of values in a document, itself included.
+std::size_t value_count(const Json& value) {
+    std::size_t count = 1;
+    if (value.is_structured()) {
+        for (const auto& element : value) {
+            count += value_count(element);
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
 Issues JsonSchemaValidator::validate(const Json& value) const {
     Issues issues;
-    check(value, *_root, *_root, Path{}, &issues, 0);
+    Work work{std::max(MIN_WORK, WORK_PER_VALUE * value_count(value))};
+    const std::size_t budget = work.left;
+    check(value, *_root, *_root, Path{}, &issues, 0, work);
+    if (work.exhausted) {
+        // Whatever was found so far is mostly the same failures again; the one error says why it stopped.
+        issues.clear();
+        issues.push_back(ValidationIssue::make_error("", "", "", format(WORK_EXHAUSTED, budget)));
+    }
     return issues;
 }
 
@@ -392,10 +414,15 @@ std::string JsonSchemaValidator::Path::text() const {
 }
 
 bool JsonSchemaValidator::check(const Json& value, const Json& schema, const Json& document, const Path& path,
-                                Issues* issues, int ref_chain) const {
-    if (!schema.is_object() || ref_chain > MAX_REF_CHAIN) {
+                                Issues* issues, int ref_chain, Work& work) const {
+    if (!schema.is_object() || ref_chain > MAX_REF_CHAIN || work.exhausted) {
         return true;
     }
+    if (work.left == 0) {
+        work.exhausted = true;
+        return true;
+    }
+    --work.left;
     bool passed = true;
     // The message is only written when someone keeps it; a probe stops at the first failure.
     auto fail = [&](auto&& message) {
@@ -412,7 +439,7 @@ bool JsonSchemaValidator::check(const Json& value, const Json& schema, const Jso
         auto known = _references.find(ref);
         auto target = known != _references.end() ? known->second : resolve(ref->get<std::string>(), document);
         if (target && target->schema->is_object()) {
-            passed = check(value, *target->schema, *target->document, path, issues, ref_chain + 1) && passed;
+            passed = check(value, *target->schema, *target->document, path, issues, ref_chain + 1, work) && passed;
         }
     }
     if (probe_failed()) {
@@ -532,7 +559,7 @@ bool JsonSchemaValidator::check(const Json& value, const Json& schema, const Jso
             for (auto it = properties->begin(); it != properties->end(); ++it) {
                 auto found = value.find(it.key());
                 if (found != value.end()) {
-                    passed = check(*found, it.value(), document, Path{&path, &it.key()}, issues, 0) && passed;
+                    passed = check(*found, it.value(), document, Path{&path, &it.key()}, issues, 0, work) && passed;
                     if (probe_failed()) {
                         return false;
                     }
@@ -572,7 +599,7 @@ bool JsonSchemaValidator::check(const Json& value, const Json& schema, const Jso
         }
         if (const Json* items = k[slot("items")]) {
             for (std::size_t i = 0; i < value.size(); ++i) {
-                passed = check(value[i], *items, document, Path{&path, nullptr, i}, issues, 0) && passed;
+                passed = check(value[i], *items, document, Path{&path, nullptr, i}, issues, 0, work) && passed;
                 if (probe_failed()) {
                     return false;
                 }
@@ -585,7 +612,7 @@ bool JsonSchemaValidator::check(const Json& value, const Json& schema, const Jso
 
     if (const Json* all = k[slot("allOf")]; all && all->is_array()) {
         for (const auto& sub : *all) {
-            passed = check(value, sub, document, path, issues, ref_chain + 1) && passed;
+            passed = check(value, sub, document, path, issues, ref_chain + 1, work) && passed;
             if (probe_failed()) {
                 return false;
             }
@@ -594,8 +621,8 @@ bool JsonSchemaValidator::check(const Json& value, const Json& schema, const Jso
 
     const Json* if_schema = k[slot("if")];
     const Json* then_schema = k[slot("then")];
-    if (if_schema && then_schema && check(value, *if_schema, document, path, nullptr, ref_chain + 1)) {
-        passed = check(value, *then_schema, document, path, issues, ref_chain + 1) && passed;
+    if (if_schema && then_schema && check(value, *if_schema, document, path, nullptr, ref_chain + 1, work)) {
+        passed = check(value, *then_schema, document, path, issues, ref_chain + 1, work) && passed;
     }
     return passed;
 }

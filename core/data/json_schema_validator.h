@@ -20,6 +20,15 @@ namespace quennor {
 
 class JsonSchemaValidator {
 public:
+    // A schema whose references repeat the same checks at every level (an "allOf" naming the next definition
+    // twice, say) makes the work grow exponentially with the depth. Validation does at most WORK_PER_VALUE
+    // schema checks for each value of the document (and never fewer than MIN_WORK in all); past that it stops
+    // with this one error instead. The packaged files need at most 5 per value and 900 in all.
+    static constexpr std::size_t WORK_PER_VALUE = 200;
+    static constexpr std::size_t MIN_WORK = 100000;
+    static constexpr const char* WORK_EXHAUSTED =
+        "validation stopped after %d schema checks: the schema repeats the same checks over and over";
+
     explicit JsonSchemaValidator(Json root, std::vector<Json> others = {});
     // The same over documents shared with others, such as the parsed files of a load; none may be null.
     JsonSchemaValidator(std::shared_ptr<const Json> root, std::vector<std::shared_ptr<const Json>> others);
@@ -60,8 +69,14 @@ private:
         [[nodiscard]] std::string text() const;
     };
 
+    // The schema checks one validation may still do.
+    struct Work {
+        std::size_t left = 0;
+        bool exhausted = false;
+    };
+
     bool check(const Json& value, const Json& schema, const Json& document, const Path& path, Issues* issues,
-               int ref_chain) const;
+               int ref_chain, Work& work) const;
     [[nodiscard]] const Regex* pattern(const std::string& text) const;
     // The keywords of a schema object examined at construction, or else those found in `scratch`.
     [[nodiscard]] const Keywords& keywords(const Json& schema, Keywords& scratch) const;

@@ -16,6 +16,26 @@ TEST(JsonParseTest, KeepsKeyOrderAndPrintsSortedOrCompact) {
               "        \"y\": 3,\n        \"z\": 2\n    }\n}");
 }
 
+TEST(JsonPrintTest, PrintedValuesReadBackAsTheSameValue) {
+    // Inputs the fuzzer has met, with the awkward numbers and texts around them.
+    const char* texts[] = {
+        "[14223372036854775610, -0, -91]",
+        "[-0.0, 1e308, 5e-324, 18446744073709551615, -9223372036854775808, 0.1]",
+        R"({"\u00e9\ud83d\ude00": "\u0000\t\"", "": {"b": [], "a": {}}})",
+    };
+    for (const char* text : texts) {
+        auto value = json::parse(text);
+        ASSERT_TRUE(value) << text;
+        for (const auto& printed : {json::print_sorted(*value), json::print_compact(*value)}) {
+            auto again = json::parse(printed);
+            ASSERT_TRUE(again) << printed;
+            EXPECT_EQ(json::print_sorted(*again), json::print_sorted(*value)) << text;
+            EXPECT_EQ(nlohmann::json::parse(json::print_compact(*again)), nlohmann::json::parse(json::print_compact(*value)))
+                << text;
+        }
+    }
+}
+
 TEST(JsonParseTest, ReportsTheLineOfASyntaxError) {
     struct Case {
         const char* text;

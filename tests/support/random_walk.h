@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>  // WalkResult holds documents by value
 #include <string>
 #include <vector>
 

@@ -59,6 +59,29 @@ TEST(GameDataTest, PackagedContentLoadsWithoutAnyIssue) {
     }
 }
 
+TEST(GameDataTest, APackagedSchemaThatRepeatsItsWorkPerLevelCostsOneErrorPerFile) {
+    testing::ContentTree tree;
+    // Twenty-two levels, each naming the next definition twice: four million checks for every value.
+    Json defs = Json::object();
+    for (int i = 0; i < 22; ++i) {
+        std::string next = "#/$defs/d" + std::to_string(i + 1);
+        defs["d" + std::to_string(i)] = {{"allOf", {{{"$ref", next}}, {{"$ref", next}}}}};
+    }
+    defs["d22"] = {{"type", "string"}};
+    tree.write("data/schemas/lore.schema.json",
+               Json({{"$id", "lore.schema.json"}, {"$defs", defs}, {"$ref", "#/$defs/d0"}}).dump(2));
+    testing::PackagedRoot packaged(tree.root());
+    auto data = GameData::load_all();
+    std::vector<std::string> lore_lines;
+    for (const auto& line : data->issue_lines()) {
+        if (line.find("data/lore/") != std::string::npos) {
+            lore_lines.push_back(line);
+        }
+    }
+    ASSERT_EQ(lore_lines.size(), 1u) << joined(data->issue_lines());
+    EXPECT_NE(lore_lines[0].find("validation stopped after "), std::string::npos) << lore_lines[0];
+}
+
 TEST(GameDataTest, ALoadParsesEachFileOnce) {
     // The validators each build their own manifests and schemas; they share one parse of every file.
     DataFiles::ReadCache cache;

@@ -181,6 +181,58 @@ TEST(JsonSchemaValidatorTest, RecursiveSchemasWorkAndEndlessReferenceLoopsAreRef
     }
 }
 
+// Definition i names definition i + 1 twice, so each level doubles the checks a value costs.
+Json doubling_schema(int levels) {
+    Json defs = Json::object();
+    for (int i = 0; i < levels; ++i) {
+        std::string next = "#/$defs/d" + std::to_string(i + 1);
+        defs["d" + std::to_string(i)] = {{"allOf", {{{"$ref", next}}, {{"$ref", next}}}}};
+    }
+    defs["d" + std::to_string(levels)] = {{"type", "string"}};
+    return {{"$defs", defs}, {"$ref", "#/$defs/d0"}};
+}
+
+TEST(JsonSchemaValidatorTest, WorkThatRepeatsPerLevelStopsWithAnErrorOfItsOwn) {
+    const std::string stopped = "validation stopped after ";
+    struct Case {
+        const char* what;
+        Json schema;
+        Json value;
+    };
+    // Each object level checks its member once through "properties" and twice more through "allOf".
+    Json nested = "leaf";
+    for (int i = 0; i < 30; ++i) {
+        nested = {{"a", nested}};
+    }
+    const Case cases[] = {
+        {"allOf naming the next definition twice", doubling_schema(22), 1},
+        {"every level of the value multiplies", Json::parse(R"({"properties": {"a": {"$ref": "#"}},
+            "allOf": [{"$ref": "#/$defs/x"}, {"$ref": "#/$defs/x"}],
+            "$defs": {"x": {"properties": {"a": {"$ref": "#"}}}}})"), nested},
+    };
+    for (const auto& c : cases) {
+        JsonSchemaValidator validator(c.schema);
+        ASSERT_TRUE(validator.schema_errors().empty()) << c.what;
+        auto issues = validator.validate(c.value);
+        ASSERT_EQ(issues.size(), 1u) << c.what;
+        EXPECT_EQ(issues[0].describe().rfind(stopped, 0), 0u) << issues[0].describe();
+    }
+    // A few levels stay well inside the bound and report every failure as usual.
+    EXPECT_EQ(JsonSchemaValidator(doubling_schema(3)).validate(1).size(), 8u);
+}
+
+TEST(JsonSchemaValidatorTest, ALargeDocumentGetsWorkInProportion) {
+    JsonSchemaValidator validator(Json::parse(R"({"type": "array", "uniqueItems": true,
+        "items": {"allOf": [{"type": "integer"}, {"minimum": 0}, {"if": {"minimum": 5}, "then": {"maximum": 1e9}}]}})"));
+    Json numbers = Json::array();
+    for (int i = 0; i < 50000; ++i) {
+        numbers.push_back(i);
+    }
+    EXPECT_TRUE(validator.validate(numbers).empty());
+    numbers.push_back(-1);
+    EXPECT_EQ(validator.validate(numbers).size(), 1u);
+}
+
 TEST(JsonSchemaValidatorTest, LongStringsAgainstPatternsDoNotCrash) {
     JsonSchemaValidator validator(Json::parse(R"({"pattern": "^(https://.+)?$"})"));
     std::string url(2008, 'x');
