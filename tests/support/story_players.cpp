@@ -490,6 +490,7 @@ PlayedRun play_story(const StoryData& story, const GameData& data, Policy policy
     played.health = run.health();
     played.sanity = run.sanity();
     played.story_events = run.story_events();
+    played.season = runner->season_index();
     if (played.outcome.empty()) {
         if (run.is_over()) {
             played.outcome = RunState::outcome_key(run.outcome());
@@ -506,6 +507,12 @@ void PolicyReport::add(const PlayedRun& run) {
     ++runs;
     ++outcomes[run.outcome];
     failures += run.outcome.rfind("failed", 0) == 0 ? 1 : 0;
+    if (run.outcome == "death" || run.outcome == "insanity") {
+        if (run.season >= static_cast<int>(cut_short_in.size())) {
+            cut_short_in.resize(static_cast<std::size_t>(run.season) + 1);
+        }
+        ++cut_short_in[static_cast<std::size_t>(run.season)];
+    }
     health += run.health;
     sanity += run.sanity;
     fights += run.fights;
@@ -548,8 +555,8 @@ std::string report_table(const std::vector<std::pair<Policy, PolicyReport>>& row
         table += " " + outcome + " |";
     }
     table += " failed | Health left | Sanity left | fights | horrors fought/met | Clues earned | Clues spent |"
-             " Madness gained | first fight Health |\n|---|---|";
-    for (std::size_t i = 0; i < outcomes.size() + 9; ++i) {
+             " Madness gained | first fight Health | cut short by season |\n|---|---|";
+    for (std::size_t i = 0; i < outcomes.size() + 10; ++i) {
         table += "---|";
     }
     table += "\n";
@@ -574,7 +581,11 @@ std::string report_table(const std::vector<std::pair<Policy, PolicyReport>>& row
             std::snprintf(cell, sizeof cell, " %.1f |", value);
             table += cell;
         }
-        table += "\n";
+        std::string seasons;
+        for (int count : report.cut_short_in) {
+            seasons += (seasons.empty() ? "" : "/") + std::to_string(count);
+        }
+        table += " " + (seasons.empty() ? std::string("0") : seasons) + " |\n";
     }
     return table;
 }

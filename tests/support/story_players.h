@@ -46,6 +46,7 @@ struct PlayedRun {
     int clues_spent = 0;
     int madness_gained = 0;    // Madness cards added to the deck
     int first_fight_health = -1;  // Health lost in the story's first fight; -1 without one
+    int season = 0;               // the season the run ended in, from 0
     std::vector<std::string> story_events;
 };
 
@@ -67,6 +68,7 @@ struct PolicyReport {
     double madness_gained = 0;
     double first_fight_health = 0;  // mean over the runs with a first fight
     int failures = 0;
+    std::vector<int> cut_short_in;  // death or insanity, per season
 
     void add(const PlayedRun& run);
     void finish();
