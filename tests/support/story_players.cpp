@@ -481,6 +481,12 @@ PlayedRun play_story(const StoryData& story, const GameData& data, Policy policy
                 fight_start_health = before.health;
             }
         }
+        if (runner->rest() || runner->is_finished()) {
+            const std::size_t ended = static_cast<std::size_t>(runner->season_index()) + 1;
+            if (played.season_ends.size() < ended) {
+                played.season_ends.resize(ended, {runner->run().health(), runner->run().sanity()});
+            }
+        }
         if (in_first_fight && (!after.fighting || runner->run().is_over())) {
             in_first_fight = false;
             played.first_fight_health = fight_start_health - after.health;
@@ -513,6 +519,15 @@ void PolicyReport::add(const PlayedRun& run) {
         }
         ++cut_short_in[static_cast<std::size_t>(run.season)];
     }
+    if (season_ends.size() < run.season_ends.size()) {
+        season_ends.resize(run.season_ends.size());
+        season_ends_reached.resize(run.season_ends.size());
+    }
+    for (std::size_t i = 0; i < run.season_ends.size(); ++i) {
+        season_ends[i].health += run.season_ends[i].health;
+        season_ends[i].sanity += run.season_ends[i].sanity;
+        ++season_ends_reached[i];
+    }
     health += run.health;
     sanity += run.sanity;
     fights += run.fights;
@@ -536,6 +551,10 @@ void PolicyReport::finish() {
         *mean /= runs;
     }
     first_fight_health = _first_fights > 0 ? first_fight_health / _first_fights : 0;
+    for (std::size_t i = 0; i < season_ends.size(); ++i) {
+        season_ends[i].health /= std::max(1, season_ends_reached[i]);
+        season_ends[i].sanity /= std::max(1, season_ends_reached[i]);
+    }
 }
 
 int PolicyReport::survived() const {
@@ -555,8 +574,8 @@ std::string report_table(const std::vector<std::pair<Policy, PolicyReport>>& row
         table += " " + outcome + " |";
     }
     table += " failed | Health left | Sanity left | fights | horrors fought/met | Clues earned | Clues spent |"
-             " Madness gained | first fight Health | cut short by season |\n|---|---|";
-    for (std::size_t i = 0; i < outcomes.size() + 10; ++i) {
+             " Madness gained | first fight Health | cut short by season | Health/Sanity at season ends |\n|---|---|";
+    for (std::size_t i = 0; i < outcomes.size() + 11; ++i) {
         table += "---|";
     }
     table += "\n";
@@ -585,7 +604,13 @@ std::string report_table(const std::vector<std::pair<Policy, PolicyReport>>& row
         for (int count : report.cut_short_in) {
             seasons += (seasons.empty() ? "" : "/") + std::to_string(count);
         }
-        table += " " + (seasons.empty() ? std::string("0") : seasons) + " |\n";
+        table += " " + (seasons.empty() ? std::string("0") : seasons) + " |";
+        std::string standings;
+        for (const PlayedRun::Standing& standing : report.season_ends) {
+            standings += (standings.empty() ? "" : ", ") + std::to_string(standing.health) + "/" +
+                         std::to_string(standing.sanity);
+        }
+        table += " " + (standings.empty() ? std::string("-") : standings) + " |\n";
     }
     return table;
 }

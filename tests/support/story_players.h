@@ -47,6 +47,11 @@ struct PlayedRun {
     int madness_gained = 0;    // Madness cards added to the deck
     int first_fight_health = -1;  // Health lost in the story's first fight; -1 without one
     int season = 0;               // the season the run ended in, from 0
+    struct Standing {
+        int health = 0;
+        int sanity = 0;
+    };
+    std::vector<Standing> season_ends;  // Health and Sanity as each season ended, before its rest
     std::vector<std::string> story_events;
 };
 
@@ -69,6 +74,9 @@ struct PolicyReport {
     double first_fight_health = 0;  // mean over the runs with a first fight
     int failures = 0;
     std::vector<int> cut_short_in;  // death or insanity, per season
+    // Health and Sanity as each season ended, means over the runs that got that far, and their counts.
+    std::vector<PlayedRun::Standing> season_ends;
+    std::vector<int> season_ends_reached;
 
     void add(const PlayedRun& run);
     void finish();
