@@ -261,8 +261,8 @@ TEST(TipContentTest, PackagedTipsUseEveryTriggerAndPageValuesComeFromTheFirstInv
     }
     EXPECT_EQ(kinds.size(), 13u);
     EXPECT_FALSE(data->tips->words("settings_toggle").empty());
-    // Edith Marlowe, the first investigator, has the balance's 45 Sanity; the first threshold is 75%.
-    EXPECT_EQ(TipValues::page_values(data.get()), Json({{"sanity", "34"}}));
+    // Edith Marlowe, the first investigator, has the balance's 55 Sanity; the first threshold is 75%.
+    EXPECT_EQ(TipValues::page_values(data.get()), Json({{"sanity", "41"}}));
 }
 
 }  // namespace

@@ -1,0 +1,618 @@
+#include "tests/support/story_players.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "core/cards/card_instance.h"
+#include "core/combat/combat.h"
+#include "core/combat/enemy.h"
+#include "core/data/card_data.h"
+#include "core/data/card_database.h"
+#include "core/data/intent_data.h"
+#include "core/data/location_card_data.h"
+#include "core/data/story_data.h"
+#include "core/investigation/investigation_scene_state.h"
+#include "core/investigation/location_action.h"
+#include "core/playtest/run_actions.h"
+#include "core/rng.h"
+#include "core/story/dead_end.h"
+#include "core/story/legal_actions.h"
+#include "core/story/story_runner.h"
+
+namespace quennor::testing {
+
+namespace {
+
+using Kind = LocationAction::Kind;
+using Pay = LocationAction::Pay;
+
+constexpr double NEVER = -1000;  // a listed action the player would take only when nothing else is left
+
+double percent(int value, int maximum) {
+    return maximum > 0 ? 100.0 * value / maximum : 0;
+}
+
+// --- fights ---------------------------------------------------------------------------------------------
+
+CardRef card_in_hand(const RunState& run, std::int64_t id) {
+    for (const CardRef& card : run.deck().get_pile(DeckState::Pile::HAND)) {
+        if (card && card->instance_id() == id) {
+            return card;
+        }
+    }
+    return nullptr;
+}
+
+struct Threat {
+    int attack = 0;
+    int horror = 0;
+};
+
+Threat threat_of(const Combat& combat) {
+    Threat threat;
+    for (const EnemyRef& enemy : combat.context().living_enemies()) {
+        const IntentData* intent = enemy->intent();
+        if (!intent) {
+            continue;
+        }
+        if (intent->type == IntentData::Type::ATTACK) {
+            threat.attack += intent->amount;
+        } else if (intent->type == IntentData::Type::HORROR) {
+            threat.horror += intent->amount;
+        }
+    }
+    return threat;
+}
+
+int attack_of(const EnemyRef& enemy) {
+    const IntentData* intent = enemy ? enemy->intent() : nullptr;
+    return intent && intent->type == IntentData::Type::ATTACK ? intent->amount : 0;
+}
+
+// A greedy value for one play: kills first, then block and resolve against what is threatened, then damage;
+// Sanity and Clues paid count against it, and a play that costs energy must buy something.
+double play_value(const Combat& combat, const RunState& run, const Json& action, Policy policy) {
+    const CardRef card = card_in_hand(run, action.at("card").get<std::int64_t>());
+    if (!card) {
+        return NEVER;
+    }
+    const auto& enemies = combat.enemies();
+    const std::int64_t target = action.at("target").get<std::int64_t>();
+    const EnemyRef aimed =
+        target >= 0 && target < static_cast<std::int64_t>(enemies.size()) ? enemies[static_cast<std::size_t>(target)]
+                                                                          : nullptr;
+    const PlayerPreview change = combat.preview_player(card, aimed);
+    const Threat threat = threat_of(combat);
+    const int need_block = std::max(0, threat.attack - combat.context().block());
+    const int need_resolve = std::max(0, threat.horror - combat.context().resolve());
+
+    double value = 0;
+    auto hit = [&](const EnemyRef& enemy) {
+        if (!enemy || enemy->is_dead() || enemy->untargetable()) {
+            return;
+        }
+        const int damage = combat.preview_damage(card, enemy);
+        value += std::min(damage, enemy->health());
+        if (damage > 0 && damage >= enemy->health()) {
+            value += 20 + 2.0 * attack_of(enemy);
+        }
+    };
+    if (aimed) {
+        hit(aimed);
+    } else {
+        for (const EnemyRef& enemy : enemies) {
+            hit(enemy);
+        }
+    }
+    if (policy == Policy::FIGHT_FIRST) {
+        value *= 1.5;
+    }
+    value += 1.6 * std::min(change.block, need_block) + 0.1 * std::max(0, change.block - need_block);
+    value += 1.6 * std::min(change.resolve, need_resolve) + 0.1 * std::max(0, change.resolve - need_resolve);
+    value += 1.5 * std::max(0, change.health) + 1.5 * std::max(0, change.sanity);
+    const bool sanity_low = percent(run.sanity(), run.max_sanity()) < 40;
+    value += (sanity_low ? 4.0 : 1.5) * std::min(0, change.sanity);
+    value += 0.5 * change.clues;
+    const int energy = -change.energy;
+    if (energy <= 0 && change.sanity >= 0) {
+        value += 0.5;  // a free card still draws, or does what the preview cannot see
+    }
+    return energy > 0 && value <= 0.1 ? NEVER : value;
+}
+
+// --- investigation --------------------------------------------------------------------------------------
+
+struct SceneChoice {
+    std::optional<LocationAction> action;
+    InvestigationSceneState::Card card;
+};
+
+SceneChoice scene_choice(const InvestigationSceneState& scene, const Json& act) {
+    SceneChoice choice;
+    const auto index = act.at("index").get<std::int64_t>();
+    const auto row = scene.row();
+    if (index >= 0 && index < static_cast<std::int64_t>(row.size())) {
+        choice.card = row[static_cast<std::size_t>(index)];
+    }
+    choice.action = LocationAction::from_dict(act.at("action"));
+    return choice;
+}
+
+bool low(const RunState& run) {
+    return percent(run.health(), run.max_health()) < 45 || percent(run.sanity(), run.max_sanity()) < 45;
+}
+
+bool safe_to_study(const RunState& run, int sanity_cost) {
+    return percent(run.sanity() - sanity_cost, run.max_sanity()) >= 50;
+}
+
+double horror_value(const InvestigationSceneState& scene, const LocationHorrorData& horror, const LocationAction& action,
+                    const RunState& run, Policy policy, int index) {
+    const bool runs_low = low(run);
+    switch (action.kind) {
+        case Kind::ENGAGE:
+            return 10;
+        case Kind::PREPARE:
+            // Spend Clues on a study only when they are not needed to get past a horror later.
+            if (policy == Policy::FIGHT_FIRST) {
+                return 11;
+            }
+            if (policy == Policy::AVOID_FIRST) {
+                return 9;
+            }
+            return run.clues() - action.clues >= 6 ? 11 : 9;
+        case Kind::AVOID:
+            if (policy == Policy::AVOID_FIRST) {
+                return 13;
+            }
+            if (policy == Policy::FIGHT_FIRST) {
+                return NEVER;
+            }
+            return runs_low ? 13 : 5;
+        case Kind::EVADE: {
+            if (policy == Policy::FIGHT_FIRST) {
+                return NEVER;
+            }
+            const bool health = action.pay == Pay::HEALTH;
+            const int cost = health ? horror.evade.health : horror.evade.sanity;
+            const double left = health ? percent(run.health() - cost, run.max_health())
+                                       : percent(run.sanity() - cost, run.max_sanity());
+            if (left < 50) {
+                return NEVER / 2;
+            }
+            (void)scene;
+            (void)index;
+            return policy == Policy::AVOID_FIRST || runs_low ? 12 + left / 100 : 4;
+        }
+        default:
+            return 0;
+    }
+}
+
+double whisper_value(const LocationWhisperData& whisper, std::int64_t choice, const RunState& run, Policy policy,
+                     Rng& rng) {
+    if (choice < 0 || choice >= static_cast<std::int64_t>(whisper.choices.size())) {
+        return 0;
+    }
+    const bool curious = whisper.choices[static_cast<std::size_t>(choice)].curious;
+    switch (policy) {
+        case Policy::STUDY_ALL:
+            return curious ? 10 : 8;
+        case Policy::SKIM_ALL:
+            return curious ? 8 : 10;
+        case Policy::BALANCED:
+            if (!safe_to_study(run, 2)) {
+                return curious ? 8 : 10;
+            }
+            [[fallthrough]];
+        default:
+            return 8 + static_cast<double>(rng.draw(0, 99)) / 100;
+    }
+}
+
+// Study (or face an illusion) against skim.
+double clue_value(Kind kind, int sanity_cost, const RunState& run, Policy policy) {
+    const bool study = kind == Kind::STUDY || kind == Kind::FACE;
+    switch (policy) {
+        case Policy::STUDY_ALL:
+            return study ? 10 : 8;
+        case Policy::SKIM_ALL:
+            return study ? 8 : 10;
+        default:
+            return study == safe_to_study(run, sanity_cost) ? 10 : 8;
+    }
+}
+
+double item_use_value(const LocationItemData& item, const RunState& run, const InvestigationSceneState& scene) {
+    if (item.use_kind == "restore_sanity") {
+        return run.sanity() + item.use_amount <= run.max_sanity() && percent(run.sanity(), run.max_sanity()) < 60 ? 12
+                                                                                                             : NEVER;
+    }
+    if (item.use_kind == "silence_madness") {
+        return scene.acting_madness().empty() ? NEVER : 12;
+    }
+    if (item.use_kind == "evade_horror") {
+        return low(run) ? 14 : NEVER;
+    }
+    return low(run) ? 9 : NEVER;
+}
+
+double scene_value(const InvestigationSceneState& scene, const Json& action, const RunState& run, Policy policy,
+                   Rng& rng) {
+    const std::string& kind = action.at("kind").get_ref<const std::string&>();
+    const bool pocketing = policy == Policy::BALANCED;
+    if (kind == "scene_leave") {
+        return 0;
+    }
+    if (kind == "scene_pocket") {
+        return pocketing && !run.pocket() ? 9 : 3;
+    }
+    if (kind == "scene_use_now" || kind == "scene_use_pocket") {
+        const LocationItemData* item = nullptr;
+        if (kind == "scene_use_pocket") {
+            item = run.pocket().get();
+        } else {
+            const auto index = action.at("index").get<std::int64_t>();
+            const auto row = scene.row();
+            if (index >= 0 && index < static_cast<std::int64_t>(row.size())) {
+                item = dynamic_cast<const LocationItemData*>(row[static_cast<std::size_t>(index)].get());
+            }
+        }
+        if (!item) {
+            return 1;
+        }
+        const double use = item_use_value(*item, run, scene);
+        return kind == "scene_use_pocket" ? (pocketing ? use : NEVER) : (use > 0 ? use - 1 : 2);
+    }
+    const SceneChoice choice = scene_choice(scene, action);
+    if (!choice.action || !choice.card) {
+        return 1;
+    }
+    const LocationAction& act = *choice.action;
+    const auto index = static_cast<int>(action.at("index").get<std::int64_t>());
+    if (const auto* horror = dynamic_cast<const LocationHorrorData*>(choice.card.get())) {
+        return horror_value(scene, *horror, act, run, policy, index);
+    }
+    if (const auto* whisper = dynamic_cast<const LocationWhisperData*>(choice.card.get())) {
+        return whisper_value(*whisper, act.choice, run, policy, rng);
+    }
+    if (const auto* clue = dynamic_cast<const LocationClueData*>(choice.card.get())) {
+        return clue_value(act.kind, clue->study_sanity, run, policy);
+    }
+    if (const auto* illusion = dynamic_cast<const LocationIllusionData*>(choice.card.get())) {
+        const int cost = act.kind == Kind::FACE ? illusion->face_sanity : illusion->study_sanity;
+        return clue_value(act.kind, cost, run, policy);
+    }
+    if (act.kind == Kind::NOTE) {
+        return 7;
+    }
+    return act.kind == Kind::REVEAL ? 6 : 8;
+}
+
+// --- rewards and rests ----------------------------------------------------------------------------------
+
+int count_type(const RunState& run, CardData::CardType type) {
+    int count = 0;
+    for (const CardRef& card : run.deck().all_cards()) {
+        auto data = card ? card->current_data(run.card_db()) : nullptr;
+        count += data && data->card_type() == type ? 1 : 0;
+    }
+    return count;
+}
+
+double reward_value(const StoryRunner& runner, const Json& action, Policy policy, Rng& rng) {
+    if (action.at("kind") != "reward_take") {
+        return action.at("kind") == "reward_skip" ? 1 : 0;
+    }
+    const CardReward* reward = runner.reward();
+    const auto index = action.at("index").get<std::int64_t>();
+    const CardData* card = reward && index >= 0 && index < static_cast<std::int64_t>(reward->choices().size())
+                               ? runner.run().card_db().get_card(reward->choices()[static_cast<std::size_t>(index)])
+                               : nullptr;
+    const double jitter = static_cast<double>(rng.draw(0, 99)) / 100;
+    if (!card) {
+        return 2 + jitter;
+    }
+    const bool attack = card->card_type() == CardData::CardType::ATTACK;
+    if (policy == Policy::FIGHT_FIRST) {
+        return (attack ? 6 : 4) + jitter;
+    }
+    if (policy == Policy::BALANCED) {
+        // Fit the deck: more attacks while skills outnumber them, more skills the other way round.
+        const RunState& run = runner.run();
+        const bool wants_attack =
+            count_type(run, CardData::CardType::ATTACK) <= count_type(run, CardData::CardType::SKILL);
+        return (attack == wants_attack ? 6 : 4) + jitter;
+    }
+    return 4 + jitter;
+}
+
+double rest_value(const RunState& run, const Json& action, Policy policy) {
+    const std::string& choice = action.at("choice").get_ref<const std::string&>();
+    const double health = percent(run.health(), run.max_health());
+    const double sanity = percent(run.sanity(), run.max_sanity());
+    if (choice == "health") {
+        return health <= sanity ? 10 : 8;
+    }
+    if (choice == "sanity") {
+        return sanity < health ? 10 : 8;
+    }
+    const bool well = health >= 70 && sanity >= 70;
+    if (choice == "remove_madness") {
+        return policy == Policy::BALANCED && well ? 11 : 1;
+    }
+    return policy == Policy::BALANCED && well && run.madness_cards() == 0 ? 10.5 : 0;
+}
+
+// --- the player -----------------------------------------------------------------------------------------
+
+double value_of(const StoryRunner& runner, const Json& action, Policy policy, Rng& rng) {
+    const std::string& kind = action.at("kind").get_ref<const std::string&>();
+    const RunState& run = runner.run();
+    if (kind == "advance") {
+        return 0.5;
+    }
+    if (kind.rfind("scene_", 0) == 0 && runner.scene()) {
+        return scene_value(*runner.scene(), action, run, policy, rng);
+    }
+    if (kind == "fight_play" && runner.combat()) {
+        return play_value(*runner.combat(), run, action, policy);
+    }
+    if (kind == "fight_use_pocket") {
+        return policy == Policy::BALANCED && low(run) ? 30 : NEVER;
+    }
+    if (kind == "fight_end_turn") {
+        return 0;
+    }
+    if (kind.rfind("reward_", 0) == 0) {
+        return reward_value(runner, action, policy, rng);
+    }
+    if (kind == "rest") {
+        return rest_value(run, action, policy);
+    }
+    return 0;
+}
+
+const Json& pick(const std::vector<Json>& legal, const StoryRunner& runner, Policy policy, Rng& rng) {
+    const Json* best = &legal.front();
+    double best_value = NEVER * 10;
+    for (const Json& action : legal) {
+        const double value = value_of(runner, action, policy, rng);
+        if (value > best_value) {
+            best_value = value;
+            best = &action;
+        }
+    }
+    return *best;
+}
+
+// The counters that move with each action.
+struct Tally {
+    int clues;
+    int madness;
+    int health;
+    bool fighting;
+};
+
+Tally tally_of(const StoryRunner& runner) {
+    const RunState& run = runner.run();
+    return {run.clues(), run.madness_cards(), run.health(), runner.combat() != nullptr};
+}
+
+void count_horror(const StoryRunner& runner, const Json& action, PlayedRun& played) {
+    if (action.at("kind") != "scene_act" || !runner.scene()) {
+        return;
+    }
+    const SceneChoice choice = scene_choice(*runner.scene(), action);
+    if (!choice.action || !dynamic_cast<const LocationHorrorData*>(choice.card.get())) {
+        return;
+    }
+    ++played.horrors_met;
+    const Kind kind = choice.action->kind;
+    played.horrors_fought += kind == Kind::ENGAGE || kind == Kind::PREPARE ? 1 : 0;
+}
+
+}  // namespace
+
+std::string_view policy_name(Policy policy) {
+    switch (policy) {
+        case Policy::FIGHT_FIRST:
+            return "fight-first";
+        case Policy::AVOID_FIRST:
+            return "avoid-first";
+        case Policy::BALANCED:
+            return "balanced";
+        case Policy::STUDY_ALL:
+            return "study-all";
+        case Policy::SKIM_ALL:
+            return "skim-all";
+    }
+    return "?";
+}
+
+PlayedRun play_story(const StoryData& story, const GameData& data, Policy policy, std::int64_t seed,
+                     std::int64_t walk_seed, int max_actions) {
+    PlayedRun played;
+    auto runner = StoryRunner::new_story(story, data, seed);
+    if (!runner) {
+        played.outcome = "failed: the story did not start";
+        return played;
+    }
+    Rng rng(walk_seed);
+    int fight_start_health = 0;
+    bool in_first_fight = false;
+    while (!runner->is_finished() && !runner->run().is_over()) {
+        if (played.actions >= max_actions) {
+            played.outcome = "failed: no end after " + std::to_string(max_actions) + " actions";
+            break;
+        }
+        Json action;
+        if (DeadEnd::is_dead_end(runner.get())) {
+            ++played.dead_ends;
+            action = RunActions::escape();
+        } else {
+            const auto legal = LegalActions::list(*runner);
+            if (legal.empty()) {
+                played.outcome = "failed: nothing to do and no dead end";
+                break;
+            }
+            action = pick(legal, *runner, policy, rng);
+        }
+        count_horror(*runner, action, played);
+        const Tally before = tally_of(*runner);
+        const RunActionResult applied = RunActions::apply(runner.get(), action);
+        if (!applied.ok) {
+            played.outcome = "failed: " + json::print_compact(action) + " was refused: " + applied.message;
+            break;
+        }
+        ++played.actions;
+        const Tally after = tally_of(*runner);
+        played.clues_earned += std::max(0, after.clues - before.clues);
+        played.clues_spent += std::max(0, before.clues - after.clues);
+        played.madness_gained += std::max(0, after.madness - before.madness);
+        if (after.fighting && !before.fighting) {
+            ++played.fights;
+            if (played.fights == 1) {
+                in_first_fight = true;
+                fight_start_health = before.health;
+            }
+        }
+        if (runner->rest() || runner->is_finished()) {
+            const std::size_t ended = static_cast<std::size_t>(runner->season_index()) + 1;
+            if (played.season_ends.size() < ended) {
+                played.season_ends.resize(ended, {runner->run().health(), runner->run().sanity()});
+            }
+        }
+        if (in_first_fight && (!after.fighting || runner->run().is_over())) {
+            in_first_fight = false;
+            played.first_fight_health = fight_start_health - after.health;
+        }
+    }
+    const RunState& run = runner->run();
+    played.health = run.health();
+    played.sanity = run.sanity();
+    played.story_events = run.story_events();
+    played.season = runner->season_index();
+    if (played.outcome.empty()) {
+        if (run.is_over()) {
+            played.outcome = RunState::outcome_key(run.outcome());
+        } else if (const StoryEndingData* ending = runner->ending()) {
+            played.outcome = ending->id;
+        } else {
+            played.outcome = "failed: finished without an ending";
+        }
+    }
+    return played;
+}
+
+void PolicyReport::add(const PlayedRun& run) {
+    ++runs;
+    ++outcomes[run.outcome];
+    failures += run.outcome.rfind("failed", 0) == 0 ? 1 : 0;
+    if (run.outcome == "death" || run.outcome == "insanity") {
+        if (run.season >= static_cast<int>(cut_short_in.size())) {
+            cut_short_in.resize(static_cast<std::size_t>(run.season) + 1);
+        }
+        ++cut_short_in[static_cast<std::size_t>(run.season)];
+    }
+    if (season_ends.size() < run.season_ends.size()) {
+        season_ends.resize(run.season_ends.size());
+        season_ends_reached.resize(run.season_ends.size());
+    }
+    for (std::size_t i = 0; i < run.season_ends.size(); ++i) {
+        season_ends[i].health += run.season_ends[i].health;
+        season_ends[i].sanity += run.season_ends[i].sanity;
+        ++season_ends_reached[i];
+    }
+    health += run.health;
+    sanity += run.sanity;
+    fights += run.fights;
+    horrors_met += run.horrors_met;
+    horrors_fought += run.horrors_fought;
+    clues_earned += run.clues_earned;
+    clues_spent += run.clues_spent;
+    madness_gained += run.madness_gained;
+    if (run.first_fight_health >= 0) {
+        first_fight_health += run.first_fight_health;
+        ++_first_fights;
+    }
+}
+
+void PolicyReport::finish() {
+    if (runs == 0) {
+        return;
+    }
+    for (double* mean : {&health, &sanity, &fights, &horrors_met, &horrors_fought, &clues_earned, &clues_spent,
+                         &madness_gained}) {
+        *mean /= runs;
+    }
+    first_fight_health = _first_fights > 0 ? first_fight_health / _first_fights : 0;
+    for (std::size_t i = 0; i < season_ends.size(); ++i) {
+        season_ends[i].health /= std::max(1, season_ends_reached[i]);
+        season_ends[i].sanity /= std::max(1, season_ends_reached[i]);
+    }
+}
+
+int PolicyReport::survived() const {
+    int count = 0;
+    for (const auto& [outcome, runs_ended] : outcomes) {
+        if (outcome != "death" && outcome != "insanity" && outcome.rfind("failed", 0) != 0) {
+            count += runs_ended;
+        }
+    }
+    return count;
+}
+
+std::string report_table(const std::vector<std::pair<Policy, PolicyReport>>& rows,
+                         const std::vector<std::string>& outcomes) {
+    std::string table = "| policy | runs |";
+    for (const std::string& outcome : outcomes) {
+        table += " " + outcome + " |";
+    }
+    table += " failed | Health left | Sanity left | fights | horrors fought/met | Clues earned | Clues spent |"
+             " Madness gained | first fight Health | cut short by season | Health/Sanity at season ends |\n|---|---|";
+    for (std::size_t i = 0; i < outcomes.size() + 11; ++i) {
+        table += "---|";
+    }
+    table += "\n";
+    char cell[64];
+    for (const auto& [policy, report] : rows) {
+        table += "| " + std::string(policy_name(policy)) + " | " + std::to_string(report.runs) + " |";
+        for (const std::string& outcome : outcomes) {
+            const auto found = report.outcomes.find(outcome);
+            const int count = found == report.outcomes.end() ? 0 : found->second;
+            std::snprintf(cell, sizeof cell, " %.1f%% |", report.runs ? 100.0 * count / report.runs : 0.0);
+            table += cell;
+        }
+        std::snprintf(cell, sizeof cell, " %d |", report.failures);
+        table += cell;
+        for (double value : {report.health, report.sanity, report.fights}) {
+            std::snprintf(cell, sizeof cell, " %.1f |", value);
+            table += cell;
+        }
+        std::snprintf(cell, sizeof cell, " %.1f/%.1f |", report.horrors_fought, report.horrors_met);
+        table += cell;
+        for (double value : {report.clues_earned, report.clues_spent, report.madness_gained, report.first_fight_health}) {
+            std::snprintf(cell, sizeof cell, " %.1f |", value);
+            table += cell;
+        }
+        std::string seasons;
+        for (int count : report.cut_short_in) {
+            seasons += (seasons.empty() ? "" : "/") + std::to_string(count);
+        }
+        table += " " + (seasons.empty() ? std::string("0") : seasons) + " |";
+        std::string standings;
+        for (const PlayedRun::Standing& standing : report.season_ends) {
+            standings += (standings.empty() ? "" : ", ") + std::to_string(standing.health) + "/" +
+                         std::to_string(standing.sanity);
+        }
+        table += " " + (standings.empty() ? std::string("-") : standings) + " |\n";
+    }
+    return table;
+}
+
+}  // namespace quennor::testing

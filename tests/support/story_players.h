@@ -1,0 +1,93 @@
+#pragma once
+// Seeded simulated players for whole stories: each picks among the actions the legal-action list offers
+// (or "escape" in a dead end) by its own rule, and plays a greedy turn in a fight: it blocks what the
+// intents threaten, finishes enemies it can kill and spends its energy. The bench measures the packaged
+// content with them and the tests check that every player's runs end; the game does not use them.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/json.h"
+
+namespace quennor {
+class GameData;
+class StoryData;
+}  // namespace quennor
+
+namespace quennor::testing {
+
+enum class Policy {
+    FIGHT_FIRST,  // engages every horror it can
+    AVOID_FIRST,  // pays Clues to avoid every horror it can afford
+    BALANCED,     // avoids when Health or Sanity runs low, studies while it is safe, uses the Pocket
+    STUDY_ALL,    // studies every card and takes the curious choice
+    SKIM_ALL,     // skims every card and takes the incurious choice
+};
+
+inline constexpr Policy POLICIES[] = {Policy::FIGHT_FIRST, Policy::AVOID_FIRST, Policy::BALANCED, Policy::STUDY_ALL,
+                                      Policy::SKIM_ALL};
+
+[[nodiscard]] std::string_view policy_name(Policy policy);
+
+// One played run, as the bench report counts it.
+struct PlayedRun {
+    std::string outcome;  // an ending's id, "death", "insanity", or "failed: ..." for a stuck or refused walk
+    int actions = 0;
+    int dead_ends = 0;
+    int health = 0;  // left at the end
+    int sanity = 0;
+    int fights = 0;            // fights started, endured ones included
+    int horrors_met = 0;       // horror cards decided on the row (engaged, studied, evaded or avoided)
+    int horrors_fought = 0;    // of those, engaged or studied
+    int clues_earned = 0;
+    int clues_spent = 0;
+    int madness_gained = 0;    // Madness cards added to the deck
+    int first_fight_health = -1;  // Health lost in the story's first fight; -1 without one
+    int season = 0;               // the season the run ended in, from 0
+    struct Standing {
+        int health = 0;
+        int sanity = 0;
+    };
+    std::vector<Standing> season_ends;  // Health and Sanity as each season ended, before its rest
+    std::vector<std::string> story_events;
+};
+
+// `walk_seed` drives the player's own choices; `seed` is the run's. Stops after `max_actions` (a failure).
+[[nodiscard]] PlayedRun play_story(const StoryData& story, const GameData& data, Policy policy, std::int64_t seed,
+                                   std::int64_t walk_seed, int max_actions = 20000);
+
+// The bench report's row for one policy over many runs.
+struct PolicyReport {
+    int runs = 0;
+    std::map<std::string, int> outcomes;
+    double health = 0;  // means over all runs
+    double sanity = 0;
+    double fights = 0;
+    double horrors_met = 0;
+    double horrors_fought = 0;
+    double clues_earned = 0;
+    double clues_spent = 0;
+    double madness_gained = 0;
+    double first_fight_health = 0;  // mean over the runs with a first fight
+    int failures = 0;
+    std::vector<int> cut_short_in;  // death or insanity, per season
+    // Health and Sanity as each season ended, means over the runs that got that far, and their counts.
+    std::vector<PlayedRun::Standing> season_ends;
+    std::vector<int> season_ends_reached;
+
+    void add(const PlayedRun& run);
+    void finish();
+    [[nodiscard]] int survived() const;  // runs that reached a story ending
+
+private:
+    int _first_fights = 0;
+};
+
+// A plain-text table, one row per policy, the outcome columns in the order of `outcomes`.
+[[nodiscard]] std::string report_table(const std::vector<std::pair<Policy, PolicyReport>>& rows,
+                                       const std::vector<std::string>& outcomes);
+
+}  // namespace quennor::testing
