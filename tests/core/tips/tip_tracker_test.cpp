@@ -1,0 +1,147 @@
+// The tip tracker on the fixture story: which tips are met, which notes fall due with which subject, in
+// which order, and the action trigger's matching.
+
+#include "core/tips/tip_tracker.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/playtest/run_actions.h"
+#include "core/profile/player_profile.h"
+#include "core/story/story_runner.h"
+#include "core/tips/tip_trigger_resolver.h"
+#include "tests/support/progression_content.h"
+#include "tests/support/temp_dir.h"
+
+namespace quennor {
+namespace {
+
+Json tip(const std::string& id, const std::string& trigger, bool note, const std::string& subject = "") {
+    Json entry = {{"id", id},     {"section", "investigating"}, {"title", id}, {"text", "Words."},
+                  {"icon", "tip_survey"}, {"trigger", Json::parse(trigger)}, {"note", note}};
+    if (!subject.empty()) {
+        entry["subject"] = subject;
+    }
+    return entry;
+}
+
+std::string tips_text() {
+    return Json::array({tip("t_run", R"({"kind": "run_started"})", true, "docked"),
+                        tip("t_clue", R"({"kind": "clue_on_row"})", true, "row"),
+                        tip("t_acted", R"({"kind": "action", "actions": [{"kind": "scene_act"}]})", false),
+                        tip("t_madness", R"({"kind": "sanity_threshold"})", true, "docked"),
+                        tip("t_rest", R"({"kind": "rest_offered"})", true, "docked")})
+        .dump();
+}
+
+class TipTrackerTest : public ::testing::Test {
+protected:
+    TipTrackerTest() : content("[]", tips_text()) {
+        runner = StoryRunner::new_story(content.story(), content.data(), 3);
+    }
+    std::unique_ptr<TipTracker> tracker_for(const std::string& path = "") {
+        auto tracker = std::make_unique<TipTracker>(*runner, content.data(), profile, path);
+        tracker->met.connect(*tracker, [this](const std::string& id) { heard.push_back("met " + id); });
+        tracker->note_due.connect(*tracker, [this](const std::string& id, const Json& subject) {
+            heard.push_back("due " + id + " " + json::print_compact(subject));
+        });
+        return tracker;
+    }
+    [[nodiscard]] int first_clue() const {
+        const auto row = runner->scene()->row();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (row[i]->type == LocationCardData::Type::CLUE) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    [[nodiscard]] Json skim(int index) const {
+        return RunActions::scene_act(index, LocationAction::resolve());
+    }
+
+    testing::ProgressionContent content;
+    std::unique_ptr<StoryRunner> runner;
+    PlayerProfile profile;
+    std::vector<std::string> heard;
+};
+
+TEST_F(TipTrackerTest, ANewRunWithAClueOnTheRowMeetsThenAnnouncesRunStartedAndClueInFileOrder) {
+    testing::TempDir dir;
+    const std::string path = dir.file("profile.json");
+    const int clue = first_clue();
+    ASSERT_GE(clue, 0);
+    auto tracker = tracker_for(path);
+    tracker->attach();
+    const std::string row = R"({"kind":"row","index":)" + std::to_string(clue) + "}";
+    EXPECT_EQ(heard, (std::vector<std::string>{"met t_run", "met t_clue", R"(due t_run {"kind":"docked"})",
+                                               "due t_clue " + row}));
+    EXPECT_EQ(PlayerProfile::load_from(path).tips_met(), (std::vector<std::string>{"t_run", "t_clue"}));
+
+    // Announced once per tracker; a tip that is no note is met by its action and never falls due.
+    heard.clear();
+    tracker->attach();
+    ASSERT_TRUE(RunActions::apply(runner.get(), skim(clue)).ok);
+    EXPECT_EQ(heard, std::vector<std::string>{"met t_acted"});
+    tracker->detach();
+}
+
+TEST_F(TipTrackerTest, WithNotesOffTipsAreMetAndTheirNotesFallDueLaterOnceNotesAreOn) {
+    auto tracker = tracker_for();
+    tracker->set_show_notes(false);
+    tracker->attach();
+    EXPECT_EQ(heard, (std::vector<std::string>{"met t_run", "met t_clue"}));
+    EXPECT_TRUE(profile.has_met_tip("t_clue"));
+
+    heard.clear();
+    tracker->set_show_notes(true);
+    ASSERT_TRUE(profile.see_tip("t_run"));
+    ASSERT_TRUE(RunActions::apply(runner.get(), skim(first_clue())).ok);
+    ASSERT_GE(first_clue(), 0);  // the second note is still on the row
+    const std::string row = R"({"kind":"row","index":)" + std::to_string(first_clue()) + "}";
+    // A seen note never falls due again.
+    EXPECT_EQ(heard, (std::vector<std::string>{"met t_acted", "due t_clue " + row}));
+    tracker->detach();
+}
+
+TEST_F(TipTrackerTest, ADockedThresholdTipKeepsItsSanityValue) {
+    runner->run().lose_sanity(10);  // 20 of 30: the 75 percent threshold (23 points) is crossed
+    ASSERT_FALSE(runner->run().madness_triggered().empty());
+    auto tracker = tracker_for();
+    tracker->attach();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), R"(due t_madness {"kind":"docked","values":{"sanity":"23"}})"),
+              heard.end());
+    tracker->detach();
+}
+
+TEST(TipTriggerTest, TheActionTriggerMatchesByKindAndActAndTheResolverHasThirteenKinds) {
+    const auto resolver = TipTriggerResolver::create_default();
+    for (const char* kind : {"run_started", "clue_on_row", "clue_going_cold", "leave_locked", "horror_on_row",
+                             "summoned_on_row", "fight_started", "sanity_threshold", "madness_in_hand",
+                             "consumable_on_row", "decay", "rest_offered", "action"}) {
+        ASSERT_NE(resolver.handler_for(kind), nullptr) << kind;
+        EXPECT_EQ(resolver.handler_for(kind)->kind, kind);
+    }
+    EXPECT_EQ(resolver.handler_for("nope"), nullptr);
+
+    const Json trigger = Json::parse(R"({"kind": "action", "actions": [3, {"kind": "scene_act", "act": "STUDY"},
+                                                                       {"kind": "fight_end_turn"}]})");
+    LocationAction misread = LocationAction::study();
+    misread.misread = true;
+    const std::vector<std::pair<Json, bool>> cases = {
+        {RunActions::scene_act(0, misread), true},
+        {RunActions::scene_act(0, LocationAction::note()), false},
+        {RunActions::fight_end_turn(), true},
+        {Json::parse(R"({"kind": "scene_act", "index": 0, "action": {"kind": "STUDY"}})"), false},
+        {Json::object(), false},
+    };
+    const TipTriggerHandler* handler = resolver.handler_for("action");
+    for (const auto& [action, expected] : cases) {
+        const TipTriggerContext ctx{nullptr, nullptr, &action, nullptr, &trigger};
+        EXPECT_EQ(handler->moment(ctx), expected ? Json::object() : Json()) << action.dump();
+    }
+}
+
+}  // namespace
+}  // namespace quennor
