@@ -61,6 +61,11 @@ bool AchievementConditionContext::story_finished() const {
     return runner.is_finished() || runner.next_step() == StoryRunner::Step::END;
 }
 
+const ExpeditionState* AchievementConditionContext::expedition() const {
+    // Runners do not carry an Expedition yet: every runner plays a story or a stand-alone location.
+    return nullptr;
+}
+
 AchievementConditionContext AchievementConditionContext::for_condition(const Json& other) const {
     return {runner, data, profile, action, outcome, other, Json(), resolver};
 }

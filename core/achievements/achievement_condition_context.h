@@ -13,6 +13,7 @@
 namespace quennor {
 
 class AchievementConditionResolver;
+class ExpeditionState;
 class GameData;
 class InvestigationResult;
 class LocationCardData;
@@ -48,6 +49,8 @@ public:
     [[nodiscard]] bool is_study() const;
     // The story's last location has ended (before or after the final advance) and the run is not over.
     [[nodiscard]] bool story_finished() const;
+    // The runner's Expedition; null for a story or a stand-alone location.
+    [[nodiscard]] const ExpeditionState* expedition() const;
     // The same run, action and result for another condition, with no value.
     [[nodiscard]] AchievementConditionContext for_condition(const Json& other) const;
     // The condition's text member; "" when missing or not a text.

@@ -1,11 +1,12 @@
 #include "core/achievements/conditions/expedition_finished_condition.h"
 
+#include "core/expedition/expedition_state.h"
+
 namespace quennor {
 
 bool ExpeditionFinishedCondition::holds(const AchievementConditionContext& ctx) const {
-    // Runners carry no Expedition state yet, so no runner has a finished Expedition.
-    (void)ctx;
-    return false;
+    const ExpeditionState* expedition = ctx.expedition();
+    return expedition && expedition->finished;
 }
 
 }  // namespace quennor

@@ -9,7 +9,10 @@
 
 #include "core/achievements/achievement_condition_context.h"
 #include "core/achievements/achievement_condition_resolver.h"
+#include "core/achievements/conditions/expedition_boss_condition.h"
 #include "core/data/location_card_data.h"
+#include "core/data/region_data.h"
+#include "core/expedition/expedition_state.h"
 #include "core/playtest/run_action_result.h"
 #include "core/playtest/run_actions.h"
 #include "core/profile/player_profile.h"
@@ -210,6 +213,48 @@ TEST_F(ConditionTest, SummonsBeatenNeedsASummonAndLoreFoundNeedsClueLore) {
     EXPECT_FALSE(judge(R"({"kind": "summons_beaten", "at_least": 0})"));  // the story is not finished
     EXPECT_FALSE(judge(R"({"kind": "lore_found"})"));  // the fixture has no clue lore
     EXPECT_FALSE(resolver.handler_for("lore_found")->backfill(profile, content.data()));
+}
+
+TEST(ExpeditionBossConditionTest, TheCurrentBossCountsOnceItsActIsOverAndAnEarlierLegsBossForGood) {
+    RegionData region;
+    region.legs.resize(2);
+    region.legs[0].boss = "warden";
+    region.legs[1].boss = "tide";
+    ExpeditionState expedition;
+    expedition.map.nodes.resize(2);  // a start and the boss station
+    expedition.map.nodes[1].index = 1;
+    expedition.map.nodes[1].row = 1;
+    expedition.map.nodes[1].kind = "boss";
+    expedition.boss = "warden";
+    expedition.region_data = &region;
+
+    using Boss = ExpeditionBossCondition;
+    EXPECT_FALSE(Boss::beaten(expedition, "warden", true));  // not at the boss station yet
+    expedition.at = 1;
+    EXPECT_FALSE(Boss::beaten(expedition, "warden", false));
+    EXPECT_TRUE(Boss::beaten(expedition, "warden", true));
+    expedition.at = 0;
+    expedition.between_acts = true;
+    EXPECT_TRUE(Boss::beaten(expedition, "warden", false));
+    EXPECT_FALSE(Boss::beaten(expedition, "tide", false));  // the second leg's act has not begun
+    EXPECT_FALSE(Boss::beaten(expedition, "", false));
+
+    // The second act: the first act's boss still counts, the second only once its act is over.
+    expedition.between_acts = false;
+    expedition.act = 1;
+    expedition.boss = "tide";
+    EXPECT_TRUE(Boss::beaten(expedition, "warden", false));
+    EXPECT_FALSE(Boss::beaten(expedition, "tide", false));
+    expedition.finished = true;
+    EXPECT_TRUE(Boss::beaten(expedition, "tide", false));
+    EXPECT_FALSE(Boss::beaten(expedition, "other", false));
+
+    // An act beyond the region's legs looks no further than the legs; without the region only the current
+    // boss counts.
+    expedition.act = 9;
+    EXPECT_TRUE(Boss::beaten(expedition, "warden", false));
+    expedition.region_data = nullptr;
+    EXPECT_FALSE(Boss::beaten(expedition, "warden", false));
 }
 
 }  // namespace
