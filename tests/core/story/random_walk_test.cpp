@@ -68,6 +68,7 @@ TEST(RandomWalkTest, TrackersFollowingAWalkAnnounceOnlyKnownThingsAndAReplayAnno
     const StoryData& story = *data->stories->get_all().front();
 
     std::size_t announced = 0;
+    std::size_t earned = 0;
     for (std::int64_t seed = 1; seed <= QUENNOR_RANDOM_WALK_SEEDS; ++seed) {
         log::Capture capture;
         testing::RunTrackers walked(*data);
@@ -79,6 +80,7 @@ TEST(RandomWalkTest, TrackersFollowingAWalkAnnounceOnlyKnownThingsAndAReplayAnno
             EXPECT_TRUE(known(line, *data)) << "seed " << seed << ": " << line;
         }
         announced += walked.announced().size();
+        earned += walked.profile().achievements().size();
 
         testing::RunTrackers replayed(*data);
         auto again = testing::replay(story, *data, seed * 7919, walk.actions,
@@ -89,8 +91,9 @@ TEST(RandomWalkTest, TrackersFollowingAWalkAnnounceOnlyKnownThingsAndAReplayAnno
         EXPECT_EQ(replayed.profile().to_document(), walked.profile().to_document()) << "seed " << seed;
         EXPECT_EQ(capture.err(), std::vector<std::string>{}) << "seed " << seed;
     }
-    // At the least every run starts with its first note.
+    // At the least every run starts with its first note, and some walk earns something.
     EXPECT_GE(announced, static_cast<std::size_t>(QUENNOR_RANDOM_WALK_SEEDS));
+    EXPECT_GT(earned, 0U);
 }
 
 }  // namespace
