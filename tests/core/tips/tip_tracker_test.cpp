@@ -9,6 +9,7 @@
 
 #include "core/playtest/run_actions.h"
 #include "core/profile/player_profile.h"
+#include "core/story/legal_actions.h"
 #include "core/story/story_runner.h"
 #include "core/tips/tip_trigger_resolver.h"
 #include "tests/support/progression_content.h"
@@ -141,6 +142,56 @@ TEST(TipTriggerTest, TheActionTriggerMatchesByKindAndActAndTheResolverHasThirtee
         const TipTriggerContext ctx{nullptr, nullptr, &action, nullptr, &trigger};
         EXPECT_EQ(handler->moment(ctx), expected ? Json::object() : Json()) << action.dump();
     }
+}
+
+// Row notes point at nothing while a horror is fought; a fight's note points at its first living enemy, or
+// is docked when its tip says so.
+TEST(TipTrackerFightTest, RowTriggersWaitOutAFightAndFightNotesPointAtTheEnemyOrDock) {
+    const std::string tips = Json::array({tip("t_clue", R"({"kind": "clue_on_row"})", true, "row"),
+                                          tip("t_fight", R"({"kind": "fight_started"})", true, "enemy"),
+                                          tip("t_fight_docked", R"({"kind": "fight_started"})", true, "docked")})
+                                 .dump();
+    testing::ProgressionContent content("[]", tips);
+    auto runner = StoryRunner::new_story(content.story(), content.data(), 3);
+    PlayerProfile profile;
+    TipTracker tracker(*runner, content.data(), profile, "");
+    std::vector<std::string> due;
+    tracker.note_due.connect(tracker, [&](const std::string& id, const Json& subject) {
+        due.push_back(id + " " + json::print_compact(subject));
+    });
+    tracker.attach();
+    ASSERT_EQ(due.size(), 1U);
+    EXPECT_EQ(due.front().rfind("t_clue {\"kind\":\"row\"", 0), 0U) << due.front();
+
+    // Turning notes off and on forgets the clue note, which is due again at its next moment: not in a fight.
+    tracker.set_show_notes(false);
+    tracker.set_show_notes(true);
+    bool clue_again = false;
+    const Json row_trigger = Json::parse(R"({"kind": "clue_on_row"})");
+    for (int limit = 500; !runner->combat() && limit > 0; --limit) {
+        const auto legal = LegalActions::list(*runner);
+        ASSERT_FALSE(legal.empty());
+        // Engage a horror when one can be engaged, else take the first move.
+        Json action = legal.front();
+        for (const Json& listed : legal) {
+            if (listed.value("action", Json::object()).value("kind", "") == "engage") {
+                action = listed;
+                break;
+            }
+        }
+        due.clear();
+        ASSERT_TRUE(RunActions::apply(runner.get(), action).ok) << json::print_compact(action);
+        clue_again = clue_again || (!due.empty() && due.front().rfind("t_clue ", 0) == 0);
+    }
+    EXPECT_TRUE(clue_again);
+    ASSERT_NE(runner->combat(), nullptr);
+    const Json empty = Json::object();
+    const TipTriggerContext ctx{runner.get(), &content.data(), &empty, nullptr, &row_trigger};
+    EXPECT_TRUE(ctx.fighting());
+    EXPECT_EQ(ctx.first_on_row([](const LocationCardData&) { return true; }), -1);
+    EXPECT_EQ(due, (std::vector<std::string>{R"(t_fight {"kind":"enemy","index":0})",
+                                             R"(t_fight_docked {"kind":"docked"})"}));
+    tracker.detach();
 }
 
 }  // namespace
