@@ -74,4 +74,10 @@ std::string AchievementConditionContext::text(const char* key) const {
     return json::string_or(condition, key);
 }
 
+const Json& AchievementConditionContext::list(const char* key) const {
+    static const Json NONE = Json::array();
+    auto member = condition.find(key);
+    return member != condition.end() && member->is_array() ? *member : NONE;
+}
+
 }  // namespace quennor

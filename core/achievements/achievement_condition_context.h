@@ -55,6 +55,8 @@ public:
     [[nodiscard]] AchievementConditionContext for_condition(const Json& other) const;
     // The condition's text member; "" when missing or not a text.
     [[nodiscard]] std::string text(const char* key) const;
+    // The condition's array member; an empty array when missing or not an array.
+    [[nodiscard]] const Json& list(const char* key) const;
 };
 
 }  // namespace quennor

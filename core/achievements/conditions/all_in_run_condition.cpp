@@ -5,23 +5,13 @@
 
 namespace quennor {
 
-namespace {
-
-const Json& nested_of(const AchievementConditionContext& ctx) {
-    static const Json NONE = Json::array();
-    auto of = ctx.condition.find("of");
-    return of != ctx.condition.end() && of->is_array() ? *of : NONE;
-}
-
-}  // namespace
-
 void AllInRunCondition::observe(AchievementConditionContext& ctx) const {
     Json met = ctx.value.is_array() ? ctx.value : Json::array();
     std::unordered_set<std::int64_t> seen;
     for (const Json& index : met) {
         seen.insert(whole(index, -1));
     }
-    const Json& nested = nested_of(ctx);
+    const Json& nested = ctx.list("of");
     bool added = false;
     for (std::size_t i = 0; i < nested.size(); ++i) {
         const auto index = static_cast<std::int64_t>(i);
@@ -37,7 +27,7 @@ void AllInRunCondition::observe(AchievementConditionContext& ctx) const {
 
 bool AllInRunCondition::holds(const AchievementConditionContext& ctx) const {
     const std::size_t met = ctx.value.is_array() ? ctx.value.size() : 0;
-    return met >= nested_of(ctx).size();
+    return met >= ctx.list("of").size();
 }
 
 }  // namespace quennor

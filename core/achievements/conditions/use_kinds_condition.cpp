@@ -45,11 +45,8 @@ bool UseKindsCondition::holds(const AchievementConditionContext& ctx) const {
             used.insert(entry.get<std::string>());
         }
     }
-    auto kinds = ctx.condition.find("kinds");
-    if (kinds == ctx.condition.end() || !kinds->is_array()) {
-        return true;
-    }
-    return std::all_of(kinds->begin(), kinds->end(),
+    const Json& kinds = ctx.list("kinds");
+    return std::all_of(kinds.begin(), kinds.end(),
                        [&](const Json& wanted) { return wanted.is_string() && used.contains(wanted.get<std::string>()); });
 }
 
