@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "core/data/investigator_database.h"
+#include "core/data/location_database.h"
 #include "core/playtest/run_actions.h"
 #include "core/profile/player_profile.h"
 #include "core/story/legal_actions.h"
@@ -32,7 +34,9 @@ const char* ACHIEVEMENTS = R"([
     {"id": "ach_plain", "name": "Plain", "hint": "h", "mode": "story", "story_id": "fixture",
      "condition": {"kind": "ending", "ending": "plain"}},
     {"id": "ach_survey", "name": "Survey", "hint": "h", "mode": "expedition",
-     "condition": {"kind": "expedition_finished"}}
+     "condition": {"kind": "expedition_finished"}},
+    {"id": "ach_diary", "name": "Diary", "hint": "h", "mode": "story", "story_id": "fixture",
+     "condition": {"kind": "study", "card": "diary"}, "unlocks": {"lore": ["lore_diary", "lore_z"]}}
 ])";
 
 class AchievementTrackerTest : public ::testing::Test {
@@ -168,6 +172,45 @@ TEST_F(AchievementTrackerTest, ANewerProfileKeepsUnlocksInMemoryAndIsReportedOnc
     const auto expected = os::is_debug_build() ? std::vector<std::string>{AchievementTracker::NEWER_PROFILE_LINE}
                                                : std::vector<std::string>{};
     EXPECT_EQ(capture.out(), expected);
+    tracker->detach();
+}
+
+// A study of a clue that names lore, announced on the hub as the scene would: the entry is found first, by
+// itself, and the achievement the same study earns leaves it out of its own lore. A misread study and an
+// announcement of no runner find nothing.
+TEST_F(AchievementTrackerTest, AStudyFindsItsLoreFirstAndTheAchievementOfTheSameStudyLeavesItOut) {
+    auto tracker = tracker_for("");
+    tracker->attach();
+    const Json study = RunActions::scene_act(0, LocationAction::study());
+    auto studied = [&](bool misread, StoryRunner* who) {
+        InvestigationResult answer;
+        answer.misread = misread;
+        RunActionResult result = RunActionResult::of(answer);
+        result.acted_on = LocationCardData::from_dict(Json::parse(
+            R"({"id": "diary", "name": "Diary", "type": "clue", "text": "Ink.", "art_id": "a", "skim_clues": 1,
+                "study_clues": 1, "study_sanity": 0, "lore_id": "lore_diary"})"));
+        RunActions::hub().applied.emit(who, study, result);
+    };
+    studied(true, runner.get());
+    studied(false, nullptr);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(profile.has_lore("lore_diary"));
+
+    studied(false, runner.get());
+    EXPECT_EQ(heard, (std::vector<std::string>{"lore lore_diary", "achievement ach_diary", "lore lore_z"}));
+    tracker->detach();
+}
+
+TEST_F(AchievementTrackerTest, AStandAloneLocationTracksNothing) {
+    const InvestigatorData* tester = content.data().investigators->get_investigator("tester");
+    ASSERT_NE(tester, nullptr);
+    runner = StoryRunner::standalone(content.data().locations->get_deck("yard"), *tester, content.data(), 3);
+    ASSERT_NE(runner, nullptr);
+    auto tracker = tracker_for("");
+    tracker->attach();
+    ASSERT_TRUE(RunActions::apply(runner.get(), study_note()).ok);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(runner->achievement_progress.progress.empty());
     tracker->detach();
 }
 
