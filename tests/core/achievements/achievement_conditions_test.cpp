@@ -10,7 +10,9 @@
 #include "core/achievements/achievement_condition_context.h"
 #include "core/achievements/achievement_condition_resolver.h"
 #include "core/achievements/conditions/expedition_boss_condition.h"
+#include "core/data/game_data.h"
 #include "core/data/location_card_data.h"
+#include "core/data/lore_database.h"
 #include "core/data/region_data.h"
 #include "core/expedition/expedition_state.h"
 #include "core/playtest/run_action_result.h"
@@ -29,13 +31,16 @@ std::shared_ptr<const LocationCardData> card(const char* json_text) {
 }
 
 const char* GOLD_ITEM = R"({"id": "purse", "name": "Purse", "type": "item", "text": "Coins.", "art_id": "a",
-                             "grants": {"gold": 3}})";
+                             "grants": {"gold": 1}})";
 const char* PLAIN_ITEM = R"({"id": "string", "name": "String", "type": "item", "text": "Thin.", "art_id": "a",
                               "grants": {"clues": 1}})";
 const char* LAMP = R"({"id": "lamp", "name": "Lamp", "type": "item", "text": "Oil.", "art_id": "a",
                         "use": {"kind": "restore_sanity", "amount": 2}})";
 const char* LORE_CLUE = R"({"id": "diary", "name": "Diary", "type": "clue", "text": "Ink.", "art_id": "a",
                              "skim_clues": 1, "study_clues": 1, "study_sanity": 0, "lore_id": "lore_diary"})";
+
+const char* WHISPER = R"({"id": "hymn", "name": "Hymn", "type": "whisper", "text": "Sing.", "art_id": "a",
+    "choices": [{"label": "Sing", "curious": false, "effects": []}, {"label": "Hum", "curious": false, "effects": []}]})";
 
 class ConditionTest : public ::testing::Test {
 protected:
@@ -49,6 +54,11 @@ protected:
         InvestigationResult answer;
         answer.misread = misread;
         result = RunActionResult::of(answer);
+        result.acted_on = std::move(on);
+    }
+    void choose(std::int64_t choice, std::shared_ptr<const LocationCardData> on) {
+        action = RunActions::scene_act(0, LocationAction::choose(choice));
+        result = RunActionResult::of(InvestigationResult());
         result.acted_on = std::move(on);
     }
     void other(const Json& kind_action, std::shared_ptr<const LocationCardData> on = nullptr) {
@@ -213,6 +223,45 @@ TEST_F(ConditionTest, SummonsBeatenNeedsASummonAndLoreFoundNeedsClueLore) {
     EXPECT_FALSE(judge(R"({"kind": "summons_beaten", "at_least": 0})"));  // the story is not finished
     EXPECT_FALSE(judge(R"({"kind": "lore_found"})"));  // the fixture has no clue lore
     EXPECT_FALSE(resolver.handler_for("lore_found")->backfill(profile, content.data()));
+}
+
+TEST_F(ConditionTest, AChoiceHoldsOnlyForItsLabelOnItsWhisperCard) {
+    const char* sing = R"({"kind": "choice", "card": "hymn", "choice": "Sing"})";
+    const char* hum = R"({"kind": "choice", "card": "hymn", "choice": "Hum"})";
+    choose(0, card(WHISPER));
+    EXPECT_TRUE(judge(sing));
+    EXPECT_FALSE(judge(hum));
+    choose(1, card(WHISPER));
+    EXPECT_TRUE(judge(hum));
+    EXPECT_FALSE(judge(R"({"kind": "choice", "card": "other", "choice": "Hum"})"));
+    choose(2, card(WHISPER));  // past the last choice
+    EXPECT_FALSE(judge(hum));
+    EXPECT_FALSE(judge(R"({"kind": "choice", "card": "hymn", "choice": ""})"));
+    choose(0, card(LORE_CLUE));
+    EXPECT_FALSE(judge(R"({"kind": "choice", "card": "diary", "choice": "Sing"})"));
+    act(Kind::RESOLVE, card(WHISPER));
+    EXPECT_FALSE(judge(sing));
+    EXPECT_TRUE(value.is_null());
+}
+
+TEST(LoreFoundConditionTest, HoldsOnceTheProfileHasFoundEveryClueLoreEntryOfTheContent) {
+    auto data = GameData::load_all();
+    ASSERT_TRUE(data->issues.empty());
+    const auto& ids = data->lore->clue_lore_ids();
+    ASSERT_GE(ids.size(), 2U);
+    const auto resolver = AchievementConditionResolver::create_default();
+    const AchievementConditionHandler* handler = resolver.handler_for("lore_found");
+    PlayerProfile profile;
+    for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
+        ASSERT_TRUE(profile.find_lore(ids[i]));
+    }
+    EXPECT_FALSE(handler->backfill(profile, *data));
+    ASSERT_TRUE(profile.find_lore(ids.back()));
+    EXPECT_TRUE(handler->backfill(profile, *data));
+
+    GameData without_lore = *data;
+    without_lore.lore = nullptr;
+    EXPECT_FALSE(handler->backfill(profile, without_lore));
 }
 
 TEST(ExpeditionBossConditionTest, TheCurrentBossCountsOnceItsActIsOverAndAnEarlierLegsBossForGood) {
