@@ -7,11 +7,28 @@
 
 #include "core/achievements/achievement_database.h"
 #include "core/data/balance_data.h"
+#include "core/playtest/run_actions.h"
+#include "core/story/legal_actions.h"
 #include "core/tips/tip_database.h"
 #include "core/tips/tip_validator.h"
 #include "tests/support/issue_lines.h"
 
 namespace quennor::testing {
+
+void play_to_end(StoryRunner& runner) {
+    for (int limit = 2000; !runner.is_finished() && !runner.run().is_over() && limit > 0; --limit) {
+        const auto legal = LegalActions::list(runner);
+        ASSERT_FALSE(legal.empty());
+        Json action = legal.front();
+        for (const Json& listed : legal) {
+            if (listed.at("kind") != "fight_end_turn") {
+                action = listed;
+                break;
+            }
+        }
+        ASSERT_TRUE(RunActions::apply(&runner, action).ok) << json::print_compact(action);
+    }
+}
 
 ProgressionContent::ProgressionContent(const std::string& achievements, const std::string& tips)
     : _data(_content.data()) {

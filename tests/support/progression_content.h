@@ -7,10 +7,15 @@
 
 #include "core/data/game_data.h"
 #include "core/data/story_data.h"
+#include "core/story/story_runner.h"
 #include "tests/support/story_content.h"
 #include "tests/support/temp_dir.h"
 
 namespace quennor::testing {
+
+// Plays the first listed action, ending a fight's turn only when nothing else is listed, until the run is
+// finished or over (at most 2000 actions); a refused action is a test failure.
+void play_to_end(StoryRunner& runner);
 
 class ProgressionContent {
 public:

@@ -42,6 +42,9 @@ const char* LORE_CLUE = R"({"id": "diary", "name": "Diary", "type": "clue", "tex
 const char* WHISPER = R"({"id": "hymn", "name": "Hymn", "type": "whisper", "text": "Sing.", "art_id": "a",
     "choices": [{"label": "Sing", "curious": false, "effects": []}, {"label": "Hum", "curious": false, "effects": []}]})";
 
+const char* SECOND_LORE_CLUE = R"({"id": "letters", "name": "Letters", "type": "clue", "text": "Ink.",
+    "art_id": "a", "skim_clues": 1, "study_clues": 1, "study_sanity": 0, "lore_id": "lore_letters"})";
+
 class ConditionTest : public ::testing::Test {
 protected:
     ConditionTest() : content("[]", "[]") {
@@ -177,6 +180,9 @@ TEST_F(ConditionTest, CountOfLoreCluesCountsEachClueOnceAndNoMisreadAndHorrorStu
     act(Kind::STUDY, card(LORE_CLUE));
     EXPECT_FALSE(judge(lore));
     EXPECT_EQ(value, Json::parse(R"(["diary"])"));
+    act(Kind::STUDY, card(SECOND_LORE_CLUE));
+    EXPECT_TRUE(judge(lore));
+    EXPECT_EQ(value, Json::parse(R"(["diary", "letters"])"));
 
     value = Json(1.0);  // as a save gives it back
     act(Kind::PREPARE, nullptr);
@@ -213,6 +219,35 @@ TEST_F(ConditionTest, AnEndingNeverHoldsForARunThatIsOverWhileCutShortDoes) {
     EXPECT_FALSE(judge(R"({"kind": "ending", "ending": "plain"})"));
     EXPECT_FALSE(judge(R"({"kind": "finish_with"})"));
     EXPECT_TRUE(judge(R"({"kind": "cut_short"})"));
+}
+
+TEST_F(ConditionTest, SummonsBeatenCountsSummonsAndWinsAndAtTheEndWantsEverySummonBeaten) {
+    const char* condition = R"({"kind": "summons_beaten"})";
+    InvestigationResult summoning;
+    summoning.summoned = card(LORE_CLUE);
+    action = RunActions::scene_act(0, LocationAction::choose(0));
+    result = RunActionResult::of(summoning);
+    result.acted_on = card(WHISPER);
+    EXPECT_FALSE(judge(condition));
+    EXPECT_EQ(value, Json::parse(R"({"summoned": 1, "beaten": 0})"));
+    other(RunActions::fight_end_turn());  // no fight won
+    EXPECT_FALSE(judge(condition));
+    EXPECT_EQ(value, Json::parse(R"({"summoned": 1, "beaten": 0})"));
+
+    testing::play_to_end(*runner);
+    ASSERT_TRUE(runner->is_finished());
+    other(RunActions::advance());
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {R"({"summoned": 1, "beaten": 1})", true}, {R"({"summoned": 2.0, "beaten": 2.0})", true},
+        {R"({"summoned": 1, "beaten": 0})", false}, {R"({"summoned": 0, "beaten": 0})", false},
+        {R"({"summoned": 2, "beaten": 3})", false}, {R"([1, 1])", false},
+    };
+    for (const auto& [kept, expected] : cases) {
+        value = Json::parse(kept);
+        EXPECT_EQ(judge(condition), expected) << kept;
+    }
+    value = Json::parse(R"({"summoned": 1, "beaten": 1})");
+    EXPECT_FALSE(judge(R"({"kind": "summons_beaten", "at_least": 2})"));
 }
 
 TEST_F(ConditionTest, SummonsBeatenNeedsASummonAndLoreFoundNeedsClueLore) {

@@ -12,7 +12,6 @@
 #include "core/data/location_database.h"
 #include "core/playtest/run_actions.h"
 #include "core/profile/player_profile.h"
-#include "core/story/legal_actions.h"
 #include "core/story/story_runner.h"
 #include "platform/log.h"
 #include "platform/os.h"
@@ -66,21 +65,7 @@ protected:
         ADD_FAILURE() << "no yard note on the row";
         return Json();
     }
-    // The first listed action, ending a turn only when nothing else is left, until the run ends.
-    void play_to_end() {
-        for (int limit = 2000; !runner->is_finished() && !runner->run().is_over() && limit > 0; --limit) {
-            const auto legal = LegalActions::list(*runner);
-            ASSERT_FALSE(legal.empty());
-            Json action = legal.front();
-            for (const Json& listed : legal) {
-                if (listed.at("kind") != "fight_end_turn") {
-                    action = listed;
-                    break;
-                }
-            }
-            ASSERT_TRUE(RunActions::apply(runner.get(), action).ok) << json::print_compact(action);
-        }
-    }
+    void play_to_end() { testing::play_to_end(*runner); }
 
     testing::ProgressionContent content;
     testing::TempDir dir;
