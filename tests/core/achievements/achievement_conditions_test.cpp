@@ -204,6 +204,9 @@ TEST_F(ConditionTest, NestedKindsMoveOneStepPerActionAndAllInRunRemembersEachMom
     value = Json();
     const char* all = R"({"kind": "all_in_run", "of": [{"kind": "study", "card": "diary"}, {"kind": "cut_short"},
                                                         {"kind": "nope"}]})";
+    other(RunActions::scene_leave());
+    EXPECT_FALSE(judge(R"({"kind": "all_in_run", "of": [{"kind": "cut_short"}]})"));
+    EXPECT_TRUE(value.is_null());
     act(Kind::STUDY, card(LORE_CLUE));
     EXPECT_FALSE(judge(all));
     runner->run().lose_sanity(100);
@@ -214,6 +217,11 @@ TEST_F(ConditionTest, NestedKindsMoveOneStepPerActionAndAllInRunRemembersEachMom
 }
 
 TEST_F(ConditionTest, AnEndingNeverHoldsForARunThatIsOverWhileCutShortDoes) {
+    other(RunActions::advance());
+    EXPECT_FALSE(judge(R"({"kind": "cut_short"})"));
+    // A story runner has no Expedition.
+    EXPECT_FALSE(judge(R"({"kind": "expedition_boss", "boss": "warden"})"));
+    EXPECT_FALSE(judge(R"({"kind": "expedition_finished"})"));
     runner->run().lose_health(1000);
     other(RunActions::advance());
     EXPECT_FALSE(judge(R"({"kind": "ending", "ending": "plain"})"));
