@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "core/playtest/run_actions.h"
 #include "core/profile/player_profile.h"
+#include "core/combat/combat.h"
+#include "core/combat/enemy.h"
+#include "core/data/story_database.h"
 #include "core/story/legal_actions.h"
 #include "core/story/story_runner.h"
 #include "core/tips/tip_trigger_resolver.h"
 #include "tests/support/progression_content.h"
+#include "tests/support/random_walk.h"
 #include "tests/support/temp_dir.h"
 
 namespace quennor {
@@ -192,6 +197,73 @@ TEST(TipTrackerFightTest, RowTriggersWaitOutAFightAndFightNotesPointAtTheEnemyOr
     EXPECT_EQ(due, (std::vector<std::string>{R"(t_fight {"kind":"enemy","index":0})",
                                              R"(t_fight_docked {"kind":"docked"})"}));
     tracker.detach();
+}
+
+// After every action of a few walks through the packaged story, the state triggers point where the run's own
+// questions say: the first card going cold, the leave control only for the three locking refusals, and the
+// first enemy that can be targeted.
+TEST(TipTriggerTest, StateTriggersPointAtTheFirstFittingThingAfterEveryActionOfAWalk) {
+    auto data = GameData::load_all();
+    ASSERT_TRUE(data->issues.empty());
+    const StoryData& story = *data->stories->get_all().front();
+    const auto resolver = TipTriggerResolver::create_default();
+    const Json empty = Json::object();
+    std::map<std::string, int> moments;
+    auto check = [&](const StoryRunner& runner) {
+        const TipTriggerContext ctx{&runner, data.get(), &empty, nullptr, &empty};
+        const InvestigationSceneState* scene = runner.scene();
+        Json cold;
+        if (scene && !ctx.fighting()) {
+            for (int i = 0; i < static_cast<int>(scene->row().size()) && cold.is_null(); ++i) {
+                cold = scene->going_cold(i) ? TipTriggerHandler::row_subject(i) : Json();
+            }
+        }
+        EXPECT_EQ(resolver.handler_for("clue_going_cold")->moment(ctx), cold);
+
+        using Refusal = InvestigationResult::Refusal;
+        const auto refusal = scene ? scene->can_leave() : std::nullopt;
+        const bool locked = refusal && (refusal->refusal == Refusal::FINALE_AHEAD ||
+                                        refusal->refusal == Refusal::MUST_FACE ||
+                                        refusal->refusal == Refusal::KEY_CARDS_AHEAD);
+        const Json leave = locked ? Json{{"kind", "leave"}} : Json();
+        EXPECT_EQ(resolver.handler_for("leave_locked")->moment(ctx), leave);
+
+        const Combat* fight = runner.combat();
+        Json enemy;
+        if (fight && fight->outcome() == Combat::Outcome::IN_PROGRESS && fight->phase() == Combat::Phase::PLAYER) {
+            int index = 0;
+            const auto& enemies = fight->enemies();
+            while (index < static_cast<int>(enemies.size()) &&
+                   (enemies[static_cast<std::size_t>(index)]->is_dead() ||
+                    enemies[static_cast<std::size_t>(index)]->untargetable())) {
+                ++index;
+            }
+            enemy = {{"kind", "enemy"}, {"index", index < static_cast<int>(enemies.size()) ? index : 0}};
+        }
+        EXPECT_EQ(resolver.handler_for("fight_started")->moment(ctx), enemy);
+        moments["cold"] += cold.is_object() ? 1 : 0;
+        moments["cold past 0"] += cold.is_object() && cold.at("index") != 0 ? 1 : 0;
+        moments["locked"] += locked ? 1 : 0;
+        moments["enemy past 0"] += enemy.is_object() && enemy.at("index") != 0 ? 1 : 0;
+    };
+    struct Listener : ConnectionOwner {};
+    for (std::int64_t seed = 1; seed <= 3; ++seed) {
+        Listener listener;
+        StoryRunner* watched = nullptr;
+        RunActions::hub().applied.connect(listener, [&](StoryRunner* runner, const Json&, const RunActionResult&) {
+            if (runner == watched) {
+                check(*runner);
+            }
+        });
+        auto walk = testing::random_walk(story, *data, seed * 7919, seed, 20000,
+                                         [&](StoryRunner& runner) { watched = &runner; });
+        ASSERT_EQ(walk.failure, "") << "seed " << seed;
+    }
+    // The walks reach the moments that tell a first index from a later one.
+    EXPECT_GT(moments["cold"], 0);
+    EXPECT_GT(moments["locked"], 0);
+    EXPECT_GT(moments["cold past 0"], 0);
+    EXPECT_GT(moments["enemy past 0"], 0);
 }
 
 }  // namespace
