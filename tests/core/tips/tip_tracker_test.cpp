@@ -142,6 +142,13 @@ TEST(TipTriggerTest, TheActionTriggerMatchesByKindAndActAndTheResolverHasThirtee
         {Json::parse(R"({"kind": "scene_act", "index": 0, "action": {"kind": "STUDY"}})"), false},
         {Json::object(), false},
     };
+    // With no runner no state trigger has a moment.
+    const Json no_action = Json::object();
+    const TipTriggerContext nothing{nullptr, nullptr, &no_action, nullptr, &trigger};
+    for (const char* kind : {"run_started", "clue_on_row", "clue_going_cold", "leave_locked", "fight_started",
+                             "sanity_threshold", "madness_in_hand", "decay", "rest_offered"}) {
+        EXPECT_EQ(resolver.handler_for(kind)->moment(nothing), Json()) << kind;
+    }
     const TipTriggerHandler* handler = resolver.handler_for("action");
     for (const auto& [action, expected] : cases) {
         const TipTriggerContext ctx{nullptr, nullptr, &action, nullptr, &trigger};
