@@ -85,10 +85,19 @@ TEST_F(TipTrackerTest, ANewRunWithAClueOnTheRowMeetsThenAnnouncesRunStartedAndCl
                                                "due t_clue " + row}));
     EXPECT_EQ(PlayerProfile::load_from(path).tips_met(), (std::vector<std::string>{"t_run", "t_clue"}));
 
-    // Announced once per tracker; a tip that is no note is met by its action and never falls due.
+    // Another runner's action is not heard.
     heard.clear();
+    auto other = StoryRunner::new_story(content.story(), content.data(), 3);
+    ASSERT_TRUE(RunActions::apply(other.get(), skim(clue)).ok);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(profile.has_met_tip("t_acted"));
+
+    // Announced once per tracker (turning notes on while on forgets nothing); a tip that is no note is met by
+    // its action and never falls due.
     tracker->attach();
+    tracker->set_show_notes(true);
     ASSERT_TRUE(RunActions::apply(runner.get(), skim(clue)).ok);
+    ASSERT_GE(first_clue(), 0);
     EXPECT_EQ(heard, std::vector<std::string>{"met t_acted"});
     tracker->detach();
 }
