@@ -7,6 +7,7 @@
 #include "core/data/story_database.h"
 #include "core/story/story_runner.h"
 #include "tests/support/random_walk.h"
+#include "tests/support/run_trackers.h"
 
 namespace {
 
@@ -25,6 +26,28 @@ void BM_RandomWalkStory(benchmark::State& state) {
     state.counters["actions"] = benchmark::Counter(actions, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RandomWalkStory)->Unit(benchmark::kMillisecond);
+
+// The same walks with the achievement and tip trackers following each run over a fresh profile saved
+// nowhere: set beside the bare walk, the difference is what the trackers cost per run.
+void BM_RandomWalkStoryWithTrackers(benchmark::State& state) {
+    auto data = quennor::GameData::load_all();
+    const quennor::StoryData& story = *data->stories->get_all().front();
+    std::int64_t seed = 0;
+    double actions = 0;
+    for (auto _ : state) {
+        ++seed;
+        quennor::testing::RunTrackers trackers(*data);
+        auto walk = quennor::testing::random_walk(story, *data, seed * 7919, seed, 20000,
+                                                  [&](quennor::StoryRunner& runner) { trackers.attach(runner); });
+        trackers.detach();
+        actions += static_cast<double>(walk.actions.size());
+        benchmark::DoNotOptimize(walk.state);
+        benchmark::DoNotOptimize(trackers.announced().size());
+    }
+    state.counters["runs"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["actions"] = benchmark::Counter(actions, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RandomWalkStoryWithTrackers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

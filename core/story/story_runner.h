@@ -101,6 +101,7 @@ public:
     [[nodiscard]] std::vector<std::string> rest_greyed() const { return _rest_greyed; }
 
     // The Expedition's parts of this runner; a story answers as a run without an Expedition.
+    [[nodiscard]] bool has_expedition() const { return false; }
     [[nodiscard]] int steady_amount() const { return 0; }
     [[nodiscard]] bool can_steady() const { return steady_amount() > 0; }
     [[nodiscard]] bool is_shopping() const { return false; }

@@ -73,7 +73,7 @@ Json state_of(const StoryRunner& runner) {
 }
 
 WalkResult random_walk(const StoryData& story, const GameData& data, std::int64_t seed, std::int64_t walk_seed,
-                       int max_actions) {
+                       int max_actions, const WalkStart& on_start) {
     WalkResult result;
     result.runner = StoryRunner::new_story(story, data, seed);
     if (!result.runner) {
@@ -81,6 +81,9 @@ WalkResult random_walk(const StoryData& story, const GameData& data, std::int64_
         return result;
     }
     StoryRunner& runner = *result.runner;
+    if (on_start) {
+        on_start(runner);
+    }
     Rng rng(walk_seed);
     while (!ended(runner)) {
         if (static_cast<int>(result.actions.size()) >= max_actions) {
@@ -110,12 +113,16 @@ WalkResult random_walk(const StoryData& story, const GameData& data, std::int64_
     return result;
 }
 
-WalkResult replay(const StoryData& story, const GameData& data, std::int64_t seed, const std::vector<Json>& actions) {
+WalkResult replay(const StoryData& story, const GameData& data, std::int64_t seed, const std::vector<Json>& actions,
+                  const WalkStart& on_start) {
     WalkResult result;
     result.runner = StoryRunner::new_story(story, data, seed);
     if (!result.runner) {
         result.failure = "the story did not start";
         return result;
+    }
+    if (on_start) {
+        on_start(*result.runner);
     }
     for (const Json& action : actions) {
         const RunActionResult applied = RunActions::apply(result.runner.get(), action);

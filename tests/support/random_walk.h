@@ -4,6 +4,7 @@
 // recorded list to a fresh runner of the same seed. Tests and the bench use it; the game does not.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>  // WalkResult holds documents by value
 #include <string>
@@ -32,11 +33,15 @@ struct WalkResult {
 // The save fragments of the runner and everything it holds (null where it holds none).
 [[nodiscard]] Json state_of(const StoryRunner& runner);
 
+// Called with the new runner before its first action (to attach trackers to it).
+using WalkStart = std::function<void(StoryRunner&)>;
+
 // `walk_seed` picks the actions; `seed` is the run's own. Stops after `max_actions` (a failure).
 [[nodiscard]] WalkResult random_walk(const StoryData& story, const GameData& data, std::int64_t seed,
-                                     std::int64_t walk_seed, int max_actions = 20000);
+                                     std::int64_t walk_seed, int max_actions = 20000,
+                                     const WalkStart& on_start = {});
 // Applies `actions` to a new runner of `seed`; a refused action is a failure.
 [[nodiscard]] WalkResult replay(const StoryData& story, const GameData& data, std::int64_t seed,
-                                const std::vector<Json>& actions);
+                                const std::vector<Json>& actions, const WalkStart& on_start = {});
 
 }  // namespace quennor::testing

@@ -6,9 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/achievements/achievement_database.h"
 #include "core/data/game_data.h"
+#include "core/data/lore_database.h"
 #include "core/data/story_database.h"
 #include "core/story/story_runner.h"
+#include "core/tips/tip_database.h"
+#include "platform/log.h"
+#include "tests/support/run_trackers.h"
 
 #ifndef QUENNOR_RANDOM_WALK_SEEDS
 #define QUENNOR_RANDOM_WALK_SEEDS 12
@@ -41,6 +46,54 @@ TEST(RandomWalkTest, ListedActionsAlwaysSucceedAndReplaysReproduceTheRun) {
     }
     // The content keeps dead ends rare: far fewer than one per run.
     EXPECT_LE(dead_ends, QUENNOR_RANDOM_WALK_SEEDS / 2 + 1) << "finished " << finished << ", cut short " << over;
+}
+
+// Every announcement names something the content has: an achievement, a lore entry or a tip.
+bool known(const std::string& line, const GameData& data) {
+    const auto space = line.find(' ');
+    const std::string kind = line.substr(0, space);
+    std::string id = line.substr(space + 1);
+    if (kind == "note") {
+        return data.tips->has_tip(id.substr(0, id.find(' ')));
+    }
+    if (kind == "lore") {
+        return data.lore->get_entry(id) != nullptr;
+    }
+    return kind == "achievement" && data.achievements->get_achievement(id) != nullptr;
+}
+
+TEST(RandomWalkTest, TrackersFollowingAWalkAnnounceOnlyKnownThingsAndAReplayAnnouncesTheSame) {
+    auto data = GameData::load_all();
+    ASSERT_TRUE(data->issues.empty());
+    const StoryData& story = *data->stories->get_all().front();
+
+    std::size_t announced = 0;
+    std::size_t earned = 0;
+    for (std::int64_t seed = 1; seed <= QUENNOR_RANDOM_WALK_SEEDS; ++seed) {
+        log::Capture capture;
+        testing::RunTrackers walked(*data);
+        auto walk = testing::random_walk(story, *data, seed * 7919, seed, 20000,
+                                         [&](StoryRunner& runner) { walked.attach(runner); });
+        walked.detach();
+        ASSERT_EQ(walk.failure, "") << "seed " << seed;
+        for (const std::string& line : walked.announced()) {
+            EXPECT_TRUE(known(line, *data)) << "seed " << seed << ": " << line;
+        }
+        announced += walked.announced().size();
+        earned += walked.profile().achievements().size();
+
+        testing::RunTrackers replayed(*data);
+        auto again = testing::replay(story, *data, seed * 7919, walk.actions,
+                                     [&](StoryRunner& runner) { replayed.attach(runner); });
+        replayed.detach();
+        ASSERT_EQ(again.failure, "") << "seed " << seed;
+        EXPECT_EQ(replayed.announced(), walked.announced()) << "seed " << seed;
+        EXPECT_EQ(replayed.profile().to_document(), walked.profile().to_document()) << "seed " << seed;
+        EXPECT_EQ(capture.err(), std::vector<std::string>{}) << "seed " << seed;
+    }
+    // At the least every run starts with its first note, and some walk earns something.
+    EXPECT_GE(announced, static_cast<std::size_t>(QUENNOR_RANDOM_WALK_SEEDS));
+    EXPECT_GT(earned, 0U);
 }
 
 }  // namespace
