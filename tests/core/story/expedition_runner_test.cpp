@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "core/combat/enemy.h"
 #include "core/data/game_data.h"
 #include "core/data/investigator_database.h"
 #include "core/data/location_card_data.h"
+#include "core/data/story_database.h"
 #include "core/expedition/expedition_content.h"
 #include "core/expedition/expedition_data.h"
 #include "core/expedition/expedition_database.h"
@@ -20,6 +23,7 @@
 #include "core/story/story_runner.h"
 #include "platform/files.h"
 #include "tests/support/random_walk.h"
+#include "tests/support/temp_dir.h"
 
 namespace quennor {
 namespace {
@@ -402,6 +406,35 @@ TEST_F(ExpeditionRunnerTest, RestoringNeedsTheRunContentAndRecord) {
         StoryRunner::restored_expedition(ExpeditionState::restored(saved, *data), std::move(run), nullptr, data.get()),
         nullptr);
     EXPECT_EQ(StoryRunner::restored_expedition(*runner->expedition(), nullptr, nullptr, data.get()), nullptr);
+}
+
+TEST_F(ExpeditionRunnerTest, TheLoaderRefusesABossThatCouldNotBeFought) {
+    const Json story = Json::parse(*files::read_text(files::packaged("data/stories/quennor_mere.json")));
+    auto boss_named = [](Json& s, const std::string& id) -> Json& {
+        for (Json& boss : s["region"]["bosses"]) {
+            if (boss["id"] == id) {
+                return boss;
+            }
+        }
+        throw std::runtime_error("no boss " + id);
+    };
+    const std::vector<std::function<void(Json&)>> unfightable = {
+        [&](Json& s) { boss_named(s, "boss_lampwright")["turns"] = 0; },
+        [&](Json& s) { boss_named(s, "boss_drowned_congregation")["key"] = 0; },  // its untargetable enemy
+        [&](Json& s) { boss_named(s, "boss_sluice_keeper")["enemies"].push_back("no_such_enemy"); },
+    };
+    for (std::size_t i = 0; i < unfightable.size(); ++i) {
+        Json edited = story;
+        unfightable[i](edited);
+        testing::TempDir dir;
+        dir.write("quennor_mere.json", edited.dump());
+        StoryDatabase stories;
+        const Issues issues =
+            stories.load_directory(dir.path().string(), data->investigators.get(), data->locations.get(), nullptr,
+                                   data->cards.get(), nullptr, data->enemies.get());
+        EXPECT_FALSE(issues.empty()) << "edit " << i;
+        EXPECT_EQ(stories.size(), 0u) << "edit " << i;
+    }
 }
 
 }  // namespace
