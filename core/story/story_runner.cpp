@@ -379,28 +379,28 @@ void StoryRunner::on_combat_ended(Combat& combat, Combat::Outcome outcome) {
     } else if (_expedition) {
         win_station_fight();
     } else {
-        const InvestigatorData* investigator =
-            _data->investigators ? _data->investigators->get_investigator(_run->investigator_id()) : nullptr;
-        _reward = CardReward::offer(*_run, *_data->cards, *_data->balance, investigator ? investigator->archetype : "");
+        _reward = CardReward::offer(*_run, *_data->cards, *_data->balance, archetype());
     }
     reward_offered.emit(*_reward);
+}
+
+std::string StoryRunner::archetype() const {
+    const InvestigatorData* investigator =
+        _data->investigators ? _data->investigators->get_investigator(_run->investigator_id()) : nullptr;
+    return investigator ? investigator->archetype : "";
 }
 
 void StoryRunner::finish_fight() {
     _reward.reset();
     _combat.reset();
+    bool expedition_won = false;
     if (_scene) {
         _scene->finish_fight();
-        fight_finished.emit();
-        return;
+    } else if (_expedition) {
+        expedition_won = finish_station_fight() && _finished;
     }
-    if (!_expedition) {
-        fight_finished.emit();
-        return;
-    }
-    const bool beat_boss = finish_station_fight();
     fight_finished.emit();
-    if (beat_boss && _finished) {
+    if (expedition_won) {
         story_finished.emit();
     }
 }

@@ -2,8 +2,9 @@
 // The game in progress: one object per run. It owns the run, the current investigation scene, the fight in
 // progress (or the won fight whose reward is still open) and its card reward, and walks a story through its
 // seasons and locations: it starts the fights that scenes ask for, offers the rewards, runs the season's decay
-// and rest, and finishes the story. It acts only when the action protocol calls one of its operations and
-// tells the screens what happened through signals emitted inside those operations.
+// and rest, and finishes the story. In an Expedition it walks the acts instead, station by station over each
+// act's map (story_runner_expedition.cpp). It acts only when the action protocol calls one of its operations
+// and tells the screens what happened through signals emitted inside those operations.
 
 #include <cstdint>
 #include <functional>
@@ -202,6 +203,8 @@ private:
     void follow(Combat& combat);
     void on_combat_ended(Combat& combat, Combat::Outcome outcome);
     void finish_fight();
+    // The run's investigator's archetype; "" when the content lacks the investigator.
+    [[nodiscard]] std::string archetype() const;
 
     // The Expedition half.
     [[nodiscard]] Step expedition_step() const;
@@ -225,7 +228,6 @@ private:
     void on_whisper_chosen(const WhisperChoiceData& choice);
     [[nodiscard]] std::optional<ExpeditionMap> act_map(int act) const;
     void enter_act(int act, ExpeditionMap map);
-    [[nodiscard]] std::string archetype() const;
 
     const StoryData* _story = nullptr;
     std::unique_ptr<RunState> _run;

@@ -485,12 +485,6 @@ void StoryRunner::finish_expedition() {
     _finished = true;
 }
 
-std::string StoryRunner::archetype() const {
-    const InvestigatorData* investigator =
-        _data->investigators ? _data->investigators->get_investigator(_run->investigator_id()) : nullptr;
-    return investigator ? investigator->archetype : "";
-}
-
 void StoryRunner::win_boss_fight() {
     const ExpeditionAct* act = _expedition->act_data();
     if (!act || _expedition->is_last_act() || !act->boss_reward) {

@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "core/combat/enemy.h"
+#include "core/data/card_database.h"
+#include "core/data/expedition_boss.h"
 #include "core/data/game_data.h"
 #include "core/data/investigator_database.h"
 #include "core/data/location_card_data.h"
@@ -435,6 +437,41 @@ TEST_F(ExpeditionRunnerTest, TheLoaderRefusesABossThatCouldNotBeFought) {
         EXPECT_FALSE(issues.empty()) << "edit " << i;
         EXPECT_EQ(stories.size(), 0u) << "edit " << i;
     }
+}
+
+TEST_F(ExpeditionRunnerTest, ABossWonBySurvivingGivesTheBossReward) {
+    start({"boss"});
+    runner->expedition()->boss = "boss_lampwright";
+    ASSERT_EQ(runner->expedition_boss()->win, ExpeditionBoss::WIN_SURVIVE);
+    ASSERT_TRUE(act(RunActions::map_choose(0)).ok);
+    RunState& run = runner->run();
+    for (int turn = 0; turn < 50 && !runner->reward() && !run.is_over(); ++turn) {
+        run.gain_health(run.max_health());
+        run.gain_sanity(run.max_sanity());
+        ASSERT_TRUE(act(RunActions::fight_end_turn()).ok);
+    }
+    ASSERT_NE(runner->reward(), nullptr);
+    EXPECT_FALSE(runner->reward()->choices().empty());
+}
+
+TEST_F(ExpeditionRunnerTest, TheOnlyMadnessCardIsBurntBetweenActsWhenNoneIsNamed) {
+    start({"boss"});
+    beat_station(0);
+    const auto& all = data->cards->get_all();
+    auto madness = std::find_if(all.begin(), all.end(),
+                                [](const auto& card) { return card->card_type() == CardData::CardType::MADNESS; });
+    ASSERT_NE(madness, all.end());
+    const CardRef card =
+        runner->run().transformer().insert((*madness)->id(), DeckState::Pile::DRAW, CardTransformer::Reason::MADNESS);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(runner->recovery_refusal("burn_madness"), "");
+    const auto legal = LegalActions::list(*runner);
+    EXPECT_NE(std::find(legal.begin(), legal.end(), RunActions::act_next("burn_madness", card->instance_id())),
+              legal.end());
+    EXPECT_EQ(runner->act_numbers()["madness"], 1);
+    ASSERT_TRUE(act(RunActions::act_next("burn_madness")).ok);
+    EXPECT_FALSE(runner->run().deck().pile_of(card));
+    EXPECT_EQ(runner->expedition()->act, 1);
 }
 
 }  // namespace
