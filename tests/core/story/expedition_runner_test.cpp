@@ -133,7 +133,17 @@ TEST_F(ExpeditionRunnerTest, AStationIsPlayedAndLeftByTheMapStep) {
     EXPECT_EQ(events.back(), "map_shown");
     EXPECT_EQ(runner->next_step(), Step::NONE);
     EXPECT_EQ(LegalActions::list(*runner), std::vector<Json>{RunActions::map_choose(1)});
-    EXPECT_EQ(runner->act_numbers()["stations"], 1);
+    const RunState& run = runner->run();
+    EXPECT_EQ(runner->act_numbers(), (Json{{"health", run.health()},
+                                           {"max_health", run.max_health()},
+                                           {"sanity", run.sanity()},
+                                           {"max_sanity", run.max_sanity()},
+                                           {"stations", 1},
+                                           {"madness", 0},
+                                           {"fights_won", 1},
+                                           {"horrors_won", 0},
+                                           {"avoids", 0},
+                                           {"gold", run.gold()}}));
 }
 
 TEST_F(ExpeditionRunnerTest, AnEliteWinDrawsStationGoldThenThePocketItemThenTheReward) {
@@ -254,6 +264,7 @@ TEST_F(ExpeditionRunnerTest, WhisperGoldFollowsTheRowRangeAndTheCuriousLineNames
 
 TEST_F(ExpeditionRunnerTest, ABeatenBossLeadsBetweenActsWhereTheRecoveryComesBeforeTheNextAct) {
     start({"boss"});
+    EXPECT_FALSE(act(RunActions::act_next("quiet_hour")).ok);  // not between acts yet
     ASSERT_TRUE(act(RunActions::map_choose(0)).ok);
     EXPECT_EQ(events, (std::vector<std::string>{"node boss", "boss_reached"}));
     const int gold = runner->run().gold();
@@ -304,6 +315,11 @@ TEST_F(ExpeditionRunnerTest, ABeatenBossLeadsBetweenActsWhereTheRecoveryComesBef
 TEST_F(ExpeditionRunnerTest, TheLastActsBossFinishesTheExpeditionWithoutAReward) {
     start({"boss"});
     runner->expedition()->act = runner->expedition()->act_total() - 1;
+    // No act follows the last one, even for a position that claims to stand between acts.
+    runner->expedition()->between_acts = true;
+    EXPECT_FALSE(act(RunActions::act_next("quiet_hour")).ok);
+    EXPECT_EQ(runner->expedition()->act, runner->expedition()->act_total() - 1);
+    runner->expedition()->between_acts = false;
     ASSERT_TRUE(act(RunActions::map_choose(0)).ok);
     win_fight();
     ASSERT_TRUE(act(RunActions::reward_skip()).ok);
@@ -345,6 +361,7 @@ TEST_F(ExpeditionRunnerTest, ShopPurchasesAreCheckedWordedAndCountedAcrossASave)
     run.gain_gold(1000);
     ASSERT_TRUE(act(RunActions::shop_buy_pocket(0)).ok);
     EXPECT_EQ(act(RunActions::shop_buy_pocket(1)).message, refusals["pocket_full"]);
+    EXPECT_EQ(act(RunActions::shop_buy_pocket(0)).message, refusals["sold"]);
     ASSERT_TRUE(act(RunActions::shop_buy_card(0)).ok);
     EXPECT_EQ(runner->expedition()->cards_gained, 1);
     EXPECT_EQ(act(RunActions::shop_buy_card(0)).message, refusals["sold"]);
@@ -364,6 +381,7 @@ TEST_F(ExpeditionRunnerTest, ShopPurchasesAreCheckedWordedAndCountedAcrossASave)
     ASSERT_TRUE(RunActions::apply(restored.get(), RunActions::shop_buy_card(1)).ok);
     EXPECT_EQ(restored->expedition()->cards_gained, 2);
     ASSERT_TRUE(RunActions::apply(restored.get(), RunActions::shop_leave()).ok);
+    EXPECT_FALSE(RunActions::apply(restored.get(), RunActions::shop_leave()).ok);
     EXPECT_FALSE(restored->is_shopping());
     EXPECT_EQ(restored->shop_refusal(ShopState::CARD, 2), refusals["closed"]);
     EXPECT_EQ(restored->next_step(), Step::MAP);
@@ -469,6 +487,11 @@ TEST_F(ExpeditionRunnerTest, TheOnlyMadnessCardIsBurntBetweenActsWhenNoneIsNamed
     EXPECT_NE(std::find(legal.begin(), legal.end(), RunActions::act_next("burn_madness", card->instance_id())),
               legal.end());
     EXPECT_EQ(runner->act_numbers()["madness"], 1);
+    // With two of them the one to burn must be named.
+    const CardRef second =
+        runner->run().transformer().insert((*madness)->id(), DeckState::Pile::DRAW, CardTransformer::Reason::MADNESS);
+    EXPECT_FALSE(act(RunActions::act_next("burn_madness")).ok);
+    ASSERT_TRUE(runner->run().transformer().remove(second, CardTransformer::Reason::REST));
     ASSERT_TRUE(act(RunActions::act_next("burn_madness")).ok);
     EXPECT_FALSE(runner->run().deck().pile_of(card));
     EXPECT_EQ(runner->expedition()->act, 1);
