@@ -1,10 +1,11 @@
-// Whole stories played by the seeded random walker on the packaged content: runs per second, and the
-// actions applied per second inside them (each action checked, routed, carried out and announced).
+// Whole stories and Expeditions played by the seeded random walker on the packaged content: runs per second,
+// and the actions applied per second inside them (each action checked, routed, carried out and announced).
 
 #include <benchmark/benchmark.h>
 
 #include "core/data/game_data.h"
 #include "core/data/story_database.h"
+#include "core/expedition/expedition_database.h"
 #include "core/story/story_runner.h"
 #include "tests/support/random_walk.h"
 #include "tests/support/run_trackers.h"
@@ -75,5 +76,31 @@ void BM_ReplayStory(benchmark::State& state) {
     state.counters["actions"] = benchmark::Counter(actions, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReplayStory)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Whole Expeditions with every packaged location and card unlocked; "runs" is Expedition runs per second on
+// the one core the benchmark uses.
+void BM_RandomWalkExpedition(benchmark::State& state) {
+    auto data = quennor::GameData::load_all();
+    const auto start = quennor::testing::everything_unlocked(*data, *data->expeditions->get_all().front());
+    std::int64_t seed = 0;
+    double actions = 0;
+    for (auto _ : state) {
+        ++seed;
+        auto walk = quennor::testing::random_walk(start, *data, seed * 104729, seed);
+        if (!walk.failure.empty()) {
+            state.SkipWithError(walk.failure.c_str());
+            break;
+        }
+        actions += static_cast<double>(walk.actions.size());
+        benchmark::DoNotOptimize(walk.state);
+    }
+    state.counters["runs"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["actions"] = benchmark::Counter(actions, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RandomWalkExpedition)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -62,8 +62,7 @@ bool AchievementConditionContext::story_finished() const {
 }
 
 const ExpeditionState* AchievementConditionContext::expedition() const {
-    // Runners do not carry an Expedition yet: every runner plays a story or a stand-alone location.
-    return nullptr;
+    return runner.expedition();
 }
 
 AchievementConditionContext AchievementConditionContext::for_condition(const Json& other) const {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/combat/combat.h"
+#include "core/expedition/shop_state.h"
 #include "core/investigation/investigation_scene_state.h"
 #include "core/investigation/location_action.h"
 #include "core/playtest/action_shape.h"
@@ -39,6 +40,15 @@ CardRef card_with_id(const RunState* run, std::int64_t id) {
         }
     }
     return nullptr;
+}
+
+// A refused purchase or removal carries the shop's words for why, read after the attempt.
+RunActionResult shop_result(const StoryRunner& runner, bool done, const char* offer_kind, int index) {
+    RunActionResult result = RunActionResult::of(done);
+    if (!done) {
+        result.message = runner.shop_refusal(offer_kind, index);
+    }
+    return result;
 }
 
 // Where an action goes: any of these may be null.
@@ -139,18 +149,33 @@ RunActionResult routed(const Targets& to, const ActionShape& shape, const Json& 
         auto choice = SeasonRest::choice_named(action.at("choice").get_ref<const std::string&>());
         return RunActionResult::of(to.runner->take_rest(*choice, card));
     }
+    if (kind == "map_choose") {
+        return RunActionResult::of(to.runner->choose_node(number(action, "index")));
+    }
+    if (kind == "shop_buy_card" || kind == "shop_buy_pocket") {
+        const bool card_offer = kind == "shop_buy_card";
+        const std::int64_t index = number(action, "index");
+        const bool bought = card_offer ? to.runner->buy_card(index) : to.runner->buy_pocket(index);
+        return shop_result(*to.runner, bought, card_offer ? ShopState::CARD : ShopState::POCKET, position(index));
+    }
     if (kind == "shop_remove") {
         // Every id is looked up: a removal always names a card.
         const std::int64_t id = number(action, "card");
-        if (!card_with_id(to.run, id)) {
+        CardRef card = card_with_id(to.run, id);
+        if (!card) {
             return missing_card(id);
         }
+        return shop_result(*to.runner, to.runner->remove_card(card), ShopState::REMOVE, RunActions::NONE);
+    }
+    if (kind == "shop_leave") {
+        return RunActionResult::of(to.runner->leave_shop());
     }
     if (kind == "act_next") {
-        looked_up(to, action, found);
+        CardRef card = looked_up(to, action, found);
         if (!found) {
             return missing_card(number(action, "card"));
         }
+        return RunActionResult::of(to.runner->next_act(action.at("recovery").get_ref<const std::string&>(), card));
     }
     if (kind == "advance") {
         return RunActionResult::of(to.runner->advance());
@@ -158,8 +183,7 @@ RunActionResult routed(const Targets& to, const ActionShape& shape, const Json& 
     if (kind == "escape") {
         return RunActionResult::of(to.runner->escape_dead_end());
     }
-    // The map, the shop and the step between acts belong to an Expedition, which this runner does not play.
-    return RunActionResult::of(false);
+    return RunActionResult::bad(format(RunActions::UNKNOWN_KIND, kind_text), kind);
 }
 
 RunActionResult carried_out(const Targets& to, const Json& action) {

@@ -91,6 +91,62 @@ void add_rest(const StoryRunner& runner, std::vector<Json>& into) {
     }
 }
 
+void add_map(const StoryRunner& runner, std::vector<Json>& into) {
+    const ExpeditionState* expedition = runner.expedition();
+    if (!expedition || runner.run().is_over()) {
+        return;
+    }
+    for (int index : expedition->choices()) {
+        into.push_back(RunActions::map_choose(index));
+    }
+}
+
+void add_shop(const StoryRunner& runner, std::vector<Json>& into) {
+    if (!runner.is_shopping()) {
+        return;
+    }
+    const ShopState& shop = *runner.shop();
+    for (std::size_t i = 0; i < shop.cards.size(); ++i) {
+        if (runner.shop_refusal(ShopState::CARD, static_cast<int>(i)).empty()) {
+            into.push_back(RunActions::shop_buy_card(static_cast<std::int64_t>(i)));
+        }
+    }
+    for (std::size_t i = 0; i < shop.pocket.size(); ++i) {
+        if (runner.shop_refusal(ShopState::POCKET, static_cast<int>(i)).empty()) {
+            into.push_back(RunActions::shop_buy_pocket(static_cast<std::int64_t>(i)));
+        }
+    }
+    if (runner.shop_refusal(ShopState::REMOVE, static_cast<int>(RunActions::NONE)).empty()) {
+        for (const CardRef& card : runner.run().deck().all_cards()) {
+            into.push_back(RunActions::shop_remove(card));
+        }
+    }
+    into.push_back(RunActions::shop_leave());
+}
+
+void add_step(const StoryRunner& runner, std::vector<Json>& into) {
+    const StoryRunner::Step step = runner.next_step();
+    if (step == StoryRunner::Step::NONE) {
+        return;
+    }
+    if (step != StoryRunner::Step::BETWEEN_ACTS) {
+        into.push_back(RunActions::advance());
+        return;
+    }
+    for (const ExpeditionRecovery& recovery : runner.recoveries()) {
+        if (!runner.recovery_refusal(recovery.id).empty()) {
+            continue;
+        }
+        if (recovery.kind == ExpeditionRecovery::REMOVE_MADNESS) {
+            for (const CardRef& card : runner.madness_cards()) {
+                into.push_back(RunActions::act_next(recovery.id, card->instance_id()));
+            }
+        } else {
+            into.push_back(RunActions::act_next(recovery.id));
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<Json> LegalActions::list(const StoryRunner& runner) {
@@ -103,11 +159,9 @@ std::vector<Json> LegalActions::list(const StoryRunner& runner) {
     }
     add_reward(runner, legal);
     add_rest(runner, legal);
-    // The map, the shop and the recoveries between acts join with the Expedition; a story has none of them.
-    const StoryRunner::Step step = runner.next_step();
-    if (step != StoryRunner::Step::NONE && step != StoryRunner::Step::BETWEEN_ACTS) {
-        legal.push_back(RunActions::advance());
-    }
+    add_map(runner, legal);
+    add_shop(runner, legal);
+    add_step(runner, legal);
     return legal;
 }
 

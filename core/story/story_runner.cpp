@@ -10,6 +10,7 @@
 #include "core/data/location_card_data.h"
 #include "core/data/location_database.h"
 #include "core/data/story_data.h"
+#include "core/expedition/expedition_data.h"
 #include "core/story/dead_end.h"
 #include "core/story/legal_actions.h"
 #include "core/story/season_decay.h"
@@ -20,8 +21,9 @@ namespace quennor {
 
 namespace {
 constexpr const char* OWNER = "StoryRunner";
+}  // namespace
 
-std::string joined(const std::vector<std::string>& ids) {
+std::string StoryRunner::joined(const std::vector<std::string>& ids) {
     std::string text;
     for (const auto& id : ids) {
         text += (text.empty() ? "" : ", ") + id;
@@ -29,20 +31,18 @@ std::string joined(const std::vector<std::string>& ids) {
     return text;
 }
 
-// The content parts every run needs; an error line names the first one missing.
-bool has_run_content(const GameData& data) {
+bool StoryRunner::has_run_content(const GameData& data) {
     for (auto [present, name] : {std::pair{data.cards != nullptr, "cards"},
                                  {data.balance != nullptr, "balance"},
                                  {data.investigators != nullptr, "investigators"},
                                  {data.locations != nullptr, "locations"}}) {
         if (!present) {
-            log::error(OWNER, format(StoryRunner::NO_CONTENT, name));
+            log::error(OWNER, format(NO_CONTENT, name));
             return false;
         }
     }
     return true;
 }
-}  // namespace
 
 StoryRunner::StoryRunner(const StoryData* story, std::unique_ptr<RunState> run, const GameData* data)
     : _story(story), _run(std::move(run)), _data(data) {}
@@ -140,6 +140,9 @@ const StorySeasonData* StoryRunner::current_season() const {
 }
 
 StoryRunner::Step StoryRunner::next_step() const {
+    if (_expedition) {
+        return expedition_step();
+    }
     if (_finished || _resting || _run->is_over() || !_scene || !_scene->is_ended()) {
         return Step::NONE;
     }
@@ -207,6 +210,11 @@ bool StoryRunner::advance() {
             rest_offered.emit();
             return true;
         }
+        case Step::MAP:
+            leave_station();
+            _expedition->at_map = true;
+            map_shown.emit();
+            return true;
         case Step::END:
             if (const StorySeasonData* season = current_season()) {
                 season_ended.emit(*season);
@@ -223,11 +231,18 @@ bool StoryRunner::take_rest(SeasonRest::Choice choice, const CardRef& card) {
     if (!_resting || !_data || !_data->cards || !_data->balance) {
         return false;
     }
-    if (!SeasonRest::apply(*_run, *_data->cards, *_data->balance, choice, card)) {
+    const ExpeditionData* expedition = _expedition ? _expedition->expedition : nullptr;
+    if (!SeasonRest::apply(*_run, *_data->cards, *_data->balance, choice, card,
+                           expedition ? expedition->rest_health_percent : -1,
+                           expedition ? expedition->rest_sanity : -1)) {
         return false;
     }
     _resting = false;
     _rest_greyed.clear();
+    if (_expedition) {
+        _expedition->node_done = true;
+        return true;
+    }
     ++_season_index;
     _location_index = 0;
     open_location();
@@ -255,7 +270,14 @@ bool StoryRunner::skip_reward() {
 }
 
 bool StoryRunner::steady() {
-    return false;
+    const int amount = steady_amount();
+    if (amount <= 0) {
+        return false;
+    }
+    _reward->skip();
+    _run->gain_sanity(amount);
+    finish_fight();
+    return true;
 }
 
 bool StoryRunner::escape_dead_end(const LegalLister& legal) {
@@ -309,6 +331,11 @@ void StoryRunner::on_fight_requested(int index, const std::vector<std::string>& 
             enemies.push_back(enemy);
         }
     }
+    // A horror met at an Expedition station is as hard as the station's own fights.
+    std::vector<EnemyScale> scales;
+    if (_expedition && _expedition->current()) {
+        scales.assign(enemies.size(), station_scale());
+    }
     Combat::WinCondition win = Combat::WinCondition::DEFEAT_ALL;
     int survive_turns = 0;
     const auto row = _scene->row();
@@ -319,7 +346,7 @@ void StoryRunner::on_fight_requested(int index, const std::vector<std::string>& 
             survive_turns = horror->survive_turns;
         }
     }
-    _combat = std::make_unique<Combat>(*_run, *_data->cards, *_data->balance, enemies, win, survive_turns);
+    _combat = std::make_unique<Combat>(*_run, *_data->cards, *_data->balance, enemies, win, survive_turns, scales);
     if (exposed_turns > 0) {
         _combat->prepare(exposed_turns);
     }
@@ -345,23 +372,37 @@ void StoryRunner::on_combat_ended(Combat& combat, Combat::Outcome outcome) {
     if (outcome != Combat::Outcome::WON) {
         return;
     }
-    if (combat.win() == Combat::WinCondition::SURVIVE) {
+    if (_expedition && _expedition->at_boss()) {
+        win_boss_fight();
+    } else if (combat.win() == Combat::WinCondition::SURVIVE) {
         _reward = CardReward::none(*_run);
+    } else if (_expedition) {
+        win_station_fight();
     } else {
-        const InvestigatorData* investigator =
-            _data->investigators ? _data->investigators->get_investigator(_run->investigator_id()) : nullptr;
-        _reward = CardReward::offer(*_run, *_data->cards, *_data->balance, investigator ? investigator->archetype : "");
+        _reward = CardReward::offer(*_run, *_data->cards, *_data->balance, archetype());
     }
     reward_offered.emit(*_reward);
+}
+
+std::string StoryRunner::archetype() const {
+    const InvestigatorData* investigator =
+        _data->investigators ? _data->investigators->get_investigator(_run->investigator_id()) : nullptr;
+    return investigator ? investigator->archetype : "";
 }
 
 void StoryRunner::finish_fight() {
     _reward.reset();
     _combat.reset();
+    bool expedition_won = false;
     if (_scene) {
         _scene->finish_fight();
+    } else if (_expedition) {
+        expedition_won = finish_station_fight() && _finished;
     }
     fight_finished.emit();
+    if (expedition_won) {
+        story_finished.emit();
+    }
 }
 
 }  // namespace quennor

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/data/card_database.h"
+#include "core/data/game_data.h"
+#include "core/data/location_database.h"
 #include "core/playtest/run_actions.h"
 #include "core/rng.h"
 #include "core/story/dead_end.h"
@@ -59,6 +62,21 @@ void close(WalkResult& result) {
 
 }  // namespace
 
+ExpeditionStart everything_unlocked(const GameData& data, const ExpeditionData& expedition) {
+    ExpeditionStart start{&expedition, {}, {}};
+    if (data.locations) {
+        for (const auto& deck : data.locations->get_all()) {
+            start.unlocked.push_back(deck->id);
+        }
+    }
+    if (data.cards) {
+        for (const auto& card : data.cards->get_all()) {
+            start.card_pool.push_back(card->id());
+        }
+    }
+    return start;
+}
+
 Json state_of(const StoryRunner& runner) {
     Json state = Json::object();
     state["runner"] = runner.to_save();
@@ -69,21 +87,14 @@ Json state_of(const StoryRunner& runner) {
     state["rest"] = runner.rest();
     state["greyed"] = runner.rest_greyed();
     state["finished"] = runner.is_finished();
+    state["expedition"] = runner.expedition() ? runner.expedition()->to_save() : Json();
     return state;
 }
 
-WalkResult random_walk(const StoryData& story, const GameData& data, std::int64_t seed, std::int64_t walk_seed,
-                       int max_actions, const WalkStart& on_start) {
-    WalkResult result;
-    result.runner = StoryRunner::new_story(story, data, seed);
-    if (!result.runner) {
-        result.failure = "the story did not start";
-        return result;
-    }
+namespace {
+
+void walk(WalkResult& result, std::int64_t walk_seed, int max_actions) {
     StoryRunner& runner = *result.runner;
-    if (on_start) {
-        on_start(runner);
-    }
     Rng rng(walk_seed);
     while (!ended(runner)) {
         if (static_cast<int>(result.actions.size()) >= max_actions) {
@@ -110,20 +121,9 @@ WalkResult random_walk(const StoryData& story, const GameData& data, std::int64_
         result.actions.push_back(std::move(action));
     }
     close(result);
-    return result;
 }
 
-WalkResult replay(const StoryData& story, const GameData& data, std::int64_t seed, const std::vector<Json>& actions,
-                  const WalkStart& on_start) {
-    WalkResult result;
-    result.runner = StoryRunner::new_story(story, data, seed);
-    if (!result.runner) {
-        result.failure = "the story did not start";
-        return result;
-    }
-    if (on_start) {
-        on_start(*result.runner);
-    }
+void replay_on(WalkResult& result, const std::vector<Json>& actions) {
     for (const Json& action : actions) {
         const RunActionResult applied = RunActions::apply(result.runner.get(), action);
         if (!applied.ok) {
@@ -133,7 +133,55 @@ WalkResult replay(const StoryData& story, const GameData& data, std::int64_t see
         result.actions.push_back(action);
     }
     close(result);
+}
+
+std::unique_ptr<StoryRunner> new_runner(const ExpeditionStart& start, const GameData& data, std::int64_t seed) {
+    if (!start.expedition) {
+        return nullptr;
+    }
+    return StoryRunner::new_expedition(*start.expedition, data, seed, start.unlocked, start.card_pool, {});
+}
+
+// A walk or replay from a runner `make` builds; `on_start` sees it first, then `run` goes on from there.
+template <typename Make, typename Run>
+WalkResult from(Make make, Run run, const char* not_started, const WalkStart& on_start = {}) {
+    WalkResult result;
+    result.runner = make();
+    if (!result.runner) {
+        result.failure = not_started;
+        return result;
+    }
+    if (on_start) {
+        on_start(*result.runner);
+    }
+    run(result);
     return result;
+}
+
+}  // namespace
+
+WalkResult random_walk(const StoryData& story, const GameData& data, std::int64_t seed, std::int64_t walk_seed,
+                       int max_actions, const WalkStart& on_start) {
+    return from([&] { return StoryRunner::new_story(story, data, seed); },
+                [&](WalkResult& result) { walk(result, walk_seed, max_actions); }, "the story did not start", on_start);
+}
+
+WalkResult replay(const StoryData& story, const GameData& data, std::int64_t seed, const std::vector<Json>& actions,
+                  const WalkStart& on_start) {
+    return from([&] { return StoryRunner::new_story(story, data, seed); },
+                [&](WalkResult& result) { replay_on(result, actions); }, "the story did not start", on_start);
+}
+
+WalkResult random_walk(const ExpeditionStart& start, const GameData& data, std::int64_t seed, std::int64_t walk_seed,
+                       int max_actions) {
+    return from([&] { return new_runner(start, data, seed); },
+                [&](WalkResult& result) { walk(result, walk_seed, max_actions); }, "the Expedition did not start");
+}
+
+WalkResult replay(const ExpeditionStart& start, const GameData& data, std::int64_t seed,
+                  const std::vector<Json>& actions) {
+    return from([&] { return new_runner(start, data, seed); }, [&](WalkResult& result) { replay_on(result, actions); },
+                "the Expedition did not start");
 }
 
 }  // namespace quennor::testing

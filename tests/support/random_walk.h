@@ -1,7 +1,7 @@
 #pragma once
-// A seeded random walker over a whole story: from a new story it applies only actions that the legal-action
-// list offers (or "escape" in a dead end) until the run ends, recording every action; a replay applies the
-// recorded list to a fresh runner of the same seed. Tests and the bench use it; the game does not.
+// A seeded random walker over a whole story or Expedition: from a new runner it applies only actions that the
+// legal-action list offers (or "escape" in a dead end) until the run ends, recording every action; a replay
+// applies the recorded list to a fresh runner of the same seed. Tests and the bench use it; the game does not.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +13,7 @@
 #include "platform/json.h"
 
 namespace quennor {
+class ExpeditionData;
 class GameData;
 class StoryData;
 class StoryRunner;
@@ -23,14 +24,25 @@ namespace quennor::testing {
 struct WalkResult {
     std::vector<Json> actions;  // every applied action, in order
     int dead_ends = 0;          // dead ends met and escaped
-    bool finished = false;      // the story reached its end
+    bool finished = false;      // the story or Expedition reached its end
     bool over = false;          // the run ended in death or insanity
     std::string failure;        // the first listed action that did not succeed, or a stuck walk; "" when none
     Json state;                 // state_of the runner at the end
     std::unique_ptr<StoryRunner> runner;
 };
 
-// The save fragments of the runner and everything it holds (null where it holds none).
+// What an Expedition walk starts from: the Expedition and the player's fixed unlocked lists.
+struct ExpeditionStart {
+    const ExpeditionData* expedition = nullptr;
+    std::vector<std::string> unlocked;
+    std::vector<std::string> card_pool;
+};
+
+// Every location and card of the content unlocked, in the databases' order: a player who has seen everything.
+[[nodiscard]] ExpeditionStart everything_unlocked(const GameData& data, const ExpeditionData& expedition);
+
+// The save fragments of the runner and everything it holds, the Expedition with its map and shop included
+// (null where it holds none).
 [[nodiscard]] Json state_of(const StoryRunner& runner);
 
 // Called with the new runner before its first action (to attach trackers to it).
@@ -43,5 +55,10 @@ using WalkStart = std::function<void(StoryRunner&)>;
 // Applies `actions` to a new runner of `seed`; a refused action is a failure.
 [[nodiscard]] WalkResult replay(const StoryData& story, const GameData& data, std::int64_t seed,
                                 const std::vector<Json>& actions, const WalkStart& on_start = {});
+
+[[nodiscard]] WalkResult random_walk(const ExpeditionStart& start, const GameData& data, std::int64_t seed,
+                                     std::int64_t walk_seed, int max_actions = 20000);
+[[nodiscard]] WalkResult replay(const ExpeditionStart& start, const GameData& data, std::int64_t seed,
+                                const std::vector<Json>& actions);
 
 }  // namespace quennor::testing

@@ -1,4 +1,4 @@
-// Whole stories on the packaged content, driven only by listed legal actions, then replayed.
+// Whole stories and Expeditions on the packaged content, driven only by listed legal actions, then replayed.
 
 #include "tests/support/random_walk.h"
 
@@ -10,6 +10,7 @@
 #include "core/data/game_data.h"
 #include "core/data/lore_database.h"
 #include "core/data/story_database.h"
+#include "core/expedition/expedition_database.h"
 #include "core/story/story_runner.h"
 #include "core/tips/tip_database.h"
 #include "platform/log.h"
@@ -94,6 +95,31 @@ TEST(RandomWalkTest, TrackersFollowingAWalkAnnounceOnlyKnownThingsAndAReplayAnno
     // At the least every run starts with its first note, and some walk earns something.
     EXPECT_GE(announced, static_cast<std::size_t>(QUENNOR_RANDOM_WALK_SEEDS));
     EXPECT_GT(earned, 0U);
+}
+
+TEST(RandomWalkTest, ExpeditionsEndThroughListedActionsAndReplayAlike) {
+    auto data = GameData::load_all();
+    ASSERT_TRUE(data->issues.empty());
+    ASSERT_NE(data->expeditions, nullptr);
+    ASSERT_FALSE(data->expeditions->get_all().empty());
+    const auto start = testing::everything_unlocked(*data, *data->expeditions->get_all().front());
+
+    int dead_ends = 0;
+    int acts_reached = 0;
+    for (std::int64_t seed = 1; seed <= QUENNOR_RANDOM_WALK_SEEDS; ++seed) {
+        auto walk = testing::random_walk(start, *data, seed * 104729, seed);
+        ASSERT_EQ(walk.failure, "") << "seed " << seed;
+        ASSERT_TRUE(walk.finished || walk.over) << "seed " << seed;
+        dead_ends += walk.dead_ends;
+        acts_reached += walk.runner->expedition()->act + 1;
+
+        auto again = testing::replay(start, *data, seed * 104729, walk.actions);
+        ASSERT_EQ(again.failure, "") << "seed " << seed;
+        EXPECT_EQ(again.state, walk.state) << "seed " << seed;
+    }
+    EXPECT_LE(dead_ends, QUENNOR_RANDOM_WALK_SEEDS / 2 + 1);
+    // The walker gets past the first act now and then; a walk that never leaves act one would hide the rest.
+    EXPECT_GT(acts_reached, QUENNOR_RANDOM_WALK_SEEDS);
 }
 
 }  // namespace
