@@ -18,6 +18,16 @@ namespace quennor::enum_text {
     return upper;
 }
 
+[[nodiscard]] inline std::string ascii_lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
 // The index of the name that the upper-cased text equals, or -1.
 template <std::size_t N>
 [[nodiscard]] int index_of(const char* const (&names)[N], std::string_view text) {

@@ -29,6 +29,7 @@
 #include "core/data/story_validator.h"
 #include "core/expedition/expedition_database.h"
 #include "core/feedback/feedback_config.h"
+#include "core/investigation/pocket_use_resolver.h"
 #include "core/playtest/recording_config.h"
 #include "core/tips/tip_database.h"
 #include "core/update/update_config.h"
@@ -90,7 +91,11 @@ std::shared_ptr<const GameData> GameData::load_all() {
 
     // 6. Locations.
     auto locations = std::make_shared<LocationDatabase>();
-    LocationValidator location_validator;
+    // Only the Pocket uses know which use kinds take an amount.
+    auto pocket_uses = PocketUseResolver::create_default();
+    LocationValidator location_validator(
+        packaged(LocationValidator::SCHEMA_PATH), packaged(ArtManifest::PATH),
+        [pocket_uses](const std::string& kind) { return pocket_uses->uses_amount(kind); });
     append(issues, locations->load_directory(packaged(LOCATION_DIRECTORY), gate_a_cards, &location_validator,
                                              gate_b_enemies));
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/card_validator.h"
+#include "core/data/enemy_validator.h"
 
 namespace quennor::testing {
 
@@ -38,23 +39,73 @@ std::vector<Json> standard_cards() {
             "tags": ["unplayable", "unknowable"], "reveals_as": ["m_one"], "unlock_source": "madness"})"),
     };
 }
+// Intent lists in the form of the enemy files.
+std::vector<Json> standard_enemies() {
+    auto enemy = [](const std::string& id, int health, const std::string& order, const std::string& intents,
+                    const std::string& extra = "{}") {
+        Json e = {{"id", id}, {"name", id}, {"max_health", health}, {"art_id", "art"}, {"intent_order", order},
+                  {"intents", Json::parse(intents)}};
+        e.update(Json::parse(extra));
+        return e;
+    };
+    return {
+        enemy("brute", 20, "sequence",
+              R"([{"type": "attack", "amount": 8}, {"type": "block", "amount": 5}, {"type": "horror", "amount": 5}])"),
+        enemy("cultist", 15, "weighted",
+              R"([{"type": "attack", "amount": 6, "weight": 1}, {"type": "horror", "amount": 4, "weight": 3}])"),
+        enemy("shade", 10, "sequence", R"([{"type": "horror", "amount": 2}])", R"({"untargetable": true})"),
+        enemy("caller", 30, "sequence",
+              R"([{"type": "summon", "enemy_id": "imp", "max_alive": 2}, {"type": "attack", "amount": 3}])"),
+        enemy("imp", 5, "sequence", R"([{"type": "attack", "amount": 2}])"),
+        enemy("hexer", 12, "sequence",
+              R"([{"type": "apply_status", "status": "exposed", "amount": 2},
+                  {"type": "add_card", "card_id": "m_one", "pile": "hand"}])"),
+        enemy("hot", 30, "sequence", R"([{"type": "attack", "amount": 6}, {"type": "block", "amount": 4}])",
+              R"({"heat": {"start": 3, "per_hit": 2, "per_turn": 1}})"),
+    };
+}
 }  // namespace
 
-RunContent::RunContent(const std::vector<Json>& extra_cards) : _root({"art", "loc_art"}, {"amb_water"}) {
+RunContent::RunContent(const std::vector<Json>& extra_cards, const std::vector<Json>& extra_enemies)
+    : _root({"art", "loc_art"}, {"amb_water"}) {
     Json file = {{"cards", standard_cards()}};
     for (const auto& card : extra_cards) {
         file["cards"].push_back(card);
     }
     _root.write("data/cards/cards.json", file.dump());
-    auto issues = _cards.load_directory(files::packaged("data/cards"), CardValidator());
+    auto cards = std::make_shared<CardDatabase>();
+    auto issues = cards->load_directory(files::packaged("data/cards"), CardValidator());
     if (ValidationIssue::has_errors(issues)) {
         ADD_FAILURE() << "test cards do not load: " << described(issues).front();
     }
     _root.copy_fixture("locations/valid", "data/locations");
-    auto location_issues = _locations.load_directory(files::packaged("data/locations"));
+    auto locations = std::make_shared<LocationDatabase>();
+    auto location_issues = locations->load_directory(files::packaged("data/locations"));
     if (ValidationIssue::has_errors(location_issues)) {
         ADD_FAILURE() << "test locations do not load: " << described(location_issues).front();
     }
+    auto enemies = standard_enemies();
+    enemies.insert(enemies.end(), extra_enemies.begin(), extra_enemies.end());
+    for (const auto& enemy : enemies) {
+        _root.write("data/enemies/" + enemy["id"].get<std::string>() + ".json", enemy.dump());
+    }
+    auto enemy_db = std::make_shared<EnemyDatabase>();
+    auto enemy_issues = enemy_db->load_directory(files::packaged("data/enemies"), cards.get(), EnemyValidator());
+    if (ValidationIssue::has_errors(enemy_issues)) {
+        ADD_FAILURE() << "test enemies do not load: " << described(enemy_issues).front();
+    }
+    _data.cards = cards;
+    _data.locations = locations;
+    _data.enemies = enemy_db;
+    _data.balance = std::make_shared<const BalanceData>(balance());
+}
+
+const EnemyData* RunContent::enemy(const std::string& id) const {
+    const EnemyData* found = _data.enemies->get_enemy(id);
+    if (!found) {
+        ADD_FAILURE() << "no test enemy " << id;
+    }
+    return found;
 }
 
 BalanceData RunContent::balance() {
