@@ -2,8 +2,17 @@
 
 #include "engine/canvas_layer.h"
 #include "engine/render_target.h"
+#include "engine/scene_tree.h"
 
 namespace quennor::engine {
+
+void CanvasNode::set_visible(bool visible) {
+    bool hides = _visible && !visible;
+    _visible = visible;
+    if (hides && tree() != nullptr) {
+        tree()->end_hover_within(this);
+    }
+}
 
 bool CanvasNode::is_visible_in_tree() const {
     for (const Node* at = this; at != nullptr; at = at->parent()) {

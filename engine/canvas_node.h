@@ -3,6 +3,7 @@
 // clipping of its children, and pointer routing. draw() records into the node's command list, which is
 // kept until redraw() asks for it again.
 
+#include <any>
 #include <memory>
 #include <vector>
 
@@ -27,13 +28,16 @@ public:
     CanvasNode() = default;
     explicit CanvasNode(std::string name) : Node(std::move(name)) {}
 
+    // Position, size and visibility are virtual so that controls can keep their layout in step.
+
     [[nodiscard]] bool is_visible() const { return _visible; }
-    void set_visible(bool visible) { _visible = visible; }
+    // Hiding the node under the pointer, or a node above it, ends the pointer's hover there.
+    virtual void set_visible(bool visible);
     // Visible itself and through every drawn ancestor.
     [[nodiscard]] bool is_visible_in_tree() const;
 
     [[nodiscard]] Vec2 position() const { return _position; }
-    void set_position(Vec2 position) { _position = position; }
+    virtual void set_position(Vec2 position) { _position = position; }
     [[nodiscard]] float rotation() const { return _rotation; }
     void set_rotation(float radians) { _rotation = radians; }
     [[nodiscard]] Vec2 scale() const { return _scale; }
@@ -48,7 +52,7 @@ public:
 
     // The node's own rectangle size: the clip rectangle and the material's NODE_SIZE.
     [[nodiscard]] Vec2 size() const { return _size; }
-    void set_size(Vec2 size);
+    virtual void set_size(Vec2 size);
 
     // Added to the parent's z (relative z); higher draws later within a layer.
     [[nodiscard]] int z_index() const { return _z_index; }
@@ -77,6 +81,17 @@ public:
     [[nodiscard]] virtual bool has_point(Vec2 local_point) const { return Rect2({}, _size).has_point(local_point); }
     // Pointer events over this node and key or text events while it has focus. take() stops them.
     virtual void on_input(InputEvent& /*event*/) {}
+    // The tree's hover and focus notices: the pointer came onto or left this node (the front-most one that
+    // does not ignore the pointer), and key focus came or went.
+    virtual void on_pointer_enter() {}
+    virtual void on_pointer_exit() {}
+    virtual void on_focus_enter() {}
+    virtual void on_focus_exit() {}
+    // The press this node took will bring no release (a drag took the pointer over).
+    virtual void on_pointer_capture_lost() {}
+    // Drop targets: whether this node takes dragged data at a point of its own space, and taking it.
+    [[nodiscard]] virtual bool can_drop(Vec2 /*local_point*/, const std::any& /*data*/) const { return false; }
+    virtual void drop(Vec2 /*local_point*/, const std::any& /*data*/) {}
 
     // Asks for draw() again before the next drawing.
     void redraw() { _dirty = true; }

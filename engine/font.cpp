@@ -106,8 +106,8 @@ int Font::line_count(std::string_view text, float width) const {
     return layout(text, width)->line_count();
 }
 
-std::shared_ptr<const TextLayout> Font::layout(std::string_view text, float width) const {
-    return TextLayout::get(text, shared_from_this(), width);
+std::shared_ptr<const TextLayout> Font::layout(std::string_view text, float width, float tab_stop) const {
+    return TextLayout::get(text, shared_from_this(), width, tab_stop);
 }
 
 namespace {

@@ -48,7 +48,9 @@ public:
     // Width and height of a paragraph wrapped at width (no wrapping at 0 or less).
     [[nodiscard]] Vec2 paragraph_size(std::string_view text, float width = 0.0f) const;
     [[nodiscard]] int line_count(std::string_view text, float width) const;
-    [[nodiscard]] std::shared_ptr<const TextLayout> layout(std::string_view text, float width = 0.0f) const;
+    // tab_stop: the distance between tab stops (0: the layout's default).
+    [[nodiscard]] std::shared_ptr<const TextLayout> layout(std::string_view text, float width = 0.0f,
+                                                           float tab_stop = 0.0f) const;
 
     // Identifies the font's settings (the layout cache's key).
     [[nodiscard]] const std::string& key() const { return _key; }

@@ -33,6 +33,7 @@ void InputMap::reset_to_defaults() {
     _actions.push_back({std::string(UI_PAGE_DOWN), {key(keys::PAGE_DOWN)}});
     _actions.push_back({std::string(UI_HOME), {key(keys::HOME)}});
     _actions.push_back({std::string(UI_END), {key(keys::END)}});
+    _actions.push_back({std::string(UI_FOCUS_NEXT), {key(keys::TAB)}});
     _actions.push_back({std::string(REPORT_FEEDBACK), {key(keys::F8)}});
 }
 

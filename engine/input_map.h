@@ -33,6 +33,8 @@ public:
     static constexpr std::string_view UI_PAGE_DOWN = "ui_page_down";
     static constexpr std::string_view UI_HOME = "ui_home";
     static constexpr std::string_view UI_END = "ui_end";
+    // Moves focus on in Tab order; held with shift, back.
+    static constexpr std::string_view UI_FOCUS_NEXT = "ui_focus_next";
     static constexpr std::string_view REPORT_FEEDBACK = "report_feedback";
 
     [[nodiscard]] static InputMap& shared();

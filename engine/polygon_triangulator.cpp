@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/geometry.h"
+
 namespace quennor::engine {
 
 namespace {
-
-float signed_area(const std::vector<Vec2>& points) {
-    double area = 0.0;
-    for (std::size_t i = 0, n = points.size(); i < n; ++i) {
-        const Vec2& a = points[i];
-        const Vec2& b = points[(i + 1) % n];
-        area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
-    }
-    return static_cast<float>(area * 0.5);
-}
 
 // With positive area (counter-clockwise in the y-up sense of the formula) a convex corner has a positive cross.
 bool is_convex(Vec2 prev, Vec2 cur, Vec2 next) {
@@ -36,7 +28,7 @@ std::vector<std::uint32_t> PolygonTriangulator::triangulate(const std::vector<Ve
     if (points.size() < 3) {
         return result;
     }
-    float area = signed_area(points);
+    float area = geometry::signed_area(points);
     if (std::fabs(area) < 1e-9f) {
         return result;
     }

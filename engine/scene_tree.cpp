@@ -21,6 +21,7 @@ constexpr const char* OWNER = "SceneTree";
 constexpr double MAX_DELTA_SECONDS = 0.25;
 // Deferred calls that keep queueing more would hang the frame; past this many rounds the rest waits.
 constexpr int MAX_DEFERRED_ROUNDS = 1000;
+constexpr int MAX_LAYOUT_ROUNDS = 64;
 
 SceneTree* g_current = nullptr;
 
@@ -45,6 +46,7 @@ SceneTree::SceneTree(std::unique_ptr<Window> window, std::shared_ptr<Clock> cloc
 
 SceneTree::~SceneTree() {
     _tweens.clear();
+    _closing = true;
     _root->exit_tree();
     _root.reset();
     if (g_current == this) {
@@ -105,6 +107,9 @@ void SceneTree::push_input(std::unique_ptr<InputEvent> event) {
 }
 
 void SceneTree::notify(Notification what) {
+    if (what == Notification::WM_MOUSE_EXIT) {
+        update_hover(_pointer, false);
+    }
     window_notified.emit(what);
     _root->propagate_notification(what);
     if (what == Notification::WM_CLOSE_REQUEST && _auto_accept_quit) {
@@ -113,7 +118,134 @@ void SceneTree::notify(Notification what) {
 }
 
 void SceneTree::set_focus(CanvasNode* node) {
+    CanvasNode* old = _focus.get();
+    if (old == node) {
+        return;
+    }
     _focus = node != nullptr ? node->handle_as<CanvasNode>() : NodeHandle<CanvasNode>{};
+    NodeHandle<CanvasNode> next = _focus;
+    if (old != nullptr) {
+        old->on_focus_exit();
+    }
+    // The old node's handler may have moved focus on already.
+    if (_focus.get() != next.get()) {
+        return;
+    }
+    if (CanvasNode* now = next.get()) {
+        now->on_focus_enter();
+    }
+    if (_focus.get() == next.get()) {
+        focus_changed.emit(next.get());
+    }
+}
+
+void SceneTree::update_hover(Vec2 canvas_point, bool inside) {
+    CanvasNode* over = nullptr;
+    if (inside) {
+        if (CanvasNode* captured = _pointer_capture.get()) {
+            // A held press keeps the hover on the node that took it.
+            over = captured->is_visible_in_tree() ? captured : nullptr;
+        } else {
+            for (const CanvasItem& item : CanvasCollector::pickable_at(*_root, canvas_point)) {
+                if (item.node->can_process() && item.node != _drag.preview.get()) {
+                    over = item.node;
+                    break;
+                }
+            }
+        }
+    }
+    CanvasNode* old = _hovered.get();
+    if (old == over) {
+        return;
+    }
+    _hovered = over != nullptr ? over->handle_as<CanvasNode>() : NodeHandle<CanvasNode>{};
+    NodeHandle<CanvasNode> next = _hovered;
+    if (old != nullptr) {
+        old->on_pointer_exit();
+    }
+    if (CanvasNode* now = next.get(); now != nullptr && _hovered.get() == now) {
+        now->on_pointer_enter();
+    }
+}
+
+void SceneTree::start_drag(CanvasNode* source, std::any data, std::unique_ptr<CanvasNode> preview) {
+    if (_drag.active) {
+        cancel_drag();
+    }
+    _drag = {};
+    _drag.active = true;
+    _drag.data = std::move(data);
+    _drag.source = source != nullptr ? source->handle_as<CanvasNode>() : NodeHandle<CanvasNode>{};
+    // The source keeps no hold on the pointer: from now on the drag routes it, and the node that held the
+    // press is told it will see no release.
+    if (CanvasNode* captured = _pointer_capture.get()) {
+        _pointer_capture = {};
+        captured->on_pointer_capture_lost();
+    }
+    if (preview) {
+        auto layer = std::make_unique<CanvasLayer>(DRAG_LAYER, "DragPreview");
+        preview->set_pointer_filter(PointerFilter::IGNORE);
+        _drag.preview_offset = preview->position();
+        preview->set_position(_pointer + _drag.preview_offset);
+        CanvasNode* shown = layer->add(std::move(preview));
+        _drag.preview = shown->handle_as<CanvasNode>();
+        _drag.layer = _root->add_child(std::move(layer))->handle();
+    }
+}
+
+void SceneTree::cancel_drag() {
+    if (_drag.active) {
+        end_drag(false);
+    }
+}
+
+void SceneTree::end_drag(bool successful) {
+    if (Node* layer = _drag.layer.get(); layer != nullptr && !layer->is_freeing()) {
+        layer->free_later();
+    }
+    _drag = {};
+    drag_ended.emit(successful);
+}
+
+bool SceneTree::route_drag(InputEvent& event) {
+    if (!_drag.active) {
+        return false;
+    }
+    if (event.type() == InputEvent::Type::MOUSE_MOTION) {
+        if (CanvasNode* preview = _drag.preview.get()) {
+            preview->set_position(event.pointer_position() + _drag.preview_offset);
+        }
+        event.take();
+        return true;
+    }
+    if (event.type() != InputEvent::Type::MOUSE_BUTTON) {
+        return false;
+    }
+    const auto& button = static_cast<const MouseButtonEvent&>(event);
+    if (button.button != MouseButton::LEFT || button.pressed) {
+        event.take();
+        return true;
+    }
+    event.take();
+    bool dropped = false;
+    for (const CanvasItem& item : CanvasCollector::pickable_at(*_root, button.position)) {
+        Node* preview_layer = _drag.layer.get();
+        if (!item.node->can_process() || (preview_layer != nullptr && preview_layer->is_ancestor_of(item.node))) {
+            continue;
+        }
+        Vec2 local = item.transform.inverse().xform(button.position);
+        if (item.node->can_drop(local, _drag.data)) {
+            std::any data = _drag.data;
+            item.node->drop(local, data);
+            dropped = true;
+            break;
+        }
+        if (item.node->pointer_filter() == PointerFilter::STOP) {
+            break;
+        }
+    }
+    end_drag(dropped);
+    return true;
 }
 
 void SceneTree::node_entered(Node* node) {
@@ -122,9 +254,25 @@ void SceneTree::node_entered(Node* node) {
     }
 }
 
+void SceneTree::end_hover_within(const Node* subtree) {
+    CanvasNode* hovered = _hovered.get();
+    if (hovered == nullptr || (hovered != subtree && !subtree->is_ancestor_of(hovered))) {
+        return;
+    }
+    _hovered = {};
+    if (!_closing) {
+        hovered->on_pointer_exit();
+    }
+}
+
 void SceneTree::node_exiting(Node* node) {
     if (_focus.get() == node) {
         _focus = {};
+        focus_changed.emit(nullptr);
+    }
+    end_hover_within(node);
+    if (_drag.active && _drag.source.get() == node) {
+        _drag.source = {};
     }
     if (_pointer_capture.get() == node) {
         _pointer_capture = {};
@@ -182,10 +330,21 @@ void SceneTree::poll_window() {
     }
 }
 
+void SceneTree::route_pointer(InputEvent& event) {
+    if (event.type() == InputEvent::Type::MOUSE_MOTION || event.type() == InputEvent::Type::MOUSE_BUTTON) {
+        _pointer = event.pointer_position();
+        update_hover(_pointer, true);
+    }
+    if (!route_drag(event)) {
+        dispatch_pointer(event);
+    }
+}
+
 void SceneTree::dispatch_input(InputEvent& event) {
     if (event.is_pointer()) {
-        dispatch_pointer(event);
-    } else if (CanvasNode* focus = _focus.get(); focus != nullptr && focus->is_visible_in_tree()) {
+        route_pointer(event);
+    } else if (CanvasNode* focus = _focus.get();
+               focus != nullptr && focus->is_visible_in_tree() && focus->can_process()) {
         focus->on_input(event);
     }
     if (!event.is_taken()) {
@@ -207,12 +366,12 @@ void SceneTree::dispatch_input(InputEvent& event) {
                 MouseMotionEvent move;
                 move.position = touch.position;
                 move.emulated_from_touch = true;
-                dispatch_pointer(move);
+                route_pointer(move);
                 if (!move.is_taken()) {
                     deliver_unhandled(move);
                 }
             }
-            dispatch_pointer(mouse);
+            route_pointer(mouse);
             if (!mouse.is_taken()) {
                 deliver_unhandled(mouse);
             }
@@ -225,7 +384,7 @@ void SceneTree::dispatch_input(InputEvent& event) {
             move.relative = drag.relative;
             move.button_mask = 1;
             move.emulated_from_touch = true;
-            dispatch_pointer(move);
+            route_pointer(move);
             if (!move.is_taken()) {
                 deliver_unhandled(move);
             }
@@ -236,8 +395,16 @@ void SceneTree::dispatch_input(InputEvent& event) {
 void SceneTree::dispatch_pointer(InputEvent& event) {
     bool is_button = event.type() == InputEvent::Type::MOUSE_BUTTON;
     bool is_motion = event.type() == InputEvent::Type::MOUSE_MOTION;
+    // Wheel notches pass through the nodes that stop other pointer events, so a list of buttons still
+    // scrolls the area that holds it; only a node that takes the notch itself stops it.
+    bool is_wheel = false;
+    if (is_button) {
+        MouseButton b = static_cast<const MouseButtonEvent&>(event).button;
+        is_wheel = b == MouseButton::WHEEL_UP || b == MouseButton::WHEEL_DOWN || b == MouseButton::WHEEL_LEFT ||
+                   b == MouseButton::WHEEL_RIGHT;
+    }
     // A node that took a press keeps the pointer until the release, wherever the pointer goes.
-    if (CanvasNode* captured = _pointer_capture.get(); captured != nullptr && (is_button || is_motion)) {
+    if (CanvasNode* captured = _pointer_capture.get(); captured != nullptr && (is_button || is_motion) && !is_wheel) {
         bool release = is_button && !event.is_pressed();
         captured->on_input(event);
         event.take();
@@ -247,6 +414,10 @@ void SceneTree::dispatch_pointer(InputEvent& event) {
         return;
     }
     for (const CanvasItem& item : CanvasCollector::pickable_at(*_root, event.pointer_position())) {
+        // A subtree whose processing is off takes no input either.
+        if (!item.node->can_process()) {
+            continue;
+        }
         NodeHandle<CanvasNode> target = item.node->handle_as<CanvasNode>();
         PointerFilter filter = item.node->pointer_filter();
         item.node->on_input(event);
@@ -254,11 +425,11 @@ void SceneTree::dispatch_pointer(InputEvent& event) {
             event.take();
             return;
         }
-        if (filter == PointerFilter::STOP) {
+        if (filter == PointerFilter::STOP && !is_wheel) {
             event.take();
         }
         if (event.is_taken()) {
-            if (is_button && event.is_pressed()) {
+            if (is_button && event.is_pressed() && !is_wheel) {
                 _pointer_capture = target;
             }
             return;
@@ -380,11 +551,19 @@ void SceneTree::flush_deferred() {
 }
 
 void SceneTree::run_layout() {
-    std::vector<NodeHandle<Node>> queued;
-    queued.swap(_layout_queue);
-    for (auto& handle : queued) {
-        if (Node* node = handle.get(); node != nullptr && node->is_inside_tree()) {
-            node->update_layout();
+    // A container that places its children may queue theirs: rounds run until nothing is left, so a whole
+    // nested layout settles within one frame.
+    for (int round = 0; !_layout_queue.empty(); ++round) {
+        if (round >= MAX_LAYOUT_ROUNDS) {
+            log::error(OWNER, "layout keeps queueing more; the rest runs next frame");
+            return;
+        }
+        std::vector<NodeHandle<Node>> queued;
+        queued.swap(_layout_queue);
+        for (auto& handle : queued) {
+            if (Node* node = handle.get(); node != nullptr && node->is_inside_tree()) {
+                node->update_layout();
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 // frame_drawn → deletion of nodes marked by free_later(). The tree owns the root node, the window (none
 // for logic-only tests, which still see every step but drawing) and the clock it reads (injectable).
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,6 +27,9 @@ class Window;
 
 class SceneTree {
 public:
+    // The canvas layer of a drag preview: above every layer the game uses.
+    static constexpr int DRAG_LAYER = 1024;
+
     // window may be null (nothing is drawn); clock null uses the system clock.
     explicit SceneTree(std::unique_ptr<Window> window = nullptr, std::shared_ptr<Clock> clock = nullptr);
     ~SceneTree();
@@ -68,9 +72,22 @@ public:
     // A close request quits at once unless turned off (then nodes decide).
     void set_auto_accept_quit(bool on) { _auto_accept_quit = on; }
 
-    // The node that key and text events reach first.
+    // The node that key and text events reach first. Changing it tells both nodes and emits focus_changed.
     void set_focus(CanvasNode* node);
     [[nodiscard]] CanvasNode* focus_owner() const { return _focus.get(); }
+    // The front-most node under the pointer that does not ignore it (none once the pointer left the window).
+    [[nodiscard]] CanvasNode* hovered() const { return _hovered.get(); }
+    [[nodiscard]] Vec2 pointer_position() const { return _pointer; }
+
+    // Drag and drop. A drag carries data from its source until the left button is let go; the preview (may
+    // be null) is shown above everything with its position kept relative to the pointer. The release offers
+    // the data to the controls under the pointer, front first; drag_ended tells whether one took it.
+    void start_drag(CanvasNode* source, std::any data, std::unique_ptr<CanvasNode> preview);
+    void cancel_drag();
+    [[nodiscard]] bool is_dragging() const { return _drag.active; }
+    [[nodiscard]] const std::any& drag_data() const { return _drag.data; }
+    [[nodiscard]] CanvasNode* drag_source() const { return _drag.source.get(); }
+    [[nodiscard]] CanvasNode* drag_preview() const { return _drag.preview.get(); }
 
     // The picture presented last; empty without a window.
     [[nodiscard]] Image capture_screen() const;
@@ -85,11 +102,16 @@ public:
     // At the start of each frame's processing, after input.
     Signal<double> process_frame;
     Signal<Notification> window_notified;
+    // The new focus owner (null when focus was released).
+    Signal<CanvasNode*> focus_changed;
+    Signal<bool> drag_ended;
 
     // The nodes' side.
     void node_entered(Node* node);
     void node_exiting(Node* node);
     void queue_free(Node* node);
+    // The pointer's hover ends, with the node told, when the hovered node is subtree or lies inside it.
+    void end_hover_within(const Node* subtree);
 
 private:
     void poll_window();
@@ -99,11 +121,16 @@ private:
     void run_layout();
     void draw();
     void delete_freed();
+    // Pointer events from the mouse or made from a touch: hover, then an active drag, then the controls.
+    void route_pointer(InputEvent& event);
     void dispatch_pointer(InputEvent& event);
     void deliver_unhandled(InputEvent& event);
     void collect_processing(Node& node, std::vector<NodeHandle<Node>>& out) const;
     void collect_unhandled(Node& node, std::vector<NodeHandle<Node>>& out) const;
     void collect_targets(Node& node, std::vector<NodeHandle<RenderTarget>>& out) const;
+    void update_hover(Vec2 canvas_point, bool inside);
+    bool route_drag(InputEvent& event);
+    void end_drag(bool successful);
 
     std::unique_ptr<Window> _window;
     std::shared_ptr<Clock> _clock;
@@ -117,9 +144,22 @@ private:
     std::vector<std::shared_ptr<Tween>> _tweens;
     NodeHandle<CanvasNode> _focus;
     NodeHandle<CanvasNode> _pointer_capture;
+    NodeHandle<CanvasNode> _hovered;
+    Vec2 _pointer;
+    struct DragState {
+        bool active = false;
+        std::any data;
+        NodeHandle<CanvasNode> source;
+        NodeHandle<CanvasNode> preview;
+        NodeHandle<Node> layer;
+        Vec2 preview_offset;
+    };
+    DragState _drag;
     bool _paused = false;
     bool _emulate_mouse = true;
     bool _auto_accept_quit = true;
+    // Set while the tree takes itself apart: nodes are told of nothing more.
+    bool _closing = false;
     std::int64_t _frames = 0;
     std::int64_t _last_usec = -1;
     double _time_seconds = 0.0;

@@ -3,10 +3,12 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/font.h"
 #include "engine/font_face.h"
+#include "engine/text_metrics.h"
 #include "platform/format.h"
 
 namespace quennor::engine {
@@ -44,8 +46,18 @@ struct Cluster {
     std::size_t begin = 0;  // byte in the paragraph
     float advance = 0.0f;
     bool space = false;
+    // A tab draws nothing and moves the pen on to the next tab stop.
+    bool tab = false;
     std::vector<PlacedGlyph> glyphs;  // positions from the cluster's start
 };
+
+// The pen's advance over a cluster that starts at pen on its line.
+float advance_at(const Cluster& cluster, float pen, float tab_stop) {
+    if (!cluster.tab) {
+        return cluster.advance;
+    }
+    return (std::floor(pen / tab_stop + 1e-4f) + 1.0f) * tab_stop - pen;
+}
 
 // Shapes one paragraph (no line feeds), face by face: runs of code points the font's face has, and runs it
 // lacks that the fallback face has.
@@ -103,10 +115,14 @@ std::vector<Cluster> shape(std::string_view paragraph, const Font& font) {
             if (clusters.empty() || clusters.back().begin != cluster_begin) {
                 Cluster cluster;
                 cluster.begin = cluster_begin;
-                cluster.space = paragraph[cluster_begin] == ' ' || paragraph[cluster_begin] == '\t';
+                cluster.tab = paragraph[cluster_begin] == '\t';
+                cluster.space = paragraph[cluster_begin] == ' ' || cluster.tab;
                 clusters.push_back(std::move(cluster));
             }
             Cluster& cluster = clusters.back();
+            if (cluster.tab) {
+                continue;
+            }
             PlacedGlyph placed;
             placed.face = run.face;
             placed.glyph = infos[g].codepoint;
@@ -127,7 +143,7 @@ std::vector<Cluster> shape(std::string_view paragraph, const Font& font) {
 }
 
 TextLine make_line(const std::vector<Cluster>& clusters, std::size_t from, std::size_t to, std::size_t paragraph_offset,
-                   std::size_t paragraph_end) {
+                   std::size_t paragraph_end, float tab_stop) {
     TextLine line;
     float pen = 0.0f;
     float width = 0.0f;
@@ -137,7 +153,7 @@ TextLine make_line(const std::vector<Cluster>& clusters, std::size_t from, std::
             placed.position.x += pen;
             line.glyphs.push_back(placed);
         }
-        pen += clusters[c].advance;
+        pen += advance_at(clusters[c], pen, tab_stop);
         if (!clusters[c].space) {
             width = pen;
         }
@@ -150,12 +166,15 @@ TextLine make_line(const std::vector<Cluster>& clusters, std::size_t from, std::
 
 }  // namespace
 
-std::shared_ptr<const TextLayout> TextLayout::get(std::string_view text, std::shared_ptr<const Font> font, float width) {
+std::shared_ptr<const TextLayout> TextLayout::get(std::string_view text, std::shared_ptr<const Font> font, float width,
+                                                  float tab_stop) {
     if (!font) {
         return std::shared_ptr<const TextLayout>(new TextLayout());
     }
     width = std::max(width, 0.0f);
-    std::string key = format("%s\x1f%d\x1f", font->key(), static_cast<int>(std::lround(width * 64.0f)));
+    tab_stop = std::max(tab_stop, 0.0f);
+    std::string key = format("%s\x1f%d\x1f%d\x1f", font->key(), static_cast<int>(std::lround(width * 64.0f)),
+                             static_cast<int>(std::lround(tab_stop * 64.0f)));
     key.append(text);
     auto& layouts = cache();
     if (auto it = layouts.find(key); it != layouts.end()) {
@@ -165,6 +184,7 @@ std::shared_ptr<const TextLayout> TextLayout::get(std::string_view text, std::sh
     layout->_text = std::string(text);
     layout->_font = std::move(font);
     layout->_width = width;
+    layout->_tab_stop = tab_stop;
     layout->build();
     if (layouts.size() >= CACHE_LIMIT) {
         layouts.clear();
@@ -185,6 +205,11 @@ void TextLayout::build() {
     if (_text.empty()) {
         return;
     }
+    float tab_stop = _tab_stop;
+    if (tab_stop <= 0.0f && _text.find('\t') != std::string::npos) {
+        tab_stop = DEFAULT_TAB_SPACES * text_metrics::space_width(*_font);
+    }
+    tab_stop = std::max(tab_stop, 1.0f);
     std::size_t start = 0;
     while (true) {
         std::size_t feed = _text.find('\n', start);
@@ -198,7 +223,7 @@ void TextLayout::build() {
             empty.end = content_end;
             _lines.push_back(std::move(empty));
         } else if (_width <= 0.0f) {
-            _lines.push_back(make_line(clusters, 0, clusters.size(), start, content_end));
+            _lines.push_back(make_line(clusters, 0, clusters.size(), start, content_end, tab_stop));
         } else {
             // Greedy fill: break after the last space that fits; a word wider than the line breaks where it
             // overflows. Spaces may hang past the edge.
@@ -208,23 +233,24 @@ void TextLayout::build() {
             std::size_t c = 0;
             while (c < clusters.size()) {
                 const Cluster& cluster = clusters[c];
-                if (!cluster.space && c > line_start && pen + cluster.advance > _width) {
+                float advance = advance_at(cluster, pen, tab_stop);
+                if (!cluster.space && c > line_start && pen + advance > _width) {
                     std::size_t cut = break_at > line_start ? break_at : c;
-                    _lines.push_back(make_line(clusters, line_start, cut, start, content_end));
+                    _lines.push_back(make_line(clusters, line_start, cut, start, content_end, tab_stop));
                     line_start = cut;
                     break_at = 0;
                     pen = 0.0f;
                     c = cut;
                     continue;
                 }
-                pen += cluster.advance;
+                pen += advance;
                 ++c;
                 if (cluster.space && (c >= clusters.size() || !clusters[c].space)) {
                     break_at = c;
                 }
             }
             if (line_start < clusters.size()) {
-                _lines.push_back(make_line(clusters, line_start, clusters.size(), start, content_end));
+                _lines.push_back(make_line(clusters, line_start, clusters.size(), start, content_end, tab_stop));
             }
         }
         if (feed == std::string::npos) {

@@ -1,7 +1,8 @@
 #pragma once
 // A shaped paragraph: lines of positioned glyphs, wrapped at a width by words, then inside words too long
-// for a line, and always at line feeds. Drawing uses these very positions, so the measured size and line
-// count are what is drawn. Layouts are cached by text, font and width.
+// for a line, and always at line feeds; a tab moves on to the next tab stop. Drawing uses these very
+// positions, so the measured size and line count are what is drawn. Layouts are cached by text, font, width
+// and tab stop.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,9 +39,12 @@ public:
     // Layouts kept at most; the cache starts over past this.
     static constexpr std::size_t CACHE_LIMIT = 4096;
 
-    // width ≤ 0: no wrapping (line feeds still break).
+    // Tab stops fall every DEFAULT_TAB_SPACES spaces unless a distance is given.
+    static constexpr int DEFAULT_TAB_SPACES = 4;
+
+    // width ≤ 0: no wrapping (line feeds still break). tab_stop ≤ 0: the default distance between tab stops.
     [[nodiscard]] static std::shared_ptr<const TextLayout> get(std::string_view text, std::shared_ptr<const Font> font,
-                                                               float width);
+                                                               float width, float tab_stop = 0.0f);
     [[nodiscard]] static std::size_t cache_size();
     static void clear_cache();
 
@@ -60,6 +64,7 @@ private:
     std::string _text;
     std::shared_ptr<const Font> _font;
     float _width = 0.0f;
+    float _tab_stop = 0.0f;
     std::vector<TextLine> _lines;
     Vec2 _size;
 };

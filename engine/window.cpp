@@ -111,7 +111,9 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
         return nullptr;
     }
     self->_frame = std::make_unique<Framebuffer>(Texture::gpu_only());
-    SDL_StartTextInput();
+    // Typed text is asked for by the focused text field: on a touch screen asking shows the system
+    // keyboard, which must not cover the game while nothing takes text.
+    SDL_StopTextInput();
     return self;
 }
 
@@ -351,6 +353,10 @@ void Window::set_text_input(bool on) {
     } else {
         SDL_StopTextInput();
     }
+}
+
+bool Window::text_input() const {
+    return SDL_IsTextInputActive() == SDL_TRUE;
 }
 
 

@@ -69,8 +69,10 @@ public:
     // The picture last presented, rows from the top (empty before the first frame).
     [[nodiscard]] Image capture() const;
 
-    // Text input (on by default, so typed text arrives as TextEvent).
+    // Text input: while on, typed text arrives as TextEvent (and a touch screen shows its keyboard). Off
+    // until a text field takes focus.
     void set_text_input(bool on);
+    [[nodiscard]] bool text_input() const;
 
 private:
     Window() = default;

@@ -16,4 +16,14 @@ FlaggedPaths FlaggedPaths::check(const JsonSchemaValidator& schema, const Json& 
     return flagged;
 }
 
+bool FlaggedPaths::has_within(const std::string& path) const {
+    // Paths that begin with `path` sort together, from the path itself on.
+    for (auto it = _paths.lower_bound(path); it != _paths.end() && it->starts_with(path); ++it) {
+        if (it->size() == path.size() || (*it)[path.size()] == '.' || (*it)[path.size()] == '[') {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace quennor

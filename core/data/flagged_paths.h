@@ -26,6 +26,9 @@ public:
         _paths.insert(std::move(path));
     }
     [[nodiscard]] bool has(const std::string& path) const { return _paths.count(path) > 0; }
+    // A flagged path that is this one or lies under it ("map", "map.rows", "map[0]"; not "mapping").
+    [[nodiscard]] bool has_within(const std::string& path) const;
+    [[nodiscard]] bool empty() const { return _paths.empty(); }
     // True when some flagged path begins with this list item ("entries[2]"): the path up to its first "]".
     [[nodiscard]] bool marks_item(const std::string& item) const { return _items.count(item) > 0; }
 

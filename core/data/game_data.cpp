@@ -170,7 +170,13 @@ std::shared_ptr<const GameData> GameData::load_all() {
     append(issues, tips->load_directory(packaged(TIPS_DIRECTORY)));
     data->tips = tips;
 
-    // 23. Expeditions stay empty until their loader exists; their folder is still counted below.
+    // 23. Gate G, then Expeditions.
+    bool gate_g = !ValidationIssue::has_errors(issues);
+    auto expeditions = std::make_shared<ExpeditionDatabase>();
+    append(issues, expeditions->load_directory(packaged(EXPEDITION_DIRECTORY), gate_g ? stories.get() : nullptr,
+                                               gate_g ? investigators.get() : nullptr,
+                                               gate_g ? locations.get() : nullptr));
+    data->expeditions = expeditions;
 
     // 24. Archive accounts run whatever else went wrong.
     if (data->archive && stories->size() > 0) {

@@ -5,7 +5,10 @@
 namespace quennor::record_fields {
 
 int truncated(const Json& object, std::string_view key, int fallback) {
-    const Json& value = document_field(object, key);
+    return truncated_value(document_field(object, key), fallback);
+}
+
+int truncated_value(const Json& value, int fallback) {
     if (!value.is_number()) {
         return fallback;
     }

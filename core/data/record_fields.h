@@ -14,6 +14,8 @@ namespace quennor::record_fields {
 
 // Whole numbers are read by truncation; a value out of int range is clamped, never converted unchecked.
 [[nodiscard]] int truncated(const Json& object, std::string_view key, int fallback);
+// The same for a value itself; anything but a number gives the fallback.
+[[nodiscard]] int truncated_value(const Json& value, int fallback);
 
 // One record per element of an array (none for anything else), each built by Record::from_dict.
 template <typename Record>

@@ -177,6 +177,7 @@ TEST(InputTest, ActionsMatchTheirDefaultBindings) {
         {InputMap::UI_DOWN, keys::DOWN},          {InputMap::UI_PAGE_UP, keys::PAGE_UP},
         {InputMap::UI_PAGE_DOWN, keys::PAGE_DOWN}, {InputMap::UI_HOME, keys::HOME},
         {InputMap::UI_END, keys::END},            {InputMap::REPORT_FEEDBACK, keys::F8},
+        {InputMap::UI_FOCUS_NEXT, keys::TAB},
     };
     for (const auto& c : cases) {
         KeyEvent key;

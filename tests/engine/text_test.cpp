@@ -125,6 +125,39 @@ TEST(TextLayoutTest, IsCachedByTextFontAndWidth) {
     EXPECT_EQ(TextLayout::cache_size(), 3u);
 }
 
+TEST(TextLayoutTest, TabsMoveToTheNextStopAndDrawNothing) {
+    auto font = Font::load(CASLON, 16);
+    float a = font->string_width("a");
+    float wide = font->string_width("lantern");
+    ASSERT_GT(wide, 50.0f);
+    ASSERT_LT(wide, 100.0f);
+    struct Case {
+        std::string text;
+        float tab_stop;
+        float b_at;  // the pen position of the last glyph, the "b"
+    };
+    const Case cases[] = {
+        {"a\tb", 50, 50},
+        {"\tb", 50, 50},
+        {"a\t\tb", 50, 100},
+        {"lantern\tb", 50, 100},  // past the first stop: the next one
+        {"a\tb", 0, 4 * (font->string_width("x x") - font->string_width("xx"))},
+    };
+    for (const Case& c : cases) {
+        auto layout = font->layout(c.text, 0.0f, c.tab_stop);
+        ASSERT_EQ(layout->line_count(), 1) << c.text;
+        const auto& glyphs = layout->lines()[0].glyphs;
+        ASSERT_FALSE(glyphs.empty());
+        EXPECT_NEAR(glyphs.back().position.x, c.b_at, 0.01f) << c.text;
+        EXPECT_NEAR(layout->size().x, c.b_at + font->string_width("b"), 0.01f) << c.text;
+    }
+    EXPECT_EQ(font->layout("a\tb", 0.0f, 50)->lines()[0].glyphs.size(), 2u) << "the tab has no glyph";
+    EXPECT_NE(font->layout("a\tb", 0.0f, 50), font->layout("a\tb", 0.0f, 60)) << "cached apart by tab stop";
+    // A tab's room counts when wrapping: the word after it goes to the next line.
+    auto wrapped = font->layout("a\tlantern", a + 60, 50);
+    EXPECT_EQ(wrapped->line_count(), 2);
+}
+
 TEST(TextCaseTest, UpperCasesUnicode) {
     EXPECT_EQ(text_case::to_upper("end turn"), "END TURN");
     EXPECT_EQ(text_case::to_upper("\u00e9tude stra\u00dfe"), "\u00c9TUDE STRASSE");

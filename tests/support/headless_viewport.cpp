@@ -63,17 +63,20 @@ void HeadlessViewport::wheel(Vec2 at, MouseButton direction, float factor) {
     push_button(at, false, direction, factor);
 }
 
-void HeadlessViewport::key(KeyCode key, bool pressed, bool echo) {
+void HeadlessViewport::key(KeyCode key, bool pressed, bool echo, KeyModifiers modifiers) {
     auto event = std::make_unique<KeyEvent>();
     event->keycode = key;
     event->pressed = pressed;
     event->echo = echo;
+    event->shift = modifiers.shift;
+    event->ctrl = modifiers.ctrl;
+    event->alt = modifiers.alt;
     _tree->push_input(std::move(event));
 }
 
-void HeadlessViewport::tap_key(KeyCode key_code) {
-    key(key_code, true);
-    key(key_code, false);
+void HeadlessViewport::tap_key(KeyCode key_code, KeyModifiers modifiers) {
+    key(key_code, true, false, modifiers);
+    key(key_code, false, false, modifiers);
 }
 
 void HeadlessViewport::text(std::string utf8) {

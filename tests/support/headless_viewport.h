@@ -13,6 +13,13 @@
 
 namespace quennor::testing {
 
+// Modifier keys held with a synthetic key.
+struct KeyModifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
 class HeadlessViewport {
 public:
     static constexpr double FRAME_SECONDS = 1.0 / 60.0;
@@ -34,8 +41,8 @@ public:
     void mouse_button(engine::Vec2 at, bool pressed, engine::MouseButton button = engine::MouseButton::LEFT);
     void click(engine::Vec2 at, engine::MouseButton button = engine::MouseButton::LEFT);
     void wheel(engine::Vec2 at, engine::MouseButton direction, float factor = 1.0f);
-    void key(engine::KeyCode key, bool pressed, bool echo = false);
-    void tap_key(engine::KeyCode key);
+    void key(engine::KeyCode key, bool pressed, bool echo = false, KeyModifiers modifiers = {});
+    void tap_key(engine::KeyCode key, KeyModifiers modifiers = {});
     void text(std::string utf8);
     void touch(int index, engine::Vec2 at, bool pressed);
     void touch_drag(int index, engine::Vec2 to, engine::Vec2 relative);

@@ -1,0 +1,154 @@
+#include "engine/sdl_audio_backend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/audio_stream.h"
+#include "platform/format.h"
+#include "platform/log.h"
+
+namespace quennor::engine {
+
+namespace {
+
+constexpr const char* OWNER = "SdlAudioBackend";
+// Each opened device gets a new serial; a chunk decoded for an earlier device is decoded again.
+std::uint64_t g_device_serial = 0;
+
+class Chunk final : public AudioStream::Decoded {
+public:
+    Chunk(Mix_Chunk* chunk, std::uint64_t serial) : chunk(chunk), serial(serial) {}
+    ~Chunk() override { Mix_FreeChunk(chunk); }
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+    Mix_Chunk* chunk;
+    std::uint64_t serial;
+};
+
+// Runs on the mixer's thread: scales the channel's 16-bit samples by its gain.
+void apply_gain(int /*channel*/, void* samples, int length, void* user) {
+    float gain = static_cast<std::atomic<float>*>(user)->load(std::memory_order_relaxed);
+    if (gain == 1.0f) {
+        return;
+    }
+    auto* s = static_cast<std::int16_t*>(samples);
+    int count = length / static_cast<int>(sizeof(std::int16_t));
+    for (int i = 0; i < count; ++i) {
+        float scaled = std::round(static_cast<float>(s[i]) * gain);
+        s[i] = static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log::error(OWNER, format("no audio: %s", SDL_GetError()));
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    // Signed 16-bit stereo whatever the device wants; SDL converts.
+    if (Mix_OpenAudioDevice(FREQUENCY, AUDIO_S16SYS, 2, BUFFER_FRAMES, nullptr, 0) != 0) {
+        log::error(OWNER, format("no audio device: %s", Mix_GetError()));
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(CHANNELS);
+    auto backend = std::unique_ptr<SdlAudioBackend>(new SdlAudioBackend());
+    backend->_serial = ++g_device_serial;
+    for (auto& gain : backend->_gain) {
+        gain.store(1.0f);
+    }
+    return backend;
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int SdlAudioBackend::channel_of(VoiceId voice) const {
+    for (int channel = 0; channel < CHANNELS; ++channel) {
+        if (_owner[static_cast<std::size_t>(channel)] == voice && voice != NO_VOICE) {
+            return Mix_Playing(channel) != 0 ? channel : -1;
+        }
+    }
+    return -1;
+}
+
+VoiceId SdlAudioBackend::play(const std::shared_ptr<AudioStream>& stream, float gain, bool loop) {
+    if (!stream) {
+        return NO_VOICE;
+    }
+    auto* decoded = dynamic_cast<Chunk*>(stream->decoded());
+    if (decoded == nullptr || decoded->serial != _serial) {
+        const std::string& bytes = stream->bytes();
+        SDL_RWops* io = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        Mix_Chunk* chunk = io != nullptr ? Mix_LoadWAV_RW(io, 1) : nullptr;
+        if (chunk == nullptr) {
+            log::error(OWNER, format("cannot decode %s: %s", stream->path(), Mix_GetError()));
+            return NO_VOICE;
+        }
+        stream->set_decoded(std::make_unique<Chunk>(chunk, _serial));
+        decoded = static_cast<Chunk*>(stream->decoded());
+    }
+    int channel = -1;
+    for (int c = 0; c < CHANNELS; ++c) {
+        if (Mix_Playing(c) == 0) {
+            channel = c;
+            break;
+        }
+    }
+    if (channel < 0) {
+        log::error(OWNER, format("all %d channels are playing; %s is not started", CHANNELS, stream->path()));
+        return NO_VOICE;
+    }
+    auto slot = static_cast<std::size_t>(channel);
+    _gain[slot].store(gain);
+    // A finished channel has lost its effects; the gain goes on before the sound starts.
+    Mix_Volume(channel, MIX_MAX_VOLUME);
+    Mix_RegisterEffect(channel, apply_gain, nullptr, &_gain[slot]);
+    if (Mix_PlayChannel(channel, decoded->chunk, loop ? -1 : 0) < 0) {
+        log::error(OWNER, format("cannot play %s: %s", stream->path(), Mix_GetError()));
+        Mix_UnregisterAllEffects(channel);
+        return NO_VOICE;
+    }
+    _owner[slot] = _next++;
+    return _owner[slot];
+}
+
+void SdlAudioBackend::stop(VoiceId voice) {
+    if (int channel = channel_of(voice); channel >= 0) {
+        Mix_HaltChannel(channel);
+        _owner[static_cast<std::size_t>(channel)] = NO_VOICE;
+    }
+}
+
+void SdlAudioBackend::set_paused(VoiceId voice, bool paused) {
+    if (int channel = channel_of(voice); channel >= 0) {
+        if (paused) {
+            Mix_Pause(channel);
+        } else {
+            Mix_Resume(channel);
+        }
+    }
+}
+
+void SdlAudioBackend::set_gain(VoiceId voice, float gain) {
+    if (int channel = channel_of(voice); channel >= 0) {
+        _gain[static_cast<std::size_t>(channel)].store(gain, std::memory_order_relaxed);
+    }
+}
+
+bool SdlAudioBackend::is_playing(VoiceId voice) const {
+    return channel_of(voice) >= 0;
+}
+
+}  // namespace quennor::engine

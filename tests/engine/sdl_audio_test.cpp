@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio_bus_layout.h"
+#include "engine/audio_server.h"
+#include "engine/audio_stream.h"
+#include "engine/sdl_audio_backend.h"
+#include "tests/support/temp_dir.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
+namespace quennor::engine {
+
+namespace {
+
+// The energy of 16-bit samples.
+double energy(const std::int16_t* samples, std::size_t count) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        sum += static_cast<double>(samples[i]) * samples[i];
+    }
+    return sum;
+}
+
+}  // namespace
+
+// The one check through SDL2_mixer itself: SDL's disk driver writes the mix (16-bit stereo, as the backend
+// asks) to a file, in real time, so the stream is short. Whatever the timing, the mix holds the whole
+// stream once, so its energy against the stream's own gives the gain it was mixed at.
+TEST(SdlAudioTest, DiskDriverMixesAStreamAtItsBusGain) {
+    testing::TempDir dir;
+    std::string mix_path = dir.file("mix.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", mix_path.c_str(), 1);
+    auto tone = AudioStream::load(testing::fixture("audio/tone.ogg"));
+    ASSERT_TRUE(tone);
+    {
+        auto backend = SdlAudioBackend::open();
+        ASSERT_TRUE(backend);
+        AudioBusLayout layout;
+        layout.add("Out");
+        layout.add("Effects", "Out");
+        AudioServer server(std::move(layout), std::move(backend));
+        server.set_bus_volume_db("Out", -2);
+        server.set_bus_volume_db("Effects", -4);
+        VoiceId voice = server.start_voice(tone, "Effects", 0.0f, false);
+        ASSERT_NE(voice, NO_VOICE);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (server.is_voice_playing(voice) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_FALSE(server.is_voice_playing(voice)) << "the stream plays out";
+        // A few more buffers, so the last of the stream reaches the file before the device closes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    std::ifstream file(mix_path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44100u * 4u / 2u) << "at least the stream's half second was written";
+    const auto* mixed = reinterpret_cast<const std::int16_t*>(bytes.data());
+    std::size_t mixed_count = bytes.size() / sizeof(std::int16_t);
+
+    int channels = 0;
+    int rate = 0;
+    short* decoded = nullptr;
+    int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(tone->bytes().data()),
+                                          static_cast<int>(tone->bytes().size()), &channels, &rate, &decoded);
+    ASSERT_GT(frames, 0);
+    double own = energy(decoded, static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+    std::free(decoded);
+
+    // The mono stream lands on both output channels.
+    double gain = std::sqrt(energy(mixed, mixed_count) / 2.0 / own);
+    EXPECT_NEAR(gain, AudioServer::db_to_gain(-6.0f), 0.02);
+}
+
+}  // namespace quennor::engine
