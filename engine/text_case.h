@@ -7,5 +7,6 @@
 namespace quennor::engine::text_case {
 
 [[nodiscard]] std::string to_upper(std::string_view text);
+[[nodiscard]] std::string to_lower(std::string_view text);
 
 }  // namespace quennor::engine::text_case

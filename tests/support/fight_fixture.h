@@ -40,6 +40,8 @@ inline std::vector<Json> fight_cards() {
         card_json("scrape", R"({"cost": 0, "effects": [{"op": "damage", "amount": 3, "target": "self"}]})"),
         card_json("opening", R"({"type": "attack", "target": "enemy", "cost": 0,
             "effects": [{"op": "damage", "amount": 4, "target": "enemy", "if_intent": "attack"}]})"),
+        card_json("calm", R"({"cost": 0, "effects": [{"op": "gain_sanity", "amount": 5}]})"),
+        card_json("brace", R"({"effects": [{"op": "block", "amount": 4, "if_intent": "attack"}]})"),
         card_json("dear", R"({"cost": 3, "clue_cost": 5})"),
         card_json("forbidden", R"({"cost": 0, "clue_cost": 5, "sanity_cost": 50, "tags": ["forbidden_knowledge"]})"),
         card_json("despair", R"({"cost": 0, "playable_when": {"sanity_below_percent": 50, "min_clues": 9}})"),

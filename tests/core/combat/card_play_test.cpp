@@ -266,6 +266,8 @@ TEST_F(CardPlayTest, PlayerPreviewsAreChangesBoundedByTheStartValues) {
         {"healing at full health", "mend", nothing, NO_TARGET, {0, 0, 0, 0, 0, 0}},
         {"healing up to the maximum", "mend", [this] { run->lose_health(3); }, NO_TARGET, {0, 0, 0, 3, 0, 0}},
         {"a sanity cost", "pact", nothing, NO_TARGET, {-1, -10, 0, 0, 1, 0}},
+        {"sanity at its maximum", "calm", nothing, NO_TARGET, {0, 0, 0, 0, 0, 0}},
+        {"sanity up to the maximum", "calm", [this] { run->lose_sanity(3); }, NO_TARGET, {0, 3, 0, 0, 0, 0}},
         {"energy and clues", "dear", [this] { run->gain_clues(3); }, NO_TARGET, {-3, 0, -5, 0, 0, 0}},
         {"resolve", "steady", nothing, NO_TARGET, {-1, 0, 0, 0, 0, 3}},
         {"self-damage through block and statuses, checked on the first enemy",
@@ -287,6 +289,7 @@ TEST_F(CardPlayTest, PlayerPreviewsAreChangesBoundedByTheStartValues) {
          {0, 0, 0, 0, 0, 0}},
         {"an untargetable target", "strike", nothing, 2, {0, 0, 0, 0, 0, 0}},
         {"a chosen target", "strike", nothing, 0, {-1, 0, 0, 0, 0, 0}},
+        {"a card aimed at no enemy looks at every enemy's intent", "brace", nothing, 2, {-1, 0, 0, 0, 4, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -83,6 +83,16 @@ TEST_F(CombatTest, SetUpChecksMarkTheFightInvalidAndItNeverStarts) {
     fight({"strike"}, {"brute"}, Win::DEFEAT_ALL, 3, 0);
     EXPECT_EQ(combat->survive_turns(), 0) << "only a Survive fight has survive turns";
     EXPECT_EQ(combat->key_enemy(), nullptr) << "only a Defeat-key fight has a key";
+    log::Capture capture;
+    fight({"strike"}, {"brute"}, Win::DEFEAT_KEY, 0, 1);
+    EXPECT_EQ(combat->key_enemy(), nullptr) << "a key just past the list names nobody";
+}
+
+TEST_F(CombatTest, AnEnemyThatDiesBeforeTheStartEndsNothing) {
+    fight({"strike"}, {"imp"});
+    enemy(0)->take_damage(99);
+    EXPECT_EQ(combat->phase(), Phase::NOT_STARTED);
+    EXPECT_TRUE(events.lines.empty());
 }
 
 TEST_F(CombatTest, AFightIsLostWhenItsRunEndsEvenBeforeItStarts) {

@@ -20,6 +20,7 @@ TEST(EnemyScaleTest, HealthRoundsUpAndCombinedPercentsRoundHalvesUp) {
     EXPECT_EQ(EnemyScale(110, 1, 2).times(EnemyScale(115, 3, 4)), EnemyScale(127, 4, 6));
     EXPECT_EQ(EnemyScale(110).times(EnemyScale(105)).health_percent, 116);  // 115.5
     EXPECT_EQ(EnemyScale(101).times(EnemyScale(101)).health_percent, 102);  // 102.01
+    EXPECT_EQ(EnemyScale(107).times(EnemyScale(107)).health_percent, 114);  // 114.49
     const EnemyScale bonus(100, 2, 3);
     EXPECT_EQ(bonus.amount_for(Type::ATTACK, 6), 8);
     EXPECT_EQ(bonus.amount_for(Type::HORROR, 6), 9);

@@ -287,6 +287,17 @@ TEST_F(InvestigationSceneTest, TheFinaleIsDealtLastAndTheStartDealsOnce) {
     }
 }
 
+TEST_F(InvestigationSceneTest, ALocationSmallerThanADealIsDealtWholeAndRunsOut) {
+    auto& s = open("cell");
+    EXPECT_EQ(take_lines(), (Lines{"dealt [l_chalk,l_chalk]"}));
+    EXPECT_EQ(s.deck_size(), 0);
+    ASSERT_TRUE(s.act(1, LocationAction::resolve()).succeeded());
+    ASSERT_TRUE(s.act(0, LocationAction::study()).succeeded());
+    EXPECT_EQ(take_lines(), (Lines{"resolved l_chalk@1", "resolved l_chalk@0", "ended exhausted 0"}));
+    EXPECT_TRUE(s.is_ended());
+    EXPECT_FALSE(s.escape());
+}
+
 TEST_F(InvestigationSceneTest, MadnessGainedDuringTheSceneIsListed) {
     auto& s = arrange("vault", {"v_note"});
     (void)run->lose_sanity(11);  // below 75 %
