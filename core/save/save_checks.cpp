@@ -84,6 +84,200 @@ public:
         find_node();
     }
 
+    // ---- Expedition
+
+    void phase_one() {
+        const Json& saved = _doc["expedition"];
+        const std::string& id = text(saved["expedition"]);
+        const ExpeditionData* expedition = _data.expeditions ? _data.expeditions->get_expedition(id) : nullptr;
+        if (!expedition) {
+            error("expedition.expedition", format("unknown Expedition \"%s\"", id));
+            return;
+        }
+        if (!MapGenerator::meets_rules(expedition->map, _map)) {
+            error("expedition.map", format("not a map the rules of %s make", id));
+            return;
+        }
+        for (const auto& location : saved["locations"]) {
+            if (!_data.locations || !_data.locations->get_deck(text(location))) {
+                error("expedition.locations", format("unknown location \"%s\"", text(location)));
+            }
+        }
+        for (const auto& card : saved["card_pool"]) {
+            if (!is_card(text(card))) {
+                error("expedition.card_pool", format("unknown card \"%s\"", text(card)));
+            }
+        }
+        const std::string region_id = json::string_or(saved, "region");
+        const RegionData* region = ExpeditionContent::region_named(_data, region_id);
+        if (!region) {
+            error("expedition.region", format("unknown region \"%s\"", region_id));
+        }
+        const std::int64_t act_count = std::max<std::int64_t>(1, static_cast<std::int64_t>(expedition->acts.size()));
+        const std::int64_t act = number(saved["act"]);
+        if (act >= act_count) {
+            error("expedition.act", format("%d is not an act of %s (it has %d)", act, id, act_count));
+            return;
+        }
+        const std::string& boss = text(saved["boss"]);
+        if (!ExpeditionContent::find_boss(_data, region_id, boss)) {
+            error("expedition.boss", format("unknown boss \"%s\" for %s", boss, id));
+        } else if (region && act < static_cast<std::int64_t>(region->legs.size()) &&
+                   region->legs[static_cast<std::size_t>(act)].boss != boss) {
+            error("expedition.boss", format("\"%s\" is not the boss of act %d (%s)", boss, act + 1,
+                                            region->legs[static_cast<std::size_t>(act)].boss));
+        }
+        const std::int64_t keen = saved.contains("keen") ? number(saved["keen"]) : 0;
+        const int most_keen = expedition->curious ? expedition->curious->max_keen : 0;
+        if (keen > most_keen) {
+            error("expedition.keen", format("%d keen charges, over the most (%d) %s banks", keen, most_keen, id));
+        }
+        if (!check_path(saved)) {
+            return;
+        }
+        check_standing(saved, act == act_count - 1);
+        check_station(*expedition);
+    }
+
+    // Where the run stands: "at" on the map, reached along "visited" from a start. False ends the group.
+    bool check_path(const Json& saved) {
+        const auto count = static_cast<std::int64_t>(_map.nodes.size());
+        const std::int64_t at = number(saved["at"]);
+        if (at >= count) {
+            error("expedition.at", format("%d is not a node of the map", at));
+            return false;
+        }
+        const ExpeditionNode* before = nullptr;
+        for (const auto& step : saved["visited"]) {
+            const std::int64_t index = number(step);
+            const ExpeditionNode* node =
+                index >= 0 && index < count ? &_map.nodes[static_cast<std::size_t>(index)] : nullptr;
+            bool on_path = node && (before ? std::find(before->next.begin(), before->next.end(), index) !=
+                                                 before->next.end()
+                                           : node->row == 0);
+            if (!on_path) {
+                error("expedition.visited", format("node %d is not on a path from a start", index));
+                return false;
+            }
+            before = node;
+        }
+        const std::int64_t last = saved["visited"].empty() ? -1 : number(saved["visited"].back());
+        if (at != last) {
+            error("expedition.at", format("%d is not the last node visited", at));
+            return false;
+        }
+        return true;
+    }
+
+    void check_standing(const Json& saved, bool last_act) {
+        const bool at_map = saved["at_map"].get<bool>();
+        const bool between_acts = saved["between_acts"].get<bool>();
+        const bool finished = saved["finished"].get<bool>();
+        if (!_node && (_node_done || !at_map)) {
+            error("expedition.node_done", "no node has been chosen yet");
+        }
+        if (_node && at_map && !_node_done) {
+            error("expedition.at_map", format("back at the map before node %d is done", _node->index));
+        }
+        const bool boss_done = _node && _node->kind == "boss" && _node_done;
+        if (between_acts && (!boss_done || at_map || last_act)) {
+            error("expedition.between_acts", "only a beaten boss of an act before the last waits between acts");
+        } else if (between_acts && finished) {
+            error("expedition.finished", "an Expedition between acts isn't finished");
+        }
+        if (!between_acts && finished != boss_done) {
+            error("expedition.finished", "only the boss finishes an Expedition, once its node is done");
+        } else if (!between_acts && finished && !last_act) {
+            error("expedition.finished", format("only the last act's boss finishes an Expedition (act %d of %d)",
+                                                number(saved["act"]) + 1, _act_count));
+        }
+    }
+
+    // What the current node holds: its scene and deck, its fight, its rest, its shop.
+    void check_station(const ExpeditionData& expedition) {
+        const Json& saved = _doc["expedition"];
+        const bool has_scene = !_doc["scene"].is_null();
+        const bool has_deck = !saved["node_deck"].empty();
+        const bool goes_on = _in_node && !_node_done;
+        const std::string kind = _node ? _node->kind : "";
+        if (has_scene != has_deck) {
+            error("scene", "a scene is saved exactly with the node's deck");
+        }
+        if (has_deck) {
+            check_node_deck(saved);
+        } else if (goes_on && (kind == "investigation" || kind == "whisper")) {
+            error("expedition.node_deck", format("node %d goes on, but its deck isn't saved", _node->index));
+        }
+        const bool fight_goes_on = goes_on && (kind == "fight" || kind == "elite" || kind == "boss");
+        if (!has_scene && !_doc["combat"].is_null() != fight_goes_on) {
+            error("combat", "a fight is saved exactly while a fight node goes on");
+        }
+        if (!_doc["rest"].is_null() != (goes_on && kind == "rest")) {
+            error("rest", "a rest is saved exactly while a rest node waits");
+        }
+        const bool has_shop = !saved["shop"].is_null();
+        if (has_shop && !(_in_node && kind == "shop")) {
+            error("expedition.shop", "a shop is saved only while the run stands at a shop node");
+        } else if (!has_shop && goes_on && kind == "shop") {
+            error("expedition.shop", "an open shop node saves its shop");
+        } else if (has_shop) {
+            check_shop(saved["shop"], expedition);
+        }
+    }
+
+    void check_node_deck(const Json& saved) {
+        Deck deck = _data.locations ? ExpeditionContent::saved_deck(saved["node_deck"], *_data.locations) : nullptr;
+        const Json& locations = saved["locations"];
+        bool listed = deck && std::any_of(locations.begin(), locations.end(),
+                                          [&](const Json& id) { return text(id) == deck->id; });
+        if (!deck || !_node || !_in_node || !listed) {
+            error("expedition.node_deck", "not a deck this node could deal");
+            return;
+        }
+        bool fits = false;
+        if (_node->kind == "investigation") {
+            fits = !deck->cards.empty();
+        } else if (_node->kind == "whisper") {
+            fits = deck->cards.size() == 1 && deck->cards.front() &&
+                   deck->cards.front()->type == LocationCardData::Type::WHISPER;
+        }
+        if (!fits) {
+            error("expedition.node_deck", format("not a deck a %s node deals", _node->kind));
+        }
+    }
+
+    void check_shop(const Json& shop, const ExpeditionData& expedition) {
+        const ExpeditionShopRules& rules = expedition.shop;
+        const Json& cards = shop["cards"];
+        const Json& pocket = shop["pocket"];
+        if (cards.size() > static_cast<std::size_t>(std::max(rules.cards, 0)) ||
+            pocket.size() > static_cast<std::size_t>(std::max(rules.pocket_items, 0))) {
+            error("expedition.shop", format("more for sale than %s's shop stocks", expedition.id));
+        }
+        Ids offered;
+        for (const auto& offer : cards) {
+            const std::string& id = text(offer["card_id"]);
+            const CardData* card = _data.cards ? _data.cards->get_card(id) : nullptr;
+            if (!card || !offered.insert(id).second) {
+                error("expedition.shop", format("card \"%s\" is not one the shop could sell", id));
+            } else if (number(offer["price"]) != ShopState::card_price(rules, *card)) {
+                error("expedition.shop", format("\"%s\" is not at its price", id));
+            }
+        }
+        for (const auto& offer : pocket) {
+            const std::string& id = text(offer["card_id"]);
+            auto item = std::dynamic_pointer_cast<const LocationItemData>(location_card(id));
+            if (!item || !item->is_consumable() || !offered.insert(id).second) {
+                error("expedition.shop", format("Pocket item \"%s\" is not one the shop could sell", id));
+            } else if (number(offer["price"]) != rules.pocket_price) {
+                error("expedition.shop", format("\"%s\" is not at the Pocket price", id));
+            }
+        }
+        if (number(shop["removal_price"]) != rules.remove_price) {
+            error("expedition.shop", "the removal is not at its price");
+        }
+    }
+
     void phase_two() {
         check_run();
         if (!_doc["scene"].is_null()) {
@@ -139,6 +333,8 @@ private:
         std::int64_t at = number(expedition["at"]);
         _node = at >= 0 && at < static_cast<std::int64_t>(_map.nodes.size()) ? &_map.nodes[static_cast<std::size_t>(at)] : nullptr;
         _node_done = expedition["node_done"].get<bool>();
+        const ExpeditionData* data = _data.expeditions ? _data.expeditions->get_expedition(text(expedition["expedition"])) : nullptr;
+        _act_count = data ? std::max<std::int64_t>(1, static_cast<std::int64_t>(data->acts.size())) : 1;
         _in_node = _node && !expedition["at_map"].get<bool>();
     }
 
@@ -654,6 +850,7 @@ private:
     const ExpeditionNode* _node = nullptr;
     bool _node_done = false;
     bool _in_node = false;
+    std::int64_t _act_count = 1;
     Deck _deck;
     Ids _dealt;   // what the deck deals
     Ids _on_row;  // what the row may show besides: every card at any depth
@@ -668,7 +865,13 @@ void SaveChecks::phase_one(Json& document, const GameData& data, Issues& issues)
         }
         return;
     }
-    (void)data;
+    Json& expedition = document["expedition"];
+    const ExpeditionDatabase* expeditions = data.expeditions.get();
+    if (!expedition.contains("region") && expeditions &&
+        expeditions->get_expedition(text(expedition["expedition"]))) {
+        expedition["region"] = SaveManager::region_for_saved(expedition["locations"], data);
+    }
+    Checker(document, data, issues).phase_one();
 }
 
 void SaveChecks::phase_two(const Json& document, const GameData& data, Issues& issues) {

@@ -11,6 +11,9 @@
 #include "core/data/location_database.h"
 #include "core/data/story_database.h"
 #include "core/expedition/expedition_content.h"
+#include "core/expedition/expedition_data.h"
+#include "core/expedition/expedition_row_rule.h"
+#include "core/expedition/expedition_state.h"
 #include "core/investigation/investigation_scene_state.h"
 #include "core/rewards/card_reward.h"
 #include "core/run_state.h"
@@ -82,6 +85,33 @@ std::optional<std::string> newer_version(const Json& version) {
     return std::nullopt;
 }
 
+// ---- Expedition runners
+// The story runner holds no Expedition state yet and has no way to be rebuilt around one: these three are
+// where the save meets the Expedition flow. Until then every runner saves as a story run, and an Expedition
+// save that passes every check is reported as one this game cannot continue.
+
+const ExpeditionState* expedition_of(const StoryRunner& runner) {
+    (void)runner;
+    return nullptr;
+}
+
+std::unique_ptr<StoryRunner> restored_expedition(ExpeditionState expedition, std::unique_ptr<RunState> run,
+                                                 std::unique_ptr<InvestigationSceneState> scene, const GameData& data) {
+    (void)expedition;
+    (void)run;
+    (void)scene;
+    (void)data;
+    return nullptr;
+}
+
+// The avoid percent of the Expedition's difficulty rule for the row of the current station (row 0 without one).
+int node_avoid_percent(const ExpeditionState& expedition) {
+    const ExpeditionNode* node = expedition.current();
+    const ExpeditionRowRule* rule =
+        expedition.expedition ? ExpeditionContent::row_rule(*expedition.expedition, node ? node->row : 0) : nullptr;
+    return rule ? rule->avoid_percent : ExpeditionRowRule::DEFAULT_AVOID_PERCENT;
+}
+
 }  // namespace
 
 Json SaveManager::to_save(const StoryRunner& runner) {
@@ -95,8 +125,8 @@ Json SaveManager::to_save(const StoryRunner& runner) {
     document["reward"] = runner.reward() ? runner.reward()->to_save() : Json(nullptr);
     document["rest"] = runner.rest() ? Json{{"greyed", runner.rest_greyed()}} : Json(nullptr);
     document["achievements"] = runner.achievement_progress.to_save();
-    // The story runner holds no Expedition yet, so every runner saves as a story run.
-    document["expedition"] = nullptr;
+    const ExpeditionState* expedition = expedition_of(runner);
+    document["expedition"] = expedition ? expedition->to_save() : Json(nullptr);
     return document;
 }
 
@@ -200,10 +230,10 @@ SaveLoadResult SaveManager::load_document(const Json& document, const std::strin
     if (ValidationIssue::has_errors(issues)) {
         return verdict(migrated, std::move(issues), path);
     }
-    if (kind_of(migrated) == Kind::EXPEDITION) {
+    auto runner = rebuild(migrated, data);
+    if (!runner && kind_of(migrated) == Kind::EXPEDITION) {
         return SaveLoadResult::failed({ValidationIssue::make_error(path, "", "expedition", NO_EXPEDITION_RUNNER)});
     }
-    auto runner = rebuild(migrated, data);
     if (!runner) {
         // The checks passed what the rules then refused: a gap in the checks, reported rather than hidden.
         return SaveLoadResult::failed({ValidationIssue::make_error(path, "", "", SaveChecks::NOT_REBUILT)});
@@ -236,18 +266,37 @@ std::unique_ptr<StoryRunner> SaveManager::rebuild(const Json& document, const Ga
     const int season = json::whole_int(story_position["season"]).value_or(0);
     const int location = json::whole_int(story_position["location"]).value_or(0);
 
+    std::optional<ExpeditionState> expedition;
+    if (kind_of(document) == Kind::EXPEDITION) {
+        expedition = ExpeditionState::restored(document["expedition"], data);
+    }
+
     std::unique_ptr<InvestigationSceneState> scene;
     if (const Json& saved_scene = document["scene"]; !saved_scene.is_null()) {
-        auto deck = data.locations->get_deck(saved_scene["location"].get<std::string>());
+        std::shared_ptr<const LocationDeckData> deck;
+        std::optional<LeaveRulesData> leave_rules;
+        int avoid_percent = 100;
+        if (expedition) {
+            deck = ExpeditionContent::saved_deck(expedition->node_deck, *data.locations);
+            if (expedition->expedition) {
+                leave_rules = expedition->expedition->leave_rules;
+            }
+            avoid_percent = node_avoid_percent(*expedition);
+        } else {
+            deck = data.locations->get_deck(saved_scene["location"].get<std::string>());
+            leave_rules = StoryRunner::leave_rules_for(story);
+        }
         scene = InvestigationSceneState::restored(deck, *run, *data.locations, saved_scene, nullptr,
                                                   data.madness.get(),
                                                   StoryRunner::horror_study_for(story, season, *data.balance),
-                                                  StoryRunner::leave_rules_for(story), 100);
+                                                  leave_rules, avoid_percent);
         if (!scene) {
             return nullptr;
         }
     }
-    auto runner = StoryRunner::restored(story, season, location, std::move(run), std::move(scene), &data);
+    auto runner = expedition
+                      ? restored_expedition(std::move(*expedition), std::move(run), std::move(scene), data)
+                      : StoryRunner::restored(story, season, location, std::move(run), std::move(scene), &data);
     if (!runner) {
         return nullptr;
     }

@@ -24,6 +24,10 @@ namespace quennor::testing {
 
 // The save document of every state of the walk of `seed`, the start included, in order.
 [[nodiscard]] std::vector<Json> walk_documents(std::int64_t seed);
+// An Expedition save at the packaged Expedition's first map, before the first choice: a new run of its
+// investigator, every packaged location unlocked, no card pool, the region of the packaged story.
+[[nodiscard]] Json expedition_document(std::int64_t seed);
+
 // The first document over seeds 1, 2, … (up to 40) that `wanted` accepts.
 [[nodiscard]] std::optional<Json> first_document(const std::function<bool(const Json&)>& wanted);
 
