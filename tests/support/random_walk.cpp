@@ -4,6 +4,7 @@
 
 #include "core/playtest/run_actions.h"
 #include "core/rng.h"
+#include "core/save/save_manager.h"
 #include "core/story/dead_end.h"
 #include "core/story/legal_actions.h"
 #include "core/story/story_runner.h"
@@ -54,7 +55,7 @@ bool ended(const StoryRunner& runner) {
 void close(WalkResult& result) {
     result.finished = result.runner->is_finished();
     result.over = result.runner->run().is_over();
-    result.state = state_of(*result.runner);
+    result.state = SaveManager::to_save(*result.runner);
 }
 
 }  // namespace
@@ -127,6 +128,52 @@ WalkResult replay(const StoryData& story, const GameData& data, std::int64_t see
     }
     close(result);
     return result;
+}
+
+std::string round_trip_walk(const StoryData& story, const GameData& data, std::int64_t seed,
+                            const std::vector<Json>& actions, int window) {
+    auto runner = StoryRunner::new_story(story, data, seed);
+    if (!runner) {
+        return "the story did not start";
+    }
+    // The documents of every state of the original, and whether it was finished there.
+    std::vector<Json> documents{SaveManager::to_save(*runner)};
+    std::vector<bool> finished{runner->is_finished()};
+    for (const Json& action : actions) {
+        if (!RunActions::apply(runner.get(), action).ok) {
+            return json::print_compact(action) + " was refused on replay";
+        }
+        documents.push_back(SaveManager::to_save(*runner));
+        finished.push_back(runner->is_finished());
+    }
+    for (std::size_t at = 0; at < documents.size(); ++at) {
+        const std::string where = "after " + std::to_string(at) + " actions: ";
+        SaveLoadResult loaded = SaveManager::load_document(documents[at], "memory", data, SaveManager::Kind::STORY);
+        if (loaded.status != SaveLoadResult::Status::LOADED) {
+            return where + "the save did not load: " + loaded.summary();
+        }
+        StoryRunner& copy = *loaded.runner;
+        if (SaveManager::to_save(copy) != documents[at]) {
+            return where + "the loaded runner saves another document";
+        }
+        if (finished[at]) {
+            // The finished flag is not saved: the run comes back before its final advance.
+            if (copy.is_finished() || copy.next_step() != StoryRunner::Step::END) {
+                return where + "a finished story did not come back offering its end";
+            }
+            continue;
+        }
+        const std::size_t end = window < 0 ? actions.size() : std::min(actions.size(), at + static_cast<std::size_t>(window));
+        for (std::size_t next = at; next < end; ++next) {
+            if (!RunActions::apply(&copy, actions[next]).ok) {
+                return where + json::print_compact(actions[next]) + " was refused by the loaded runner";
+            }
+            if (SaveManager::to_save(copy) != documents[next + 1]) {
+                return where + "the loaded runner went another way at " + json::print_compact(actions[next]);
+            }
+        }
+    }
+    return "";
 }
 
 }  // namespace quennor::testing

@@ -24,7 +24,7 @@ struct WalkResult {
     bool finished = false;      // the story reached its end
     bool over = false;          // the run ended in death or insanity
     std::string failure;        // the first listed action that did not succeed, or a stuck walk; "" when none
-    Json state;                 // state_of the runner at the end
+    Json state;                 // the save document of the runner at the end
     std::unique_ptr<StoryRunner> runner;
 };
 
@@ -37,5 +37,12 @@ struct WalkResult {
 // Applies `actions` to a new runner of `seed`; a refused action is a failure.
 [[nodiscard]] WalkResult replay(const StoryData& story, const GameData& data, std::int64_t seed,
                                 const std::vector<Json>& actions);
+
+// Replays a walk with a save round trip in memory at every step: the document of each state is loaded
+// back, must save to the same document, and the loaded runner must go on exactly like the original for the
+// next `window` actions (to the end of the run when `window` is negative). A story saved after its final
+// advance must come back offering that advance again. The first difference found, or "" when none.
+[[nodiscard]] std::string round_trip_walk(const StoryData& story, const GameData& data, std::int64_t seed,
+                                          const std::vector<Json>& actions, int window);
 
 }  // namespace quennor::testing
