@@ -1,6 +1,13 @@
 #include "tests/support/save_states.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
 
 #include "core/data/game_data.h"
 #include "core/data/investigator_database.h"
@@ -63,6 +70,62 @@ Json expedition_document(std::int64_t seed) {
     document["scene"] = nullptr;
     document["expedition"] = state.to_save();
     return document;
+}
+
+std::string kill_while_saving(const std::string& path, std::int64_t seed, int kills, std::int64_t pause_seed) {
+    const GameData& data = packaged_data();
+    const std::vector<Json> documents = walk_documents(seed);
+    const WalkResult walk = random_walk(first_story(), data, seed * 7919, seed);
+    std::set<std::string> written;
+    for (const Json& document : documents) {
+        written.insert(document.dump());
+    }
+    {
+        auto first = StoryRunner::new_story(first_story(), data, seed * 7919);
+        if (SaveManager::save(*first, path) != WriteError::OK) {
+            return "the first save failed";
+        }
+    }
+    Rng pauses(pause_seed);
+    std::set<std::string> seen;
+    for (int round = 0; round < kills; ++round) {
+        const pid_t child = fork();
+        if (child < 0) {
+            return "no child process";
+        }
+        if (child == 0) {
+            // The child plays the walk over and over, saving after every action, until it is killed.
+            for (;;) {
+                auto runner = StoryRunner::new_story(first_story(), data, seed * 7919);
+                for (const Json& action : walk.actions) {
+                    if (!RunActions::apply(runner.get(), action).ok || SaveManager::save(*runner, path) != WriteError::OK) {
+                        _exit(3);
+                    }
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(pauses.draw(std::int64_t{200}, std::int64_t{20000})));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFSIGNALED(status)) {
+            return "the child stopped by itself (status " + std::to_string(status) + ")";
+        }
+        SaveLoadResult loaded = SaveManager::load_save(path, data, SaveManager::Kind::STORY);
+        if (loaded.status != SaveLoadResult::Status::LOADED) {
+            return "kill " + std::to_string(round) + ": the save did not load: " + loaded.summary();
+        }
+        const std::string state = SaveManager::to_save(*loaded.runner).dump();
+        if (!written.contains(state)) {
+            return "kill " + std::to_string(round) + ": the save holds a state the child never wrote";
+        }
+        seen.insert(state);
+    }
+    // Kills that always found the same state would have tested nothing.
+    if (kills >= 10 && seen.size() < 3) {
+        return "the kills found only " + std::to_string(seen.size()) + " different states";
+    }
+    return "";
 }
 
 std::optional<Json> first_document(const std::function<bool(const Json&)>& wanted) {
