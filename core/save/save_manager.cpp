@@ -6,6 +6,7 @@
 #include "core/achievements/achievement_database.h"
 #include "core/combat/combat.h"
 #include "core/data/data_files.h"
+#include "core/data/document_field.h"
 #include "core/data/game_data.h"
 #include "core/data/json_schema_validator.h"
 #include "core/data/location_database.h"
@@ -56,18 +57,6 @@ Issues with_file(Issues issues, const std::string& path) {
         }
     }
     return issues;
-}
-
-std::vector<std::string> strings_of(const Json& list) {
-    std::vector<std::string> ids;
-    if (list.is_array()) {
-        for (const auto& id : list) {
-            if (id.is_string()) {
-                ids.push_back(id.get<std::string>());
-            }
-        }
-    }
-    return ids;
 }
 
 // The text of a whole version above VERSION, as the message shows it; nullopt for any other value. A whole
@@ -318,7 +307,7 @@ std::unique_ptr<StoryRunner> SaveManager::rebuild(const Json& document, const Ga
         runner->restore_fight(std::move(combat), std::move(reward));
     }
     const Json& rest = document["rest"];
-    runner->restore_rest(!rest.is_null(), rest.is_null() ? std::vector<std::string>{} : strings_of(rest["greyed"]));
+    runner->restore_rest(!rest.is_null(), rest.is_null() ? std::vector<std::string>{} : document_strings(rest["greyed"]));
     std::vector<std::string> achievement_ids = data.achievements ? data.achievements->ids() : std::vector<std::string>{};
     runner->achievement_progress = AchievementProgress::restored(document["achievements"], achievement_ids);
     return runner;
@@ -333,7 +322,7 @@ WriteError SaveManager::retire(const std::string& path) {
 }
 
 std::string SaveManager::region_for_saved(const Json& locations, const GameData& data) {
-    auto regions = ExpeditionContent::regions_at(data, strings_of(locations));
+    auto regions = ExpeditionContent::regions_at(data, document_strings(locations));
     // regions_at lists the regions in story-id order, so the first is that of the lowest story id.
     return regions.empty() || !regions.front() ? "" : regions.front()->id;
 }

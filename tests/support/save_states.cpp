@@ -89,16 +89,21 @@ std::string kill_while_saving(const std::string& path, std::int64_t seed, int ki
     Rng pauses(pause_seed);
     std::set<std::string> seen;
     for (int round = 0; round < kills; ++round) {
+        // Each child takes up the walk at a point of its own, so that the kills meet many different states.
+        const auto from = static_cast<std::size_t>(
+            pauses.draw(std::int64_t{0}, static_cast<std::int64_t>(walk.actions.size()) - 1));
         const pid_t child = fork();
         if (child < 0) {
             return "no child process";
         }
         if (child == 0) {
-            // The child plays the walk over and over, saving after every action, until it is killed.
-            for (;;) {
+            // The child plays the walk over and over, saving after every action from `from` on, until it is
+            // killed.
+            for (std::size_t start = from;; start = 0) {
                 auto runner = StoryRunner::new_story(first_story(), data, seed * 7919);
-                for (const Json& action : walk.actions) {
-                    if (!RunActions::apply(runner.get(), action).ok || SaveManager::save(*runner, path) != WriteError::OK) {
+                for (std::size_t at = 0; at < walk.actions.size(); ++at) {
+                    if (!RunActions::apply(runner.get(), walk.actions[at]).ok ||
+                        (at >= start && SaveManager::save(*runner, path) != WriteError::OK)) {
                         _exit(3);
                     }
                 }
