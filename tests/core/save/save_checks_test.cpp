@@ -302,6 +302,10 @@ TEST(SaveChecksTest, EachRuleGivesItsPathAndMessage) {
          "scene.row", "has " + std::to_string(deck_of(s)->deal_size + 1) + " cards; the row holds " + std::to_string(deck_of(s)->deal_size)},
         {"resolves", scene, [&](Json& d) { d["scene"]["resolves_since_deal"] = deck_of(s)->resolves_per_deal; }, "scene.resolves_since_deal",
          std::to_string(deck_of(s)->resolves_per_deal) + " must be below resolves_per_deal " + std::to_string(deck_of(s)->resolves_per_deal)},
+        {"deck's location", [] { Json d = standing_in("investigation"); give_scene(d); return d; },
+         [](Json& d) { d["scene"]["location"] = d["expedition"]["locations"][1]; }, "scene.location",
+         "\"" + text(expedition_base()["expedition"]["locations"][1]) + "\" is not the location of the deck dealt (" +
+             text(expedition_base()["expedition"]["locations"][0]) + ")"},
         // The scene Madness and struck-on-leave groups.
         {"acting", scene, [](Json& d) { d["scene"]["madness"]["acting"] = Json::array({d["run"]["deck"]["draw"][0]["id"]}); },
          "scene.madness.acting", std::to_string(s["run"]["deck"]["draw"][0]["id"].get<int>()) + " is not a Madness card in the run that acts in investigation"},
