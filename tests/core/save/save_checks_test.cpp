@@ -382,6 +382,8 @@ TEST(SaveChecksTest, EachRuleGivesItsPathAndMessage) {
         {"at", exp, [&](Json& d) { d["expedition"]["at"] = map.nodes.size(); }, "expedition.at", std::to_string(map.nodes.size()) + " is not a node of the map"},
         {"visited", exp, [&](Json& d) { d["expedition"]["visited"] = {second_row}; }, "expedition.visited",
          "node " + std::to_string(second_row) + " is not on a path from a start"},
+        {"visited outside", exp, [&](Json& d) { d["expedition"]["visited"] = {map.nodes.size()}; }, "expedition.visited",
+         "node " + std::to_string(map.nodes.size()) + " is not on a path from a start"},
         {"last visited", exp, [&](Json& d) { d["expedition"]["visited"] = {start}; }, "expedition.at", "-1 is not the last node visited"},
         {"no node", exp, [](Json& d) { d["expedition"]["node_done"] = true; }, "expedition.node_done", "no node has been chosen yet"},
         {"back early", [&] { return standing_in(start); }, [](Json& d) { d["expedition"]["at_map"] = true; }, "expedition.at_map",
@@ -446,6 +448,18 @@ TEST(SaveChecksTest, EachRuleGivesItsPathAndMessage) {
             EXPECT_TRUE(issue.file.empty() && issue.is_error()) << c.name;
         }
     }
+}
+
+TEST(SaveChecksTest, AStoppingRuleEndsTheExpeditionGroup) {
+    // Standing past the map's end, nothing else about the path or the station is judged.
+    Json document = expedition_base();
+    const std::size_t count = map_of(document).nodes.size();
+    document["expedition"]["at"] = count;
+    document["expedition"]["node_done"] = true;
+    EXPECT_EQ(listed(checked(document)), "\n  expedition.at: " + std::to_string(count) + " is not a node of the map");
+    // An unknown Expedition stops before its map is looked at.
+    document["expedition"]["expedition"] = "nope";
+    EXPECT_EQ(listed(checked(document)), "\n  expedition.expedition: unknown Expedition \"nope\"");
 }
 
 TEST(SaveChecksTest, CardsNestedInHiddenCardsMayStandInTheDeckAndOnTheRow) {
