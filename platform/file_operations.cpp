@@ -1,5 +1,9 @@
 #include "platform/file_operations.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -37,6 +41,16 @@ FileOperations FileOperations::standard() {
     ops.remove = [](const Path& path) {
         std::error_code ec;
         return fs::remove(path, ec) && !ec;
+    };
+    ops.sync = [](const Path& path) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        // A file system that cannot sync a folder (EINVAL) keeps nothing back that a sync would flush.
+        bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+        ::close(fd);
+        return synced;
     };
     return ops;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The raw file system steps under every write, rename, removal and existence test of the file layer, on
 // machine paths. The layer holds one process-wide set (files::operations()); tests install their own to make
-// a step fail, since running as root no permission can. Members are plain callables so that a later step
-// (syncing a written file and its folder) is one more member.
+// a step fail, since running as root no permission can.
 
 #include <filesystem>
 #include <functional>
@@ -23,6 +22,8 @@ struct FileOperations {
     // Replaces `to` when it exists.
     std::function<bool(const Path& from, const Path& to)> rename{};
     std::function<bool(const Path&)> remove{};
+    // Flushes a file's contents, or a folder's entries, to the disk; true when the system confirms it.
+    std::function<bool(const Path&)> sync{};
 
     // The operations of the machine's file system.
     [[nodiscard]] static FileOperations standard();

@@ -259,10 +259,18 @@ WriteError write_whole(std::string_view path, std::string_view contents) {
         ops.remove(tmp);
         return written;
     }
+    // Until its text is on the disk, a renamed file could come back empty after a power loss.
+    if (!ops.sync(tmp)) {
+        ops.remove(tmp);
+        return WriteError::CANT_WRITE;
+    }
     if (!ops.rename(tmp, *os_path)) {
         ops.remove(tmp);
         return WriteError::CANT_RENAME;
     }
+    // The rename itself lives in the folder. The file is already whole under its name, so a folder that
+    // cannot be synced is no failure of the write.
+    (void)ops.sync(os_path->has_parent_path() ? os_path->parent_path() : FileOperations::Path("."));
     return WriteError::OK;
 }
 
@@ -322,6 +330,9 @@ FileOperations set_operations(FileOperations ops) {
     }
     if (!ops.remove) {
         ops.remove = standard.remove;
+    }
+    if (!ops.sync) {
+        ops.sync = standard.sync;
     }
     FileOperations previous = std::move(current_operations());
     current_operations() = std::move(ops);

@@ -55,8 +55,9 @@ inline constexpr std::string_view TEMP_SUFFIX = ".tmp";
 [[nodiscard]] std::vector<std::string> list_dirs(std::string_view dir);
 [[nodiscard]] std::optional<std::string> read_text(std::string_view path);
 
-// Writes <path>.tmp and renames it over <path>; creates missing folders. Refused (CANT_OPEN) for packaged
-// paths. The answer names the first step that failed; the old file stays whole until the rename.
+// Writes <path>.tmp, flushes it to the disk, renames it over <path> and flushes the folder; creates missing
+// folders. Refused (CANT_OPEN) for packaged paths. The answer names the first step that failed (a failed flush
+// of the file counts as CANT_WRITE); the old file stays whole until the rename.
 [[nodiscard]] WriteError write_whole(std::string_view path, std::string_view contents);
 // write_whole, answering only whether it succeeded.
 [[nodiscard]] bool write_atomic(std::string_view path, std::string_view contents);

@@ -113,6 +113,46 @@ TEST_F(FilesTest, AFailingWriteStepIsNamedAndLeavesTheOldFileWhole) {
     EXPECT_EQ(files::write_whole("", "x"), WriteError::CANT_OPEN);
 }
 
+TEST_F(FilesTest, AWriteReachesTheDiskBeforeTheRenameAndTheRenameAfter) {
+    using Path = FileOperations::Path;
+    std::vector<std::string> steps;
+    auto name = [&](const Path& path) { return std::filesystem::relative(path, _user.path()).string(); };
+    FileOperations standard = FileOperations::standard();
+    {
+        testing::FileOperationsOverride recording(
+            {.write_file =
+                 [&](const Path& path, std::string_view text) {
+                     steps.push_back("write " + name(path));
+                     return standard.write_file(path, text);
+                 },
+             .rename =
+                 [&](const Path& from, const Path& to) {
+                     steps.push_back("rename " + name(from) + " " + name(to));
+                     return standard.rename(from, to);
+                 },
+             .sync =
+                 [&](const Path& path) {
+                     steps.push_back("sync " + name(path));
+                     return standard.sync(path);
+                 }});
+        ASSERT_EQ(files::write_whole("user://save/run.json", "new"), WriteError::OK);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"write save/run.json.tmp", "sync save/run.json.tmp",
+                                               "rename save/run.json.tmp save/run.json", "sync save"}));
+
+    // A text the system cannot confirm on the disk never replaces the file; a folder that cannot be synced
+    // after the rename leaves the new file in place, so the write succeeded.
+    for (bool fail_file : {true, false}) {
+        ASSERT_TRUE(files::write_atomic("user://save/run.json", "old"));
+        testing::FileOperationsOverride failing({.sync = [&](const Path& path) {
+            return !(fail_file ? testing::name_ends_with(path, ".tmp") : path.filename() == "save");
+        }});
+        EXPECT_EQ(files::write_whole("user://save/run.json", "new"), fail_file ? WriteError::CANT_WRITE : WriteError::OK);
+        EXPECT_EQ(files::read_text("user://save/run.json"), fail_file ? "old" : "new");
+        EXPECT_FALSE(files::exists("user://save/run.json.tmp"));
+    }
+}
+
 TEST_F(FilesTest, RenameRemoveAndExistsGoThroughTheInstalledOperations) {
     ASSERT_TRUE(files::write_atomic("user://a.json", "a"));
     testing::FileOperationsOverride failing({.exists = [](const FileOperations::Path&) { return false; },

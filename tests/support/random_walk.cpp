@@ -7,6 +7,7 @@
 #include "core/data/location_database.h"
 #include "core/playtest/run_actions.h"
 #include "core/rng.h"
+#include "core/save/save_manager.h"
 #include "core/story/dead_end.h"
 #include "core/story/legal_actions.h"
 #include "core/story/story_runner.h"
@@ -57,7 +58,7 @@ bool ended(const StoryRunner& runner) {
 void close(WalkResult& result) {
     result.finished = result.runner->is_finished();
     result.over = result.runner->run().is_over();
-    result.state = state_of(*result.runner);
+    result.state = SaveManager::to_save(*result.runner);
 }
 
 }  // namespace
@@ -182,6 +183,77 @@ WalkResult replay(const ExpeditionStart& start, const GameData& data, std::int64
                   const std::vector<Json>& actions) {
     return from([&] { return new_runner(start, data, seed); }, [&](WalkResult& result) { replay_on(result, actions); },
                 "the Expedition did not start");
+}
+
+namespace {
+
+std::string round_trip_from(std::unique_ptr<StoryRunner> runner, const GameData& data, const std::vector<Json>& actions,
+                            int window, SaveManager::Kind kind) {
+    // The documents of every state of the original, and whether it was finished there.
+    std::vector<Json> documents{SaveManager::to_save(*runner)};
+    std::vector<bool> finished{runner->is_finished()};
+    for (const Json& action : actions) {
+        if (!RunActions::apply(runner.get(), action).ok) {
+            return json::print_compact(action) + " was refused on replay";
+        }
+        documents.push_back(SaveManager::to_save(*runner));
+        finished.push_back(runner->is_finished());
+    }
+    for (std::size_t at = 0; at < documents.size(); ++at) {
+        const std::string where = "after " + std::to_string(at) + " actions: ";
+        SaveLoadResult loaded = SaveManager::load_document(documents[at], "memory", data, kind);
+        if (loaded.status != SaveLoadResult::Status::LOADED) {
+            return where + "the save did not load: " + loaded.summary();
+        }
+        StoryRunner& copy = *loaded.runner;
+        if (SaveManager::to_save(copy) != documents[at]) {
+            return where + "the loaded runner saves another document";
+        }
+        if (finished[at] && kind == SaveManager::Kind::EXPEDITION) {
+            // An Expedition keeps its finished flag in its state.
+            if (!copy.is_finished()) {
+                return where + "a finished Expedition came back unfinished";
+            }
+            continue;
+        }
+        if (finished[at]) {
+            // A story's finished flag is not saved: the run comes back before its final advance.
+            if (copy.is_finished() || copy.next_step() != StoryRunner::Step::END) {
+                return where + "a finished story did not come back offering its end";
+            }
+            continue;
+        }
+        const std::size_t end = window < 0 ? actions.size() : std::min(actions.size(), at + static_cast<std::size_t>(window));
+        for (std::size_t next = at; next < end; ++next) {
+            if (!RunActions::apply(&copy, actions[next]).ok) {
+                return where + json::print_compact(actions[next]) + " was refused by the loaded runner";
+            }
+            if (SaveManager::to_save(copy) != documents[next + 1]) {
+                return where + "the loaded runner went another way at " + json::print_compact(actions[next]);
+            }
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string round_trip_walk(const StoryData& story, const GameData& data, std::int64_t seed,
+                            const std::vector<Json>& actions, int window) {
+    auto runner = StoryRunner::new_story(story, data, seed);
+    if (!runner) {
+        return "the story did not start";
+    }
+    return round_trip_from(std::move(runner), data, actions, window, SaveManager::Kind::STORY);
+}
+
+std::string round_trip_walk(const ExpeditionStart& start, const GameData& data, std::int64_t seed,
+                            const std::vector<Json>& actions, int window) {
+    auto runner = new_runner(start, data, seed);
+    if (!runner) {
+        return "the Expedition did not start";
+    }
+    return round_trip_from(std::move(runner), data, actions, window, SaveManager::Kind::EXPEDITION);
 }
 
 }  // namespace quennor::testing

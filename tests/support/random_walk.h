@@ -27,7 +27,7 @@ struct WalkResult {
     bool finished = false;      // the story or Expedition reached its end
     bool over = false;          // the run ended in death or insanity
     std::string failure;        // the first listed action that did not succeed, or a stuck walk; "" when none
-    Json state;                 // state_of the runner at the end
+    Json state;                 // the save document of the runner at the end
     std::unique_ptr<StoryRunner> runner;
 };
 
@@ -60,5 +60,14 @@ using WalkStart = std::function<void(StoryRunner&)>;
                                      std::int64_t walk_seed, int max_actions = 20000);
 [[nodiscard]] WalkResult replay(const ExpeditionStart& start, const GameData& data, std::int64_t seed,
                                 const std::vector<Json>& actions);
+
+// Replays a walk with a save round trip in memory at every step: the document of each state is loaded
+// back, must save to the same document, and the loaded runner must go on exactly like the original for the
+// next `window` actions (to the end of the run when `window` is negative). A story saved after its final
+// advance must come back offering that advance again. The first difference found, or "" when none.
+[[nodiscard]] std::string round_trip_walk(const StoryData& story, const GameData& data, std::int64_t seed,
+                                          const std::vector<Json>& actions, int window);
+[[nodiscard]] std::string round_trip_walk(const ExpeditionStart& start, const GameData& data, std::int64_t seed,
+                                          const std::vector<Json>& actions, int window);
 
 }  // namespace quennor::testing

@@ -43,7 +43,9 @@ TEST(RandomWalkTest, ListedActionsAlwaysSucceedAndReplaysReproduceTheRun) {
 
         auto again = testing::replay(story, *data, seed * 7919, walk.actions);
         ASSERT_EQ(again.failure, "") << "seed " << seed;
+        // Whole save documents, and the one thing a save leaves out.
         EXPECT_EQ(again.state, walk.state) << "seed " << seed;
+        EXPECT_EQ(again.finished, walk.finished) << "seed " << seed;
     }
     // The content keeps dead ends rare: far fewer than one per run.
     EXPECT_LE(dead_ends, QUENNOR_RANDOM_WALK_SEEDS / 2 + 1) << "finished " << finished << ", cut short " << over;
