@@ -400,6 +400,22 @@ TEST(SettingsScreenTest, ButtonsGoUpAsSignalsAndCancelCloses) {
     EXPECT_EQ(closed, 3);
 }
 
+TEST(SettingsScreenTest, PointerPressesWorkTheSwitchesAndTheWheelScrollsOverThem) {
+    ReducedMotionGuard guard;
+    SettingsPage s({.build = BuildType::PLAYTEST});
+    s.page->open();
+    s.viewport.step(2);
+    s.viewport.click(s.page->reduced_motion_toggle->global_rect().center());
+    s.viewport.step();
+    EXPECT_TRUE(s.page->reduced_motion_toggle->is_on());
+    EXPECT_EQ(s.file()["reduced_motion"], true);
+
+    ASSERT_GT(s.page->body()->vertical_scroll_max(), 0.0f);
+    s.viewport.wheel(s.page->reduced_motion_toggle->global_rect().center(), engine::MouseButton::WHEEL_DOWN);
+    s.viewport.step();
+    EXPECT_GT(s.page->body()->scroll_vertical(), 0.0f);
+}
+
 TEST(SettingsScreenTest, TheKeyboardAloneChangesAndSavesEveryValue) {
     ReducedMotionGuard guard;
     SettingsPage s({.build = BuildType::PLAYTEST});
