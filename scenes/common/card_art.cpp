@@ -6,6 +6,7 @@
 
 #include "core/data/art_manifest.h"
 #include "engine/font.h"
+#include "engine/geometry.h"
 #include "engine/text_layout.h"
 #include "engine/texture.h"
 #include "engine/theme.h"
@@ -187,46 +188,7 @@ std::vector<std::pair<Vec2, Vec2>> CardArt::dash_pieces(const std::vector<Vec2>&
 }
 
 std::optional<std::pair<Vec2, Vec2>> CardArt::clip_segment(Vec2 from, Vec2 to, const std::vector<Vec2>& polygon) {
-    if (polygon.empty()) {
-        return std::nullopt;
-    }
-    Vec2 d = to - from;
-    float enter = 0.0f;
-    float leave = 1.0f;
-    Vec2 centre;
-    for (Vec2 p : polygon) {
-        centre += p;
-    }
-    centre = centre / static_cast<float>(polygon.size());
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        Vec2 a = polygon[i];
-        Vec2 edge = polygon[(i + 1) % polygon.size()] - a;
-        if (edge.length() <= NEAR_ZERO) {
-            continue;
-        }
-        Vec2 n{edge.y, -edge.x};
-        if (n.dot(centre - a) < 0.0f) {
-            n = -n;
-        }
-        float den = n.dot(d);
-        float num = n.dot(from - a);
-        if (std::abs(den) <= NEAR_ZERO) {
-            if (num < 0.0f) {
-                return std::nullopt;
-            }
-            continue;
-        }
-        float t = -num / den;
-        if (den > 0.0f) {
-            enter = std::max(enter, t);
-        } else {
-            leave = std::min(leave, t);
-        }
-        if (enter > leave) {
-            return std::nullopt;
-        }
-    }
-    return std::make_pair(from + d * enter, from + d * leave);
+    return engine::geometry::clip_segment_to_convex(from, to, polygon);
 }
 
 std::vector<std::pair<Vec2, Vec2>> CardArt::hatch_lines(Vec2 size, bool rising) {

@@ -76,7 +76,8 @@ std::string CombatText::intent_words(const IntentData& intent, const CardDatabas
             break;
         case IntentData::Type::ADD_CARD: {
             const CardData* card = db.get_card(intent.card_id);
-            rule = format("Adds %s to your %s", card != nullptr ? card->name() : intent.card_id, pile_words(intent.pile));
+            rule =
+                format("Adds %s to your %s", card != nullptr ? card->name() : intent.card_id, pile_words(intent.pile));
             break;
         }
     }
@@ -221,7 +222,8 @@ std::vector<TooltipSection> CombatText::card_keywords(const CardData& card) {
     }
     if (card.clue_cost() > 0) {
         std::string clues = card.clue_cost() == 1 ? std::string("1 Clue") : format("%d Clues", card.clue_cost());
-        sections.push_back({"Clue cost", with_rule("Clue cost", format("Here, %d Energy and %s.", card.cost(), clues))});
+        sections.push_back(
+            {"Clue cost", with_rule("Clue cost", format("Here, %d Energy and %s.", card.cost(), clues))});
     }
     if (card.card_type() == CardData::CardType::MADNESS) {
         sections.push_back({"Madness", std::string(keyword_rule("Madness"))});

@@ -6,6 +6,7 @@
 #include "engine/flow_container.h"
 #include "engine/input_event.h"
 #include "engine/label.h"
+#include "engine/margin_container.h"
 #include "engine/scroll_container.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/common/hand_card_view.h"
@@ -26,7 +27,13 @@ DeckChooser::DeckChooser() : engine::BoxContainer(true, "DeckChooser") {
     _scroll->set_horizontal_scroll_mode(engine::ScrollMode::DISABLED);
     _scroll->set_custom_minimum_size({WIDTH, PlayerCardView::card_size().y + 2 * kit::spacing("space-5")});
     _scroll->set_v_size_flags(engine::size_flags::EXPAND_FILL);
-    _flow = _scroll->make_child<engine::FlowContainer>("Flow");
+    // Room around the cards for a marked card's brackets, which stand outside it.
+    auto* room = _scroll->make_child<engine::MarginContainer>("Room");
+    room->set_h_size_flags(engine::size_flags::EXPAND_FILL);
+    auto around = static_cast<int>(kit::spacing("space-5"));
+    auto side = static_cast<int>(kit::spacing("space-2"));
+    room->set_margins(side, around, side, around);
+    _flow = room->make_child<engine::FlowContainer>("Flow");
     _flow->set_h_size_flags(engine::size_flags::EXPAND_FILL);
     _flow->add_theme_constant_override("h_separation", CARD_GAP);
     _flow->add_theme_constant_override("v_separation", CARD_GAP);
@@ -39,7 +46,7 @@ DeckChooser::DeckChooser() : engine::BoxContainer(true, "DeckChooser") {
     _confirm->pressed.connect(*this, [this] { on_confirm(); });
     _confirm->hide();
     _marks_owned = std::make_unique<SelectionMarks>();
-    _marks = _marks_owned.get();
+    _marks = _marks_owned->handle_as<SelectionMarks>();
     set_confirm_shown(false);
 }
 
@@ -130,7 +137,8 @@ void DeckChooser::on_tap(HandCardView* view) {
     engine::NodeHandle<DeckChooser> self = handle_as<DeckChooser>();
     call_deferred([self] {
         DeckChooser* chooser = self.get();
-        if (chooser != nullptr && chooser->is_inside_tree() && chooser->_confirm->focus_mode() != engine::FocusMode::NONE) {
+        if (chooser != nullptr && chooser->is_inside_tree() &&
+            chooser->_confirm->focus_mode() != engine::FocusMode::NONE) {
             chooser->_confirm->grab_focus();
         }
     });
@@ -145,21 +153,31 @@ void DeckChooser::on_confirm() {
     card_chosen.emit(card);
 }
 
+SelectionMarks& DeckChooser::marks() {
+    if (!_marks_owned && _marks.get() == nullptr) {
+        // The view that held them is gone, and the marks with it.
+        _marks_owned = std::make_unique<SelectionMarks>();
+        _marks = _marks_owned->handle_as<SelectionMarks>();
+    }
+    return *_marks.get();
+}
+
 void DeckChooser::mark(HandCardView* view) {
+    SelectionMarks& shown = marks();
     if (!_marks_owned) {
-        if (engine::Node* holder = _marks->parent()) {
-            std::unique_ptr<engine::Node> taken = holder->remove_child(_marks);
+        if (engine::Node* holder = shown.parent()) {
+            std::unique_ptr<engine::Node> taken = holder->remove_child(&shown);
             _marks_owned.reset(static_cast<SelectionMarks*>(taken.release()));
         }
     }
-    _marks->set_target(view);
+    shown.set_target(view);
     if (view == nullptr) {
         _chosen = nullptr;
         set_confirm_shown(false);
         return;
     }
     view->add(std::move(_marks_owned));
-    _marks->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    shown.set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
 }
 
 void DeckChooser::set_confirm_shown(bool on) {

@@ -10,6 +10,7 @@
 
 #include "core/cards/card_instance.h"
 #include "engine/box_container.h"
+#include "engine/node_handle.h"
 #include "platform/signal.h"
 
 namespace quennor::engine {
@@ -52,7 +53,7 @@ public:
 
     [[nodiscard]] CaptionButton& back_button() const { return *_back; }
     [[nodiscard]] CaptionButton& confirm_button() const { return *_confirm; }
-    [[nodiscard]] SelectionMarks& marks() const { return *_marks; }
+    [[nodiscard]] SelectionMarks& marks();
 
 private:
     void on_tap(HandCardView* view);
@@ -68,7 +69,7 @@ private:
     CaptionButton* _confirm = nullptr;
     // Held here while no card is marked; a marked card's view holds it otherwise.
     std::unique_ptr<SelectionMarks> _marks_owned;
-    SelectionMarks* _marks = nullptr;
+    engine::NodeHandle<SelectionMarks> _marks;
     std::vector<CardRef> _cards;
     std::string _confirm_text;
     CardRef _chosen;

@@ -10,6 +10,7 @@
 #include "scenes/common/drawn_control.h"
 #include "scenes/common/kit_tokens.h"
 #include "scenes/common/press_detector.h"
+#include "scenes/common/shape_math.h"
 #include "scenes/common/theme_tokens.h"
 
 namespace quennor {
@@ -109,19 +110,7 @@ std::unique_ptr<engine::Control> HandCardView::make_drag_holder(Vec2 grab) const
     return holder;
 }
 
-Rect2 HandCardView::bounds() const {
-    engine::Transform2D transform = global_transform();
-    Vec2 s = size();
-    Vec2 corners[] = {transform.xform({0, 0}), transform.xform({s.x, 0}), transform.xform({s.x, s.y}),
-                      transform.xform({0, s.y})};
-    Vec2 low = corners[0];
-    Vec2 high = corners[0];
-    for (Vec2 c : corners) {
-        low = {std::min(low.x, c.x), std::min(low.y, c.y)};
-        high = {std::max(high.x, c.x), std::max(high.y, c.y)};
-    }
-    return {low, high - low};
-}
+Rect2 HandCardView::bounds() const { return shape_math::transformed_bounds(global_transform(), size()); }
 
 bool HandCardView::has_point(Vec2 local_point) const {
     if (!Rect2({}, size()).has_point(local_point)) {

@@ -281,8 +281,9 @@ void PlayerCardView::draw_frame(engine::Canvas& canvas, const Scheme& s) const {
     auto gap = static_cast<float>(rule.gap);
     auto inner = static_cast<float>(rule.inner);
     canvas.draw_polyline(_closed(_rounded(shrunk(frame, outer / 2), radius)), s.frame, outer);
-    canvas.draw_polyline(_closed(_rounded(shrunk(frame, outer + gap + inner / 2), std::max(radius - outer - gap, 1.0f))),
-                         s.frame, inner);
+    canvas.draw_polyline(
+        _closed(_rounded(shrunk(frame, outer + gap + inner / 2), std::max(radius - outer - gap, 1.0f))), s.frame,
+        inner);
 }
 
 void PlayerCardView::draw_type_rules(engine::Canvas& canvas, const Scheme& s) const {

@@ -318,6 +318,17 @@ PlayerCardView::Scheme PlayerCardView::scheme() const {
     return s;
 }
 
+Color PlayerCardView::muted_rules_colour(const Scheme& scheme) const {
+    if (scheme.dark) {
+        return kit::colour("sepia-300");
+    }
+    // The muted ink all but vanishes on the grey and the corrupted paper: there the secondary ink mutes.
+    if (_data != nullptr && (_data->has_tag(CardData::Tag::GREY) || _corrupted)) {
+        return kit::semantic("text.secondary");
+    }
+    return kit::semantic("text.muted");
+}
+
 std::string PlayerCardView::type_words() const {
     if (!_data) {
         return {};
@@ -453,7 +464,7 @@ void PlayerCardView::refresh() {
     set_colour(*_type_label, s.fg);
 
     _rules_label->set_text(_data->text());
-    set_colour(*_rules_label, _playable ? s.fg : (s.dark ? kit::colour("sepia-300") : kit::semantic("text.muted")));
+    set_colour(*_rules_label, _playable ? s.fg : muted_rules_colour(s));
     fit_rules(card_rect("rules"));
 
     bool slip = is_struck() && !_refusal.empty();

@@ -127,6 +127,8 @@ public:
     [[nodiscard]] Scheme scheme() const;
     [[nodiscard]] std::string type_words() const;
     [[nodiscard]] std::string name_text() const;
+    // The rules text's colour while the card cannot be played.
+    [[nodiscard]] engine::Color muted_rules_colour(const Scheme& scheme) const;
 
     // Parts, for owners and tests.
     [[nodiscard]] CardArt& art() const { return *_art; }

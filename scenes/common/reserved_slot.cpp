@@ -69,7 +69,8 @@ void ReservedSlot::show_subtree(engine::Control& root, bool on) {
             } else if (on && marked) {
                 auto stored = control->meta(FILTER_META);
                 const auto* value = stored ? std::get_if<std::int64_t>(&*stored) : nullptr;
-                if (value != nullptr && *value >= 0 && *value <= static_cast<std::int64_t>(engine::PointerFilter::IGNORE)) {
+                if (value != nullptr && *value >= 0 &&
+                    *value <= static_cast<std::int64_t>(engine::PointerFilter::IGNORE)) {
                     control->set_mouse_filter(static_cast<engine::PointerFilter>(*value));
                 }
                 control->remove_meta(FILTER_META);

@@ -4,6 +4,7 @@
 
 #include "engine/canvas.h"
 #include "scenes/common/kit_tokens.h"
+#include "scenes/common/shape_math.h"
 
 namespace quennor {
 
@@ -37,16 +38,7 @@ Rect2 SelectionMarks::target_rect() const {
     if (target == nullptr || !target->is_inside_tree() || !target->is_visible_in_tree() || !is_inside_tree()) {
         return {};
     }
-    engine::Transform2D into = global_transform().inverse() * target->global_transform();
-    Vec2 s = target->size();
-    Vec2 corners[] = {into.xform({0, 0}), into.xform({s.x, 0}), into.xform(s), into.xform({0, s.y})};
-    Vec2 low = corners[0];
-    Vec2 high = corners[0];
-    for (Vec2 c : corners) {
-        low = {std::min(low.x, c.x), std::min(low.y, c.y)};
-        high = {std::max(high.x, c.x), std::max(high.y, c.y)};
-    }
-    return {low, high - low};
+    return shape_math::transformed_bounds(global_transform().inverse() * target->global_transform(), target->size());
 }
 
 void SelectionMarks::process(double) {

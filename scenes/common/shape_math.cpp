@@ -1,9 +1,11 @@
 #include "scenes/common/shape_math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quennor::shape_math {
 
+using engine::Rect2;
 using engine::Vec2;
 
 namespace {
@@ -111,6 +113,18 @@ std::optional<std::pair<Vec2, Vec2>> clip_segment(Vec2 from, Vec2 to, const std:
         return std::nullopt;
     }
     return std::make_pair(from.lerp(to, t0), from.lerp(to, t1));
+}
+
+Rect2 transformed_bounds(const engine::Transform2D& transform, Vec2 size) {
+    const Vec2 corners[] = {transform.xform({0, 0}), transform.xform({size.x, 0}), transform.xform(size),
+                            transform.xform({0, size.y})};
+    Vec2 low = corners[0];
+    Vec2 high = corners[0];
+    for (Vec2 c : corners) {
+        low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+        high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+    }
+    return {low, high - low};
 }
 
 }  // namespace quennor::shape_math

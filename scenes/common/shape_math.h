@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/rect2.h"
+#include "engine/transform2d.h"
 #include "engine/vec2.h"
 
 namespace quennor::shape_math {
@@ -19,6 +21,8 @@ namespace quennor::shape_math {
 // The part of a segment inside a convex outline.
 [[nodiscard]] std::optional<std::pair<engine::Vec2, engine::Vec2>> clip_segment(
     engine::Vec2 from, engine::Vec2 to, const std::vector<engine::Vec2>& outline);
+// The smallest upright rectangle holding the four corners of (0, 0)–size after a transform.
+[[nodiscard]] engine::Rect2 transformed_bounds(const engine::Transform2D& transform, engine::Vec2 size);
 // Twice the signed area, positive for clockwise on screen.
 [[nodiscard]] float signed_area2(const std::vector<engine::Vec2>& outline);
 

@@ -11,7 +11,6 @@
 #include "core/profile/player_profile.h"
 #include "core/tips/tip_database.h"
 #include "engine/box_container.h"
-#include "engine/color_rect.h"
 #include "engine/grid_container.h"
 #include "engine/input_event.h"
 #include "engine/label.h"
@@ -30,6 +29,7 @@
 #include "scenes/common/survey_slider.h"
 #include "scenes/common/toggle.h"
 #include "scenes/common/ui_theme.h"
+#include "scenes/shell/desk_page.h"
 
 namespace quennor {
 
@@ -79,26 +79,15 @@ SettingsScreen::SettingsScreen(FeatureQuery has_feature)
       profile_path(PlayerProfile::default_path),
       _has_feature(has_feature ? std::move(has_feature)
                                : FeatureQuery([](std::string_view tag) { return os::has_feature(tag); })) {
-    set_theme(UiTheme::build());
-    set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
-    // Every press stops here: nothing reaches the title screen below.
+    // Every press stops at the page: nothing reaches the title screen below.
+    engine::MarginContainer* margins = desk_page::lay_out(*this, engine::PointerFilter::STOP);
     set_mouse_filter(engine::PointerFilter::STOP);
     set_unhandled_input(true);
-    add(UiTheme::desk());
-
-    const float screen_margin = PaperPanel::top_margin();
-    _page = make_child<PaperPanel>(PaperPanel::Kind::PAGE);
+    // As wide as its content, centred; as tall as the window less the margins.
+    _page = margins->make_child<PaperPanel>(PaperPanel::Kind::PAGE);
     _page->set_name("Page");
-    // As wide as its content, centred; as tall as the window less the margin above and below.
-    _page->set_anchor(engine::Side::LEFT, 0.5f, true);
-    _page->set_anchor(engine::Side::RIGHT, 0.5f, true);
-    _page->set_anchor(engine::Side::TOP, 0.0f, true);
-    _page->set_anchor(engine::Side::BOTTOM, 1.0f, true);
-    _page->set_offset(engine::Side::LEFT, 0.0f);
-    _page->set_offset(engine::Side::RIGHT, 0.0f);
-    _page->set_offset(engine::Side::TOP, screen_margin);
-    _page->set_offset(engine::Side::BOTTOM, -screen_margin);
-    _page->set_h_grow_direction(engine::GrowDirection::BOTH);
+    _page->set_h_size_flags(engine::size_flags::SHRINK_CENTER);
+    _page->set_v_size_flags(engine::size_flags::FILL);
 
     auto* column = _page->make_child<engine::VBoxContainer>("Column");
     column->set_separation(px("space-4"));

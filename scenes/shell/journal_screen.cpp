@@ -25,6 +25,7 @@
 #include "scenes/common/ui_theme.h"
 #include "scenes/shell/achievements_page.h"
 #include "scenes/shell/cutscene_player.h"
+#include "scenes/shell/desk_page.h"
 #include "scenes/shell/journal_pages.h"
 #include "scenes/shell/lore_page.h"
 #include "scenes/shell/unlock_notice.h"
@@ -58,17 +59,7 @@ private:
 }  // namespace
 
 JournalScreen::JournalScreen() : engine::Control("JournalScreen") {
-    set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
-    set_theme(UiTheme::build());
-    add(UiTheme::desk())->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
-
-    const auto margin = static_cast<int>(PaperPanel::top_margin());
-    auto* margins = make_child<engine::MarginContainer>("Margins");
-    margins->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
-    margins->set_mouse_filter(engine::PointerFilter::IGNORE);
-    for (const char* side : {"margin_left", "margin_top", "margin_right", "margin_bottom"}) {
-        margins->add_theme_constant_override(side, margin);
-    }
+    engine::MarginContainer* margins = desk_page::lay_out(*this, engine::PointerFilter::IGNORE);
     auto* column = margins->make_child<engine::VBoxContainer>("Column");
     column->set_mouse_filter(engine::PointerFilter::IGNORE);
     column->add_theme_constant_override("separation", static_cast<int>(kit::spacing("space-4")));

@@ -17,23 +17,14 @@
 #include "scenes/common/kit_tokens.h"
 #include "scenes/common/paper_panel.h"
 #include "scenes/common/ui_theme.h"
+#include "scenes/shell/desk_page.h"
 
 namespace quennor {
 
 LicencesScreen::LicencesScreen() : engine::Control("LicencesScreen") {
-    set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
     set_mouse_filter(engine::PointerFilter::STOP);
-    set_theme(UiTheme::build());
     set_unhandled_input(true);
-    add(UiTheme::desk())->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
-
-    const auto margin = static_cast<int>(PaperPanel::top_margin());
-    auto* margins = make_child<engine::MarginContainer>("Margins");
-    margins->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
-    margins->set_mouse_filter(engine::PointerFilter::PASS);
-    for (const char* side : {"margin_left", "margin_top", "margin_right", "margin_bottom"}) {
-        margins->add_theme_constant_override(side, margin);
-    }
+    engine::MarginContainer* margins = desk_page::lay_out(*this, engine::PointerFilter::PASS);
     auto* page = margins->make_child<PaperPanel>(PaperPanel::Kind::PAGE);
     auto* column = page->make_child<engine::VBoxContainer>("Column");
     column->set_mouse_filter(engine::PointerFilter::IGNORE);

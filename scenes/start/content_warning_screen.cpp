@@ -2,29 +2,24 @@
 
 #include "core/data/content_warning_data.h"
 #include "engine/box_container.h"
-#include "engine/color_rect.h"
 #include "engine/label.h"
+#include "engine/margin_container.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/common/kit_tokens.h"
 #include "scenes/common/paper_panel.h"
 #include "scenes/common/ui_theme.h"
+#include "scenes/shell/desk_page.h"
 
 namespace quennor {
 
 ContentWarningScreen::ContentWarningScreen() : engine::Control("ContentWarningScreen") {
-    set_theme(UiTheme::build());
-    set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
-    add(UiTheme::desk());
-
-    _page = make_child<PaperPanel>(PaperPanel::Kind::PAGE);
+    engine::MarginContainer* margins = desk_page::lay_out(*this, engine::PointerFilter::IGNORE);
+    // Centred both ways, the page grows from the middle however long the body.
+    _page = margins->make_child<PaperPanel>(PaperPanel::Kind::PAGE);
     _page->set_name("Page");
     _page->set_custom_minimum_size({PAGE_MIN_WIDTH, 0.0f});
-    // Anchored on the window's centre and growing both ways, the page stays centred however tall the body.
-    for (engine::Side side : {engine::Side::LEFT, engine::Side::TOP, engine::Side::RIGHT, engine::Side::BOTTOM}) {
-        _page->set_anchor(side, 0.5f, true);
-    }
-    _page->set_h_grow_direction(engine::GrowDirection::BOTH);
-    _page->set_v_grow_direction(engine::GrowDirection::BOTH);
+    _page->set_h_size_flags(engine::size_flags::SHRINK_CENTER);
+    _page->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
 
     auto* column = _page->make_child<engine::VBoxContainer>("Column");
     column->set_separation(static_cast<int>(kit::spacing("space-5")));

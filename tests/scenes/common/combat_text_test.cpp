@@ -65,10 +65,11 @@ TEST(CombatTextTest, AddedCardsNameTheirPile) {
     testing::RunContent content;
     IntentData add = intent(IntentData::Type::ADD_CARD, 1);
     add.card_id = "m_one";
-    const std::pair<DeckState::Pile, const char*> piles[] = {{DeckState::Pile::DRAW, "Adds m_one to your draw pile"},
-                                                             {DeckState::Pile::HAND, "Adds m_one to your hand"},
-                                                             {DeckState::Pile::DISCARD, "Adds m_one to your discard pile"},
-                                                             {DeckState::Pile::EXHAUST, "Adds m_one to your deck"}};
+    const std::pair<DeckState::Pile, const char*> piles[] = {
+        {DeckState::Pile::DRAW, "Adds m_one to your draw pile"},
+        {DeckState::Pile::HAND, "Adds m_one to your hand"},
+        {DeckState::Pile::DISCARD, "Adds m_one to your discard pile"},
+        {DeckState::Pile::EXHAUST, "Adds m_one to your deck"}};
     for (const auto& [pile, words] : piles) {
         add.pile = pile;
         EXPECT_EQ(CombatText::intent_words(add, content.cards()), words);

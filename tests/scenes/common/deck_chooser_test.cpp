@@ -104,6 +104,17 @@ TEST(DeckChooserTest, AConfirmTextWaitsForAMarkedCard) {
     EXPECT_EQ(confirm.focus_mode(), engine::FocusMode::NONE);
     EXPECT_TRUE(c.chooser->card_views().empty());
     viewport.step();
+
+    // A marked view freed by someone else takes the marks with it; the chooser makes new ones.
+    c.chooser->show_cards(cards, testing::kit_cards(), false, "Remove \u00b7 75 gold");
+    c.tap(viewport, 0);
+    c.chooser->card_views()[0]->free_later();
+    viewport.step();
+    EXPECT_EQ(c.chooser->marks().target(), nullptr);
+    c.tap(viewport, 0);
+    EXPECT_EQ(c.chooser->marks().parent(), c.chooser->card_views()[0]);
+    c.chooser->clear();
+    viewport.step();
 }
 
 TEST(DeckChooserTest, AsUpgradedShowsEachCardsUpgrade) {

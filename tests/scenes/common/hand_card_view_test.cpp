@@ -27,8 +27,8 @@ struct Hand {
         view->set_position(at);
         view->setup(std::make_shared<CardInstance>(1, "strike"), testing::kit_cards(), true);
         view->tapped.connect(listener, [this](HandCardView*) { heard.push_back("tap"); });
-        view->details_requested.connect(listener,
-                                        [this](HandCardView*, bool modal) { heard.push_back(modal ? "long" : "hover"); });
+        view->details_requested.connect(
+            listener, [this](HandCardView*, bool modal) { heard.push_back(modal ? "long" : "hover"); });
         view->details_dismissed.connect(listener, [this](HandCardView*) { heard.push_back("dismiss"); });
         view->drag_refused.connect(listener, [this](HandCardView*) { heard.push_back("refused"); });
         view->drag_started.connect(listener, [this](HandCardView* v) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/data/card_data.h"
 #include "core/data/card_database.h"
@@ -30,6 +32,17 @@ std::shared_ptr<const CardData> card(const std::string& fields) { return testing
 std::shared_ptr<const CardData> content_card(const std::string& id) { return testing::kit_card(id); }
 
 float text_floor() { return static_cast<float>(ThemeTokens::shared()->text_floor()); }
+
+// The contrast ratio of two opaque colours by their relative luminance, 1 to 21.
+float contrast(engine::Color a, engine::Color b) {
+    auto luminance = [](engine::Color c) {
+        auto channel = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+    };
+    float la = luminance(a);
+    float lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
 
 }  // namespace
 
@@ -285,6 +298,43 @@ TEST(PlayerCardViewTest, EveryPackagedCardFitsItsRules) {
             EXPECT_LE(face.name_lines(), PlayerCardView::NAME_MAX_LINES) << shown->id() << ": " << shown->name();
         }
     }
+}
+
+// Every packaged card, as it is and upgraded, reads in every play state: its name and rules fit, and their ink
+// stands out from the face's paper (the waiting dim darkens both alike).
+TEST(PlayerCardViewTest, EveryPackagedCardReadsInEveryPlayState) {
+    constexpr float LEGIBLE = 3.0f;
+    log::Capture capture;
+    CardDatabase db;
+    (void)db.load_directory(files::packaged("data/cards"), CardValidator());
+    ASSERT_GT(db.size(), 0u);
+    int most = static_cast<int>(kit::number("player_card/rules_max_lines"));
+    bool saw_muted_grey = false;
+    PlayerCardView face;
+    for (const auto& data : db.get_all()) {
+        for (bool upgraded : {false, true}) {
+            auto shown = upgraded ? data->with_upgrade() : data;
+            for (int state = 0; state < 4; ++state) {
+                face.show_card(shown, &db, upgraded);
+                face.set_playable(true);
+                face.set_selected(state == 1);
+                if (state == 2) {
+                    face.set_unplayable("Not enough Energy.");
+                } else if (state == 3) {
+                    face.set_waiting();
+                }
+                SCOPED_TRACE(shown->id() + (upgraded ? "+ state " : " state ") + std::to_string(state));
+                EXPECT_LE(face.rules_lines(), most);
+                EXPECT_LE(face.name_lines(), PlayerCardView::NAME_MAX_LINES);
+                engine::Color paper = face.scheme().paper;
+                EXPECT_GE(contrast(face.rules_label().theme_color("font_color"), paper), LEGIBLE);
+                EXPECT_GE(contrast(face.name_label().theme_color("font_color"), paper), LEGIBLE);
+                EXPECT_GE(contrast(face.type_label().theme_color("font_color"), paper), LEGIBLE);
+                saw_muted_grey = saw_muted_grey || (state >= 2 && face.has_state(State::GREY));
+            }
+        }
+    }
+    EXPECT_TRUE(saw_muted_grey) << "the content has grey cards";
 }
 
 }  // namespace quennor
