@@ -128,7 +128,9 @@ void UnlockNotice::advance(double ms) {
     }
     if (spot.kind == NoticeSpot::Kind::AFTER_HOLD) {
         const double hold_max = notice_number("hold_max_ms");
-        if (_hold_used_ms + ms < hold_max) {
+        // With nothing waiting the hold is neither counted nor spent: a long idle step must not let the
+        // next notice skip its wait.
+        if (!waiting || _hold_used_ms + ms < hold_max) {
             if (waiting) {
                 _hold_used_ms += ms;
             }

@@ -183,6 +183,13 @@ TEST(AmbienceRulesTest, EveryScreenKindChoosesItsBed) {
              s.panel = -1;
          },
          "amb_chapel"},
+        {"panel 0 names a bed of its own",
+         [&](AmbienceState& s) {
+             s.screen = Screen::CUTSCENE;
+             s.cutscene = &closing;
+             s.panel = 0;
+         },
+         "amb_bell"},
         {"no panels",
          [&](AmbienceState& s) {
              s.screen = Screen::CUTSCENE;

@@ -146,6 +146,8 @@ TEST(UnlockNoticeTest, ALostSpotRestartsTheNoticeAndAfterHoldCountsWaitingOnly) 
         notice.advance(16.0);
     }
     EXPECT_DOUBLE_EQ(notice.hold_used_ms(), 0.0);
+    notice.advance(hold_max_ms() * 2.0);
+    EXPECT_DOUBLE_EQ(notice.hold_used_ms(), 0.0) << "one long idle step spends no hold either";
     notice.announce(UnlockNotice::ACHIEVEMENT, "ach_the_lamp_keeper");
     notice.announce(UnlockNotice::ACHIEVEMENT, "ach_the_silt_map");
     notice.advance(hold_max_ms() - 100.0);
