@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 namespace quennor {
 namespace {
@@ -16,12 +17,12 @@ TEST(CryptoTest, RandomBytesComeInTheCountAskedAndVary) {
     auto none = crypto::random_bytes(0);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
-    std::set<std::vector<std::uint8_t>> seen;
+    std::set<std::string> seen;
     for (int i = 0; i < 4; ++i) {
         auto bytes = crypto::random_bytes(16);
         ASSERT_TRUE(bytes);
         EXPECT_EQ(bytes->size(), 16u);
-        seen.insert(*bytes);
+        seen.insert(crypto::to_hex(*bytes));
     }
     EXPECT_EQ(seen.size(), 4u);
 }
