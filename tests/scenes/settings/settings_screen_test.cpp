@@ -192,6 +192,11 @@ TEST(SettingsScreenTest, TheRecordingSectionGoesByBuildType) {
         s.page->open();
         EXPECT_FALSE(s.page->recording_shown());
         EXPECT_FALSE(s.page->record_toggle->is_visible_in_tree());
+        // Even reached, the hidden switch changes nothing in a release build.
+        const std::string before = s.file_text();
+        s.page->record_toggle->set_pressed(false);
+        EXPECT_EQ(s.file_text(), before);
+        EXPECT_TRUE(s.store.calls.empty());
     }
     {
         SCOPED_TRACE("playtest");
