@@ -92,6 +92,12 @@ std::string kill_while_saving(const std::string& path, std::int64_t seed, int ki
         // Each child takes up the walk at a point of its own, so that the kills meet many different states.
         const auto from = static_cast<std::size_t>(
             pauses.draw(std::int64_t{0}, static_cast<std::int64_t>(walk.actions.size()) - 1));
+        // The child says on this pipe when its first save is whole, so that a slow start (a loaded machine, a
+        // sanitizer build) cannot leave every kill finding the save it started from.
+        int started[2];
+        if (pipe(started) != 0) {
+            return "no pipe";
+        }
         const pid_t child = fork();
         if (child < 0) {
             return "no child process";
@@ -99,6 +105,8 @@ std::string kill_while_saving(const std::string& path, std::int64_t seed, int ki
         if (child == 0) {
             // The child plays the walk over and over, saving after every action from `from` on, until it is
             // killed.
+            ::close(started[0]);
+            bool told = false;
             for (std::size_t start = from;; start = 0) {
                 auto runner = StoryRunner::new_story(first_story(), data, seed * 7919);
                 for (std::size_t at = 0; at < walk.actions.size(); ++at) {
@@ -106,8 +114,19 @@ std::string kill_while_saving(const std::string& path, std::int64_t seed, int ki
                         (at >= start && SaveManager::save(*runner, path) != WriteError::OK)) {
                         _exit(3);
                     }
+                    if (at >= start && !told) {
+                        told = ::write(started[1], "s", 1) == 1;
+                    }
                 }
             }
+        }
+        ::close(started[1]);
+        char byte = 0;
+        const bool saved_once = ::read(started[0], &byte, 1) == 1;
+        ::close(started[0]);
+        if (!saved_once) {
+            waitpid(child, nullptr, 0);
+            return "the child stopped before its first save";
         }
         std::this_thread::sleep_for(std::chrono::microseconds(pauses.draw(std::int64_t{200}, std::int64_t{20000})));
         ::kill(child, SIGKILL);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "core/achievements/achievement_database.h"
@@ -106,9 +108,11 @@ TEST(RandomWalkTest, ExpeditionsEndThroughListedActionsAndReplayAlike) {
     ASSERT_FALSE(data->expeditions->get_all().empty());
     const auto start = testing::everything_unlocked(*data, *data->expeditions->get_all().front());
 
+    // Enough walks, even in the short sanitizer run, that some of them get past the first act.
+    constexpr std::int64_t SEEDS = std::max<std::int64_t>(QUENNOR_RANDOM_WALK_SEEDS, 12);
     int dead_ends = 0;
     int acts_reached = 0;
-    for (std::int64_t seed = 1; seed <= QUENNOR_RANDOM_WALK_SEEDS; ++seed) {
+    for (std::int64_t seed = 1; seed <= SEEDS; ++seed) {
         auto walk = testing::random_walk(start, *data, seed * 104729, seed);
         ASSERT_EQ(walk.failure, "") << "seed " << seed;
         ASSERT_TRUE(walk.finished || walk.over) << "seed " << seed;
@@ -119,9 +123,9 @@ TEST(RandomWalkTest, ExpeditionsEndThroughListedActionsAndReplayAlike) {
         ASSERT_EQ(again.failure, "") << "seed " << seed;
         EXPECT_EQ(again.state, walk.state) << "seed " << seed;
     }
-    EXPECT_LE(dead_ends, QUENNOR_RANDOM_WALK_SEEDS / 2 + 1);
+    EXPECT_LE(dead_ends, SEEDS / 2 + 1);
     // The walker gets past the first act now and then; a walk that never leaves act one would hide the rest.
-    EXPECT_GT(acts_reached, QUENNOR_RANDOM_WALK_SEEDS);
+    EXPECT_GT(acts_reached, SEEDS);
 }
 
 }  // namespace
