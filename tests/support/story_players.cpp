@@ -736,6 +736,42 @@ int PolicyReport::survived() const {
     return count;
 }
 
+namespace {
+
+// The share of the runs that ended in `outcome`, as a table cell.
+std::string share_cell(const PolicyReport& report, const std::string& outcome) {
+    const auto found = report.outcomes.find(outcome);
+    const int count = found == report.outcomes.end() ? 0 : found->second;
+    char cell[32];
+    std::snprintf(cell, sizeof cell, " %.1f%% |", report.runs ? 100.0 * count / report.runs : 0.0);
+    return cell;
+}
+
+// The cells from "failed" to "horrors fought/met".
+std::string standing_cells(const PolicyReport& report) {
+    char cell[96];
+    std::snprintf(cell, sizeof cell, " %d | %.1f | %.1f | %.1f | %.1f/%.1f |", report.failures, report.health,
+                  report.sanity, report.fights, report.horrors_fought, report.horrors_met);
+    return cell;
+}
+
+// The last two cells of a row: runs cut short in each season (or act), and Health/Sanity as each ended.
+std::string stretch_cells(const PolicyReport& report) {
+    std::string counts;
+    for (int count : report.cut_short_in) {
+        counts += (counts.empty() ? "" : "/") + std::to_string(count);
+    }
+    std::string standings;
+    for (const PlayedRun::Standing& standing : report.season_ends) {
+        standings +=
+            (standings.empty() ? "" : ", ") + std::to_string(standing.health) + "/" + std::to_string(standing.sanity);
+    }
+    return " " + (counts.empty() ? std::string("0") : counts) + " | " + (standings.empty() ? std::string("-") : standings) +
+           " |\n";
+}
+
+}  // namespace
+
 std::string report_table(const std::vector<std::pair<Policy, PolicyReport>>& rows,
                          const std::vector<std::string>& outcomes) {
     std::string table = "| policy | runs |";
@@ -752,34 +788,14 @@ std::string report_table(const std::vector<std::pair<Policy, PolicyReport>>& row
     for (const auto& [policy, report] : rows) {
         table += "| " + std::string(policy_name(policy)) + " | " + std::to_string(report.runs) + " |";
         for (const std::string& outcome : outcomes) {
-            const auto found = report.outcomes.find(outcome);
-            const int count = found == report.outcomes.end() ? 0 : found->second;
-            std::snprintf(cell, sizeof cell, " %.1f%% |", report.runs ? 100.0 * count / report.runs : 0.0);
-            table += cell;
+            table += share_cell(report, outcome);
         }
-        std::snprintf(cell, sizeof cell, " %d |", report.failures);
-        table += cell;
-        for (double value : {report.health, report.sanity, report.fights}) {
-            std::snprintf(cell, sizeof cell, " %.1f |", value);
-            table += cell;
-        }
-        std::snprintf(cell, sizeof cell, " %.1f/%.1f |", report.horrors_fought, report.horrors_met);
-        table += cell;
+        table += standing_cells(report);
         for (double value : {report.clues_earned, report.clues_spent, report.madness_gained, report.first_fight_health}) {
             std::snprintf(cell, sizeof cell, " %.1f |", value);
             table += cell;
         }
-        std::string seasons;
-        for (int count : report.cut_short_in) {
-            seasons += (seasons.empty() ? "" : "/") + std::to_string(count);
-        }
-        table += " " + (seasons.empty() ? std::string("0") : seasons) + " |";
-        std::string standings;
-        for (const PlayedRun::Standing& standing : report.season_ends) {
-            standings += (standings.empty() ? "" : ", ") + std::to_string(standing.health) + "/" +
-                         std::to_string(standing.sanity);
-        }
-        table += " " + (standings.empty() ? std::string("-") : standings) + " |\n";
+        table += stretch_cells(report);
     }
     return table;
 }
@@ -791,22 +807,9 @@ std::string expedition_table(const std::vector<std::pair<Policy, PolicyReport>>&
         " cut short by act | Health/Sanity at act ends |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     char cell[64];
     for (const auto& [policy, report] : rows) {
-        auto share = [&](const char* outcome) {
-            const auto found = report.outcomes.find(outcome);
-            const int count = found == report.outcomes.end() ? 0 : found->second;
-            std::snprintf(cell, sizeof cell, " %.1f%% |", report.runs ? 100.0 * count / report.runs : 0.0);
-            return std::string(cell);
-        };
         table += "| " + std::string(policy_name(policy)) + " | " + std::to_string(report.runs) + " |";
-        table += share(EXPEDITION_END) + share("death") + share("insanity");
-        std::snprintf(cell, sizeof cell, " %d |", report.failures);
-        table += cell;
-        for (double value : {report.health, report.sanity, report.fights}) {
-            std::snprintf(cell, sizeof cell, " %.1f |", value);
-            table += cell;
-        }
-        std::snprintf(cell, sizeof cell, " %.1f/%.1f |", report.horrors_fought, report.horrors_met);
-        table += cell;
+        table += share_cell(report, EXPEDITION_END) + share_cell(report, "death") + share_cell(report, "insanity");
+        table += standing_cells(report);
         std::snprintf(cell, sizeof cell, " %.1f/%.1f |", report.clues_earned, report.clues_spent);
         table += cell;
         for (double value : {report.madness_gained, report.gold_earned, report.gold_spent}) {
@@ -815,17 +818,7 @@ std::string expedition_table(const std::vector<std::pair<Policy, PolicyReport>>&
         }
         std::snprintf(cell, sizeof cell, " %.2f |", report.cards_bought);
         table += cell;
-        std::string acts;
-        for (int count : report.cut_short_in) {
-            acts += (acts.empty() ? "" : "/") + std::to_string(count);
-        }
-        table += " " + (acts.empty() ? std::string("0") : acts) + " |";
-        std::string standings;
-        for (const PlayedRun::Standing& standing : report.season_ends) {
-            standings += (standings.empty() ? "" : ", ") + std::to_string(standing.health) + "/" +
-                         std::to_string(standing.sanity);
-        }
-        table += " " + (standings.empty() ? std::string("-") : standings) + " |\n";
+        table += stretch_cells(report);
     }
     return table;
 }
