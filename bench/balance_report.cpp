@@ -1,4 +1,5 @@
-// The balance report: every simulated player over many seeds of each packaged story, one table per story.
+// The balance report: every simulated player over many seeds of each packaged story and Expedition, one
+// table for each (an Expedition is played with every location and card unlocked).
 // Usage: balance_report [runs per player, default 1000]. Prints a Markdown table per story.
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "core/data/game_data.h"
 #include "core/data/story_data.h"
 #include "core/data/story_database.h"
+#include "core/expedition/expedition_database.h"
 #include "tests/support/story_players.h"
 
 int main(int argc, char** argv) {
@@ -45,6 +47,22 @@ int main(int argc, char** argv) {
             rows.emplace_back(policy, report);
         }
         std::printf("%s, %d runs per player\n\n%s\n", story->id.c_str(), runs, report_table(rows, outcomes).c_str());
+    }
+    if (data->expeditions) {
+        for (const auto& expedition : data->expeditions->get_all()) {
+            const ExpeditionStart start = everything_unlocked(*data, *expedition);
+            std::vector<std::pair<Policy, PolicyReport>> rows;
+            for (Policy policy : POLICIES) {
+                PolicyReport report;
+                for (int seed = 1; seed <= runs; ++seed) {
+                    report.add(play_expedition(start, *data, policy, seed * 7919LL, seed));
+                }
+                report.finish();
+                rows.emplace_back(policy, report);
+            }
+            std::printf("%s, %d runs per player\n\n%s\n", expedition->id.c_str(), runs,
+                        expedition_table(rows).c_str());
+        }
     }
     return 0;
 }

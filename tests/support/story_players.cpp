@@ -15,6 +15,8 @@
 #include "core/data/intent_data.h"
 #include "core/data/location_card_data.h"
 #include "core/data/story_data.h"
+#include "core/expedition/expedition_between_acts.h"
+#include "core/expedition/expedition_state.h"
 #include "core/investigation/investigation_scene_state.h"
 #include "core/investigation/location_action.h"
 #include "core/playtest/run_actions.h"
@@ -348,6 +350,113 @@ double rest_value(const RunState& run, const Json& action, Policy policy) {
     return policy == Policy::BALANCED && well && run.madness_cards() == 0 ? 10.5 : 0;
 }
 
+// --- the Expedition: map, shop and between the acts --------------------------------------------------------
+
+// Where to go next on the map: each player leans by its own rule, with a little chance mixed in.
+double station_value(const StoryRunner& runner, const Json& action, Policy policy, Rng& rng) {
+    const ExpeditionState* expedition = runner.expedition();
+    const ExpeditionNode* node =
+        expedition ? expedition->map.node_at(static_cast<int>(action.at("index").get<std::int64_t>())) : nullptr;
+    const double jitter = static_cast<double>(rng.draw(0, 99)) / 100;
+    if (!node) {
+        return jitter;
+    }
+    const RunState& run = runner.run();
+    const std::string& kind = node->kind;
+    const bool runs_low = low(run);
+    const bool can_shop = run.gold() >= 45;
+    if (kind == "boss") {
+        return 5;
+    }
+    switch (policy) {
+        case Policy::FIGHT_FIRST:
+            return (kind == "elite" ? 8 : kind == "fight" ? 7 : kind == "rest" && runs_low ? 7.5 : 4) + jitter;
+        case Policy::AVOID_FIRST:
+            return (kind == "whisper" || kind == "rest" ? 7 : kind == "shop" && can_shop ? 6.5 : kind == "investigation" ? 6
+                    : kind == "elite" ? 2 : 4) + jitter;
+        case Policy::BALANCED:
+            if (runs_low) {
+                return (kind == "rest" ? 9 : kind == "shop" && can_shop ? 7 : kind == "whisper" ? 6.5 : kind == "elite" ? 1
+                        : 5) + jitter;
+            }
+            return (kind == "elite" || kind == "fight" || kind == "investigation" ? 7 : kind == "shop" && can_shop ? 7
+                    : 5) + jitter;
+        case Policy::STUDY_ALL:
+            return (kind == "investigation" || kind == "whisper" ? 7 : 5) + jitter;
+        case Policy::SKIM_ALL:
+            return 5 + jitter;
+    }
+    return jitter;
+}
+
+bool is_madness(const StoryRunner& runner, std::int64_t id) {
+    for (const CardRef& card : runner.madness_cards()) {
+        if (card && card->instance_id() == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// In the shop every player buys what its rule likes, the balanced one fits its deck, buys a Pocket item
+// when its Pocket is empty and pays to lose a Madness card; leaving is the fallback.
+double shop_value(const StoryRunner& runner, const Json& action, Policy policy, Rng& rng) {
+    const std::string& kind = action.at("kind").get_ref<const std::string&>();
+    const RunState& run = runner.run();
+    const ShopState* shop = runner.shop();
+    if (kind == "shop_leave" || !shop) {
+        return 1;
+    }
+    const double jitter = static_cast<double>(rng.draw(0, 99)) / 100;
+    if (kind == "shop_remove") {
+        return policy == Policy::BALANCED && is_madness(runner, action.at("card").get<std::int64_t>()) ? 9 : NEVER;
+    }
+    const auto index = static_cast<std::size_t>(action.at("index").get<std::int64_t>());
+    if (kind == "shop_buy_pocket") {
+        return policy == Policy::BALANCED && !run.pocket() ? 6 + jitter : NEVER;
+    }
+    if (kind != "shop_buy_card" || index >= shop->cards.size()) {
+        return NEVER;
+    }
+    const CardData* card = run.card_db().get_card(shop->cards[index].card_id);
+    const bool attack = card && card->card_type() == CardData::CardType::ATTACK;
+    switch (policy) {
+        case Policy::FIGHT_FIRST:
+            return (attack ? 5 : 2) + jitter;
+        case Policy::BALANCED: {
+            const bool wants_attack =
+                count_type(run, CardData::CardType::ATTACK) <= count_type(run, CardData::CardType::SKILL);
+            return (attack == wants_attack ? 5 : 3) + jitter;
+        }
+        case Policy::SKIM_ALL:
+            return NEVER;  // it walks past the punt without looking
+        default:
+            return 2 + jitter;
+    }
+}
+
+// Between the acts the player mends the lower of Health and Sanity; the balanced one burns a Madness
+// card instead while both stand well.
+double recovery_value(const StoryRunner& runner, const Json& action, Policy policy) {
+    const std::string& id = action.at("recovery").get_ref<const std::string&>();
+    const RunState& run = runner.run();
+    const double health = percent(run.health(), run.max_health());
+    const double sanity = percent(run.sanity(), run.max_sanity());
+    for (const ExpeditionRecovery& recovery : runner.recoveries()) {
+        if (recovery.id != id) {
+            continue;
+        }
+        if (recovery.kind == ExpeditionRecovery::HEALTH_PERCENT) {
+            return health <= sanity ? 10 : 8;
+        }
+        if (recovery.kind == ExpeditionRecovery::SANITY) {
+            return sanity < health ? 10 : 8;
+        }
+        return policy == Policy::BALANCED && health >= 70 && sanity >= 70 ? 11 : 1;
+    }
+    return 0;
+}
+
 // --- the player -----------------------------------------------------------------------------------------
 
 double value_of(const StoryRunner& runner, const Json& action, Policy policy, Rng& rng) {
@@ -371,8 +480,21 @@ double value_of(const StoryRunner& runner, const Json& action, Policy policy, Rn
     if (kind.rfind("reward_", 0) == 0) {
         return reward_value(runner, action, policy, rng);
     }
+    if (kind == "reward_steady") {
+        // Sanity for a card: taken when Sanity runs low (the skim-all player always takes it).
+        return policy == Policy::SKIM_ALL || percent(run.sanity(), run.max_sanity()) < 40 ? 8 : 1.5;
+    }
     if (kind == "rest") {
         return rest_value(run, action, policy);
+    }
+    if (kind == "map_choose") {
+        return station_value(runner, action, policy, rng);
+    }
+    if (kind.rfind("shop_", 0) == 0) {
+        return shop_value(runner, action, policy, rng);
+    }
+    if (kind == "act_next") {
+        return recovery_value(runner, action, policy);
     }
     return 0;
 }
@@ -395,12 +517,13 @@ struct Tally {
     int clues;
     int madness;
     int health;
+    int gold;
     bool fighting;
 };
 
 Tally tally_of(const StoryRunner& runner) {
     const RunState& run = runner.run();
-    return {run.clues(), run.madness_cards(), run.health(), runner.combat() != nullptr};
+    return {run.clues(), run.madness_cards(), run.health(), run.gold(), runner.combat() != nullptr};
 }
 
 void count_horror(const StoryRunner& runner, const Json& action, PlayedRun& played) {
@@ -434,14 +557,26 @@ std::string_view policy_name(Policy policy) {
     return "?";
 }
 
-PlayedRun play_story(const StoryData& story, const GameData& data, Policy policy, std::int64_t seed,
-                     std::int64_t walk_seed, int max_actions) {
-    PlayedRun played;
-    auto runner = StoryRunner::new_story(story, data, seed);
-    if (!runner) {
-        played.outcome = "failed: the story did not start";
-        return played;
+namespace {
+
+// Where a stretch of the run ends: a season's rest in a story, the space between the acts in an Expedition,
+// and the end of either.
+bool at_stretch_end(const StoryRunner& runner) {
+    if (runner.is_finished()) {
+        return true;
     }
+    if (const ExpeditionState* expedition = runner.expedition()) {
+        return expedition->between_acts;
+    }
+    return runner.rest();
+}
+
+int stretch_of(const StoryRunner& runner) {
+    return runner.expedition() ? runner.expedition()->act : runner.season_index();
+}
+
+PlayedRun play(StoryRunner* runner, Policy policy, std::int64_t walk_seed, int max_actions) {
+    PlayedRun played;
     Rng rng(walk_seed);
     int fight_start_health = 0;
     bool in_first_fight = false;
@@ -451,7 +586,7 @@ PlayedRun play_story(const StoryData& story, const GameData& data, Policy policy
             break;
         }
         Json action;
-        if (DeadEnd::is_dead_end(runner.get())) {
+        if (DeadEnd::is_dead_end(runner)) {
             ++played.dead_ends;
             action = RunActions::escape();
         } else {
@@ -464,7 +599,7 @@ PlayedRun play_story(const StoryData& story, const GameData& data, Policy policy
         }
         count_horror(*runner, action, played);
         const Tally before = tally_of(*runner);
-        const RunActionResult applied = RunActions::apply(runner.get(), action);
+        const RunActionResult applied = RunActions::apply(runner, action);
         if (!applied.ok) {
             played.outcome = "failed: " + json::print_compact(action) + " was refused: " + applied.message;
             break;
@@ -474,6 +609,9 @@ PlayedRun play_story(const StoryData& story, const GameData& data, Policy policy
         played.clues_earned += std::max(0, after.clues - before.clues);
         played.clues_spent += std::max(0, before.clues - after.clues);
         played.madness_gained += std::max(0, after.madness - before.madness);
+        played.gold_earned += std::max(0, after.gold - before.gold);
+        played.gold_spent += std::max(0, before.gold - after.gold);
+        played.cards_bought += action.at("kind") == "shop_buy_card" ? 1 : 0;
         if (after.fighting && !before.fighting) {
             ++played.fights;
             if (played.fights == 1) {
@@ -481,8 +619,8 @@ PlayedRun play_story(const StoryData& story, const GameData& data, Policy policy
                 fight_start_health = before.health;
             }
         }
-        if (runner->rest() || runner->is_finished()) {
-            const std::size_t ended = static_cast<std::size_t>(runner->season_index()) + 1;
+        if (at_stretch_end(*runner)) {
+            const std::size_t ended = static_cast<std::size_t>(stretch_of(*runner)) + 1;
             if (played.season_ends.size() < ended) {
                 played.season_ends.resize(ended, {runner->run().health(), runner->run().sanity()});
             }
@@ -496,10 +634,12 @@ PlayedRun play_story(const StoryData& story, const GameData& data, Policy policy
     played.health = run.health();
     played.sanity = run.sanity();
     played.story_events = run.story_events();
-    played.season = runner->season_index();
+    played.season = stretch_of(*runner);
     if (played.outcome.empty()) {
         if (run.is_over()) {
             played.outcome = RunState::outcome_key(run.outcome());
+        } else if (runner->expedition()) {
+            played.outcome = EXPEDITION_END;
         } else if (const StoryEndingData* ending = runner->ending()) {
             played.outcome = ending->id;
         } else {
@@ -507,6 +647,32 @@ PlayedRun play_story(const StoryData& story, const GameData& data, Policy policy
         }
     }
     return played;
+}
+
+}  // namespace
+
+PlayedRun play_story(const StoryData& story, const GameData& data, Policy policy, std::int64_t seed,
+                     std::int64_t walk_seed, int max_actions) {
+    auto runner = StoryRunner::new_story(story, data, seed);
+    if (!runner) {
+        PlayedRun played;
+        played.outcome = "failed: the story did not start";
+        return played;
+    }
+    return play(runner.get(), policy, walk_seed, max_actions);
+}
+
+PlayedRun play_expedition(const ExpeditionStart& start, const GameData& data, Policy policy, std::int64_t seed,
+                          std::int64_t walk_seed, int max_actions) {
+    auto runner = start.expedition ? StoryRunner::new_expedition(*start.expedition, data, seed, start.unlocked,
+                                                                 start.card_pool, {})
+                                   : nullptr;
+    if (!runner) {
+        PlayedRun played;
+        played.outcome = "failed: the Expedition did not start";
+        return played;
+    }
+    return play(runner.get(), policy, walk_seed, max_actions);
 }
 
 void PolicyReport::add(const PlayedRun& run) {
@@ -536,6 +702,9 @@ void PolicyReport::add(const PlayedRun& run) {
     clues_earned += run.clues_earned;
     clues_spent += run.clues_spent;
     madness_gained += run.madness_gained;
+    gold_earned += run.gold_earned;
+    gold_spent += run.gold_spent;
+    cards_bought += run.cards_bought;
     if (run.first_fight_health >= 0) {
         first_fight_health += run.first_fight_health;
         ++_first_fights;
@@ -547,7 +716,7 @@ void PolicyReport::finish() {
         return;
     }
     for (double* mean : {&health, &sanity, &fights, &horrors_met, &horrors_fought, &clues_earned, &clues_spent,
-                         &madness_gained}) {
+                         &madness_gained, &gold_earned, &gold_spent, &cards_bought}) {
         *mean /= runs;
     }
     first_fight_health = _first_fights > 0 ? first_fight_health / _first_fights : 0;
@@ -567,6 +736,42 @@ int PolicyReport::survived() const {
     return count;
 }
 
+namespace {
+
+// The share of the runs that ended in `outcome`, as a table cell.
+std::string share_cell(const PolicyReport& report, const std::string& outcome) {
+    const auto found = report.outcomes.find(outcome);
+    const int count = found == report.outcomes.end() ? 0 : found->second;
+    char cell[32];
+    std::snprintf(cell, sizeof cell, " %.1f%% |", report.runs ? 100.0 * count / report.runs : 0.0);
+    return cell;
+}
+
+// The cells from "failed" to "horrors fought/met".
+std::string standing_cells(const PolicyReport& report) {
+    char cell[96];
+    std::snprintf(cell, sizeof cell, " %d | %.1f | %.1f | %.1f | %.1f/%.1f |", report.failures, report.health,
+                  report.sanity, report.fights, report.horrors_fought, report.horrors_met);
+    return cell;
+}
+
+// The last two cells of a row: runs cut short in each season (or act), and Health/Sanity as each ended.
+std::string stretch_cells(const PolicyReport& report) {
+    std::string counts;
+    for (int count : report.cut_short_in) {
+        counts += (counts.empty() ? "" : "/") + std::to_string(count);
+    }
+    std::string standings;
+    for (const PlayedRun::Standing& standing : report.season_ends) {
+        standings +=
+            (standings.empty() ? "" : ", ") + std::to_string(standing.health) + "/" + std::to_string(standing.sanity);
+    }
+    return " " + (counts.empty() ? std::string("0") : counts) + " | " + (standings.empty() ? std::string("-") : standings) +
+           " |\n";
+}
+
+}  // namespace
+
 std::string report_table(const std::vector<std::pair<Policy, PolicyReport>>& rows,
                          const std::vector<std::string>& outcomes) {
     std::string table = "| policy | runs |";
@@ -583,34 +788,37 @@ std::string report_table(const std::vector<std::pair<Policy, PolicyReport>>& row
     for (const auto& [policy, report] : rows) {
         table += "| " + std::string(policy_name(policy)) + " | " + std::to_string(report.runs) + " |";
         for (const std::string& outcome : outcomes) {
-            const auto found = report.outcomes.find(outcome);
-            const int count = found == report.outcomes.end() ? 0 : found->second;
-            std::snprintf(cell, sizeof cell, " %.1f%% |", report.runs ? 100.0 * count / report.runs : 0.0);
-            table += cell;
+            table += share_cell(report, outcome);
         }
-        std::snprintf(cell, sizeof cell, " %d |", report.failures);
-        table += cell;
-        for (double value : {report.health, report.sanity, report.fights}) {
-            std::snprintf(cell, sizeof cell, " %.1f |", value);
-            table += cell;
-        }
-        std::snprintf(cell, sizeof cell, " %.1f/%.1f |", report.horrors_fought, report.horrors_met);
-        table += cell;
+        table += standing_cells(report);
         for (double value : {report.clues_earned, report.clues_spent, report.madness_gained, report.first_fight_health}) {
             std::snprintf(cell, sizeof cell, " %.1f |", value);
             table += cell;
         }
-        std::string seasons;
-        for (int count : report.cut_short_in) {
-            seasons += (seasons.empty() ? "" : "/") + std::to_string(count);
+        table += stretch_cells(report);
+    }
+    return table;
+}
+
+std::string expedition_table(const std::vector<std::pair<Policy, PolicyReport>>& rows) {
+    std::string table =
+        "| policy | runs | reached the end | death | insanity | failed | Health left | Sanity left | fights |"
+        " horrors fought/met | Clues earned/spent | Madness gained | gold earned | gold spent | cards bought |"
+        " cut short by act | Health/Sanity at act ends |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    char cell[64];
+    for (const auto& [policy, report] : rows) {
+        table += "| " + std::string(policy_name(policy)) + " | " + std::to_string(report.runs) + " |";
+        table += share_cell(report, EXPEDITION_END) + share_cell(report, "death") + share_cell(report, "insanity");
+        table += standing_cells(report);
+        std::snprintf(cell, sizeof cell, " %.1f/%.1f |", report.clues_earned, report.clues_spent);
+        table += cell;
+        for (double value : {report.madness_gained, report.gold_earned, report.gold_spent}) {
+            std::snprintf(cell, sizeof cell, " %.1f |", value);
+            table += cell;
         }
-        table += " " + (seasons.empty() ? std::string("0") : seasons) + " |";
-        std::string standings;
-        for (const PlayedRun::Standing& standing : report.season_ends) {
-            standings += (standings.empty() ? "" : ", ") + std::to_string(standing.health) + "/" +
-                         std::to_string(standing.sanity);
-        }
-        table += " " + (standings.empty() ? std::string("-") : standings) + " |\n";
+        std::snprintf(cell, sizeof cell, " %.2f |", report.cards_bought);
+        table += cell;
+        table += stretch_cells(report);
     }
     return table;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/json.h"
+#include "tests/support/random_walk.h"
 
 namespace quennor {
 class GameData;
@@ -45,19 +46,29 @@ struct PlayedRun {
     int clues_earned = 0;
     int clues_spent = 0;
     int madness_gained = 0;    // Madness cards added to the deck
+    int gold_earned = 0;       // Expedition gold
+    int gold_spent = 0;
+    int cards_bought = 0;      // cards bought in the Expedition's shops
     int first_fight_health = -1;  // Health lost in the story's first fight; -1 without one
-    int season = 0;               // the season the run ended in, from 0
+    int season = 0;               // the season (or Expedition act) the run ended in, from 0
     struct Standing {
         int health = 0;
         int sanity = 0;
     };
-    std::vector<Standing> season_ends;  // Health and Sanity as each season ended, before its rest
+    // Health and Sanity as each season ended, before its rest (or each act, before the choice between acts)
+    std::vector<Standing> season_ends;
     std::vector<std::string> story_events;
 };
+
+// The outcome of an Expedition played to its end.
+inline constexpr const char* EXPEDITION_END = "end";
 
 // `walk_seed` drives the player's own choices; `seed` is the run's. Stops after `max_actions` (a failure).
 [[nodiscard]] PlayedRun play_story(const StoryData& story, const GameData& data, Policy policy, std::int64_t seed,
                                    std::int64_t walk_seed, int max_actions = 20000);
+// The same over an Expedition: the player also picks its stations on the map, shops and recovers between acts.
+[[nodiscard]] PlayedRun play_expedition(const ExpeditionStart& start, const GameData& data, Policy policy,
+                                        std::int64_t seed, std::int64_t walk_seed, int max_actions = 20000);
 
 // The bench report's row for one policy over many runs.
 struct PolicyReport {
@@ -71,6 +82,9 @@ struct PolicyReport {
     double clues_earned = 0;
     double clues_spent = 0;
     double madness_gained = 0;
+    double gold_earned = 0;
+    double gold_spent = 0;
+    double cards_bought = 0;
     double first_fight_health = 0;  // mean over the runs with a first fight
     int failures = 0;
     std::vector<int> cut_short_in;  // death or insanity, per season
@@ -89,5 +103,7 @@ private:
 // A plain-text table, one row per policy, the outcome columns in the order of `outcomes`.
 [[nodiscard]] std::string report_table(const std::vector<std::pair<Policy, PolicyReport>>& rows,
                                        const std::vector<std::string>& outcomes);
+// The Expedition's table: runs that reached the end, deaths and insanity, gold and the shop's cards.
+[[nodiscard]] std::string expedition_table(const std::vector<std::pair<Policy, PolicyReport>>& rows);
 
 }  // namespace quennor::testing

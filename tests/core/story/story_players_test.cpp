@@ -1,5 +1,5 @@
-// Every simulated player brings the packaged story to an end on a few seeds: a story ending, death or
-// insanity, never a stuck or refused walk.
+// Every simulated player brings the packaged story and Expedition to an end on a few seeds: an ending, death
+// or insanity, never a stuck or refused walk.
 
 #include "tests/support/story_players.h"
 
@@ -7,6 +7,7 @@
 
 #include "core/data/game_data.h"
 #include "core/data/story_database.h"
+#include "core/expedition/expedition_database.h"
 
 namespace quennor {
 namespace {
@@ -22,6 +23,23 @@ TEST(StoryPlayersTest, EveryPlayersRunsEnd) {
             EXPECT_EQ(run.outcome.rfind("failed", 0), std::string::npos)
                 << testing::policy_name(policy) << " seed " << seed << ": " << run.outcome;
             EXPECT_GT(run.actions, 0) << testing::policy_name(policy) << " seed " << seed;
+        }
+    }
+}
+
+TEST(StoryPlayersTest, EveryPlayersExpeditionsEnd) {
+    auto data = GameData::load_all();
+    ASSERT_TRUE(data->issues.empty());
+    ASSERT_NE(data->expeditions, nullptr);
+    ASSERT_FALSE(data->expeditions->get_all().empty());
+    const auto start = testing::everything_unlocked(*data, *data->expeditions->get_all().front());
+    for (testing::Policy policy : testing::POLICIES) {
+        for (std::int64_t seed = 1; seed <= 3; ++seed) {
+            const testing::PlayedRun run = testing::play_expedition(start, *data, policy, seed * 104729, seed);
+            EXPECT_EQ(run.outcome.rfind("failed", 0), std::string::npos)
+                << testing::policy_name(policy) << " seed " << seed << ": " << run.outcome;
+            EXPECT_FALSE(run.season_ends.empty() && run.outcome == testing::EXPEDITION_END)
+                << testing::policy_name(policy) << " seed " << seed;
         }
     }
 }
