@@ -17,6 +17,7 @@
 #include "engine/margin_container.h"
 #include "engine/scene_tree.h"
 #include "engine/scroll_container.h"
+#include "engine/style_box_flat.h"
 #include "engine/texture_rect.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/common/choice_list.h"
@@ -58,6 +59,37 @@ void add_rule(engine::Node& parent) { add_line(parent, kit::rule("rule"), kit::c
 
 void add_divider(engine::Node& parent) {
     add_line(parent, page_number("divider_width"), kit::colour_at("how_to_play/divider_colour"));
+}
+
+// A row face: filled or clear, with the rows' inner margins.
+std::shared_ptr<engine::StyleBoxFlat> row_face(engine::Color fill) {
+    auto face = std::make_shared<engine::StyleBoxFlat>();
+    face->bg_color = fill;
+    float across = kit::spacing("space-4");
+    float down = kit::spacing("space-2");
+    face->set_content_margins(across, down, across, down);
+    return face;
+}
+
+// The current row is filled in ink with paper-coloured words, also under the pointer; the others are
+// clear, take the hover fill under the pointer and have words in the primary text colour.
+void style_row(CaptionButton& row, bool current) {
+    row.set_toggle_mode(true);
+    row.set_pressed_no_signal(current);
+    engine::Color clear{0, 0, 0, 0};
+    auto filled = row_face(kit::colour("ink-900"));
+    auto normal = current ? filled : row_face(clear);
+    auto hover = current ? filled : row_face(kit::semantic("hover_fill"));
+    row.add_theme_stylebox_override("normal", normal);
+    row.add_theme_stylebox_override("pressed", normal);
+    row.add_theme_stylebox_override("hover", hover);
+    row.add_theme_stylebox_override("hover_pressed", hover);
+    engine::Color words = current ? kit::colour("paper-100") : kit::semantic("text.primary");
+    for (const char* state : {"caption_color", "caption_hover_color", "caption_pressed_color", "caption_focus_color",
+                              "caption_hover_pressed_color"}) {
+        row.add_theme_color_override(state, words);
+    }
+    row.redraw();
 }
 
 }  // namespace
@@ -177,11 +209,7 @@ void HowToPlayScreen::show_section(const std::string& id) {
     if (found == _section_ids.end()) return;
     int index = static_cast<int>(found - _section_ids.begin());
     _current = id;
-    for (size_t i = 0; i < _rows.size(); ++i) {
-        bool current = static_cast<int>(i) == index;
-        _rows[i]->set_toggle_mode(true);
-        _rows[i]->set_pressed_no_signal(current);
-    }
+    for (size_t i = 0; i < _rows.size(); ++i) style_row(*_rows[i], static_cast<int>(i) == index);
     if (_tabs) _tabs->set_selected(index);
     _tab_to_show = index;
     _frames_to_wait = std::max(_frames_to_wait, 2);
