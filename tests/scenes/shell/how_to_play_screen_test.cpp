@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -119,6 +120,21 @@ TEST(HowToPlayScreenTest, ScrollingKeysOnlyWhileTheListOverflows) {
     rig.viewport.tap_key(engine::keys::HOME);
     rig.viewport.step();
     EXPECT_FLOAT_EQ(rig.page->scroller()->scroll_vertical(), 0.0f);
+}
+
+TEST(HowToPlayScreenTest, AFileWithoutSectionsOrWordsFocusesBack) {
+    std::filesystem::path empty = std::filesystem::temp_directory_path() / "how_to_play_no_sections";
+    std::filesystem::create_directories(empty);
+    auto tips = std::make_shared<TipDatabase>();
+    EXPECT_TRUE(tips->load_directory(empty.string()).empty());
+    auto data = std::make_shared<GameData>(*content());
+    data->tips = tips;
+    PageRig rig;
+    rig.page->open(data, nullptr, "clue_cards");
+    EXPECT_EQ(rig.page->current_section(), "");
+    EXPECT_TRUE(rig.page->back_button->has_focus());
+    EXPECT_EQ(rig.page->back_button->text(), "Back");
+    EXPECT_TRUE(rig.page->index_rows().empty());
 }
 
 }  // namespace quennor
