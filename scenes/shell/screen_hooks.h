@@ -31,6 +31,8 @@ struct TipSpot {
     std::optional<std::vector<engine::Rect2>> keep;
     // Cards next to the subject, avoided while the note stands beside it.
     std::optional<std::vector<engine::Rect2>> neighbours;
+
+    bool operator==(const TipSpot&) const = default;
 };
 
 class ScreenHooks {

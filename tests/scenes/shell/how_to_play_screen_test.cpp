@@ -1,0 +1,140 @@
+#include "scenes/shell/how_to_play_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/data/game_data.h"
+#include "core/profile/player_profile.h"
+#include "core/tips/tip_data.h"
+#include "core/tips/tip_database.h"
+#include "core/tips/tip_section_data.h"
+#include "engine/button.h"
+#include "engine/key.h"
+#include "engine/label.h"
+#include "engine/scroll_container.h"
+#include "scenes/common/caption_button.h"
+#include "scenes/common/ui_theme.h"
+#include "tests/support/headless_viewport.h"
+
+namespace quennor {
+
+namespace {
+
+std::shared_ptr<const GameData> content() {
+    static std::shared_ptr<const GameData> data = GameData::load_all();
+    return data;
+}
+
+struct PageRig {
+    testing::HeadlessViewport viewport{false};
+    engine::Control* root = nullptr;
+    HowToPlayScreen* page = nullptr;
+    CaptionButton* opener = nullptr;
+    PageRig() {
+        root = viewport.root().make_child<engine::Control>("Root");
+        root->set_theme(UiTheme::build());
+        root->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+        opener = root->add(UiTheme::make_button("Open"));
+        page = root->make_child<HowToPlayScreen>();
+        page->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+        viewport.step();
+        opener->grab_focus();
+    }
+};
+
+}  // namespace
+
+TEST(HowToPlayScreenTest, OpensAtAnEntryOfTheThirdSectionAndScrollsAfterTwoFrames) {
+    PageRig rig;
+    const auto sections = content()->tips->sections();
+    ASSERT_GE(sections.size(), 3u);
+    const auto third = content()->tips->in_section(sections[2]->id);
+    ASSERT_GE(third.size(), 2u);
+    const std::string entry = third.back()->id;
+    rig.page->open(content(), nullptr, entry);
+    EXPECT_TRUE(rig.page->is_visible());
+    EXPECT_EQ(rig.page->current_section(), sections[2]->id);
+    EXPECT_TRUE(rig.page->index_rows()[2]->is_pressed());
+    EXPECT_FALSE(rig.page->index_rows()[0]->is_pressed());
+    EXPECT_TRUE(rig.page->index_rows()[2]->has_focus());
+    EXPECT_EQ(rig.page->back_button->text(), content()->tips->words("back"));
+    rig.viewport.step();
+    EXPECT_FLOAT_EQ(rig.page->scroller()->scroll_vertical(), 0.0f);
+    rig.viewport.step(3);
+    float expected = std::min(rig.page->entry_row(entry)->position().y, rig.page->scroller()->vertical_scroll_max());
+    EXPECT_FLOAT_EQ(rig.page->scroller()->scroll_vertical(), expected);
+
+    rig.page->close();
+    EXPECT_FALSE(rig.page->is_visible());
+    EXPECT_TRUE(rig.opener->has_focus()) << "the focus goes back to the opener";
+}
+
+TEST(HowToPlayScreenTest, MetShowsOnlyWhenTheSectionIsFilledAgain) {
+    PageRig rig;
+    auto profile = std::make_shared<PlayerProfile>();
+    const auto sections = content()->tips->sections();
+    const std::string tip = content()->tips->in_section(sections[0]->id).front()->id;
+    rig.page->open(content(), profile);
+    EXPECT_EQ(rig.page->status_label(tip)->text(), content()->tips->words("unmet"));
+    profile->meet_tip(tip);
+    EXPECT_EQ(rig.page->status_label(tip)->text(), content()->tips->words("unmet"));
+    rig.page->index_rows()[1]->pressed.emit();
+    rig.page->index_rows()[0]->pressed.emit();
+    EXPECT_EQ(rig.page->status_label(tip)->text(), content()->tips->words("met"));
+}
+
+TEST(HowToPlayScreenTest, ClosingAfterTheOpenerWasFreedFocusesNothingInParticular) {
+    PageRig rig;
+    rig.page->open(content(), nullptr);
+    int closed = 0;
+    rig.page->closed.connect(*rig.page, [&] { ++closed; });
+    rig.opener->free_later();
+    rig.viewport.step();
+    rig.page->close();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(rig.viewport.tree().focus_owner(), nullptr);
+    rig.page->close();
+    EXPECT_EQ(closed, 1) << "a hidden page does not close again";
+}
+
+TEST(HowToPlayScreenTest, ScrollingKeysOnlyWhileTheListOverflows) {
+    PageRig rig;
+    rig.page->open(content(), nullptr);
+    rig.viewport.step(2);
+    // A page as tall as the whole list shows it all: the scroller takes no focus.
+    rig.page->set_size({1280, 4000});
+    rig.viewport.step(2);
+    EXPECT_FALSE(rig.page->overflows());
+    EXPECT_EQ(rig.page->scroller()->focus_mode(), engine::FocusMode::NONE);
+    rig.page->set_size({1280, 300});
+    rig.viewport.step(2);
+    ASSERT_TRUE(rig.page->overflows());
+    rig.page->scroller()->grab_focus();
+    rig.viewport.tap_key(engine::keys::END);
+    rig.viewport.step();
+    EXPECT_FLOAT_EQ(rig.page->scroller()->scroll_vertical(), rig.page->scroller()->vertical_scroll_max());
+    EXPECT_GT(rig.page->scroller()->scroll_vertical(), 0.0f);
+    rig.viewport.tap_key(engine::keys::HOME);
+    rig.viewport.step();
+    EXPECT_FLOAT_EQ(rig.page->scroller()->scroll_vertical(), 0.0f);
+}
+
+TEST(HowToPlayScreenTest, AFileWithoutSectionsOrWordsFocusesBack) {
+    std::filesystem::path empty = std::filesystem::temp_directory_path() / "how_to_play_no_sections";
+    std::filesystem::create_directories(empty);
+    auto tips = std::make_shared<TipDatabase>();
+    EXPECT_TRUE(tips->load_directory(empty.string()).empty());
+    auto data = std::make_shared<GameData>(*content());
+    data->tips = tips;
+    PageRig rig;
+    rig.page->open(data, nullptr, "clue_cards");
+    EXPECT_EQ(rig.page->current_section(), "");
+    EXPECT_TRUE(rig.page->back_button->has_focus());
+    EXPECT_EQ(rig.page->back_button->text(), "Back");
+    EXPECT_TRUE(rig.page->index_rows().empty());
+}
+
+}  // namespace quennor
