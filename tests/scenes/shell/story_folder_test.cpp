@@ -7,6 +7,9 @@
 #include "engine/input_event.h"
 #include "engine/label.h"
 #include "scenes/common/kit_tokens.h"
+#include "scenes/common/ui_theme.h"
+#include "engine/color_rect.h"
+#include "tests/scenes/shell/shell_golden.h"
 #include "tests/support/headless_viewport.h"
 
 namespace quennor {
@@ -109,6 +112,39 @@ TEST(StoryFolderTest, DragsPastTheToleranceAndWheelTurnsBecomeSignals) {
     viewport.step();
     EXPECT_EQ(wheels, (std::vector<int>{1, -1}));
     EXPECT_EQ(clicks, before);
+}
+
+}  // namespace quennor
+
+namespace quennor {
+
+TEST(StoryFolderTest, FoldersLookLikeTheGoldens) {
+    testing::check_screen_goldens("story_folders", [](testing::HeadlessViewport& viewport) {
+        viewport.root().add(UiTheme::desk());
+        struct Shown {
+            const char* number;
+            const char* title;
+            const char* status;
+            bool sealed;
+            bool selected;
+        };
+        const Shown shown[] = {
+            {"No. I", "The Drowned Chapel", "Finished", false, false},
+            {"No. II", "The Lighthouse Keeper's Long Winter Ledger", "In progress", false, true},
+            {"No. III", "", "Not yet recovered", true, false},
+        };
+        float x = 120.0f;
+        for (const Shown& one : shown) {
+            auto* folder = viewport.root().make_child<StoryFolder>();
+            folder->set_number_text(one.number);
+            folder->set_title(one.title);
+            folder->set_status(one.status);
+            folder->set_sealed(one.sealed);
+            folder->set_selected(one.selected);
+            folder->set_position({x, 160.0f});
+            x += 320.0f;
+        }
+    });
 }
 
 }  // namespace quennor
