@@ -7,6 +7,9 @@
 #include "engine/label.h"
 #include "scenes/common/ink_seal.h"
 #include "scenes/common/kit_tokens.h"
+#include "engine/color_rect.h"
+#include "scenes/common/ui_theme.h"
+#include "tests/scenes/shell/shell_golden.h"
 #include "tests/support/headless_viewport.h"
 
 namespace quennor {
@@ -81,6 +84,29 @@ TEST(StartPiecesTest, StampFootLinkAndRuleDrawFromTheirTokens) {
     DoubleRule rule;
     EXPECT_FLOAT_EQ(rule.colour().r, 1.0f);
     EXPECT_FLOAT_EQ(rule.custom_minimum_size().y, 4.0f);
+}
+
+}  // namespace quennor
+
+namespace quennor {
+
+TEST(StartPiecesTest, PiecesLookLikeTheGoldens) {
+    testing::check_screen_goldens("start_pieces", [](testing::HeadlessViewport& viewport) {
+        viewport.root().add(UiTheme::desk());
+        viewport.root().make_child<StartContours>();
+        auto* story = viewport.root().add(ResumeButton::make("icon_story", "Continue story", "The Drowned Chapel"));
+        story->set_position({200.0f, 200.0f});
+        auto* expedition = viewport.root().add(ResumeButton::make("icon_expedition", "Continue expedition"));
+        expedition->set_position({200.0f, 300.0f});
+        auto* stamp = viewport.root().make_child<BuildStamp>();
+        stamp->set_words("Playtest build");
+        stamp->set_position({40.0f, 620.0f});
+        auto* link = viewport.root().make_child<FootLink>("Licences");
+        link->set_position({580.0f, 620.0f});
+        auto* rule = viewport.root().make_child<DoubleRule>(kit::colour("sepia-300"));
+        rule->set_position({200.0f, 450.0f});
+        rule->set_size({400.0f, 4.0f});
+    });
 }
 
 }  // namespace quennor
