@@ -276,7 +276,7 @@ void PlayerCardView::draw_frame(engine::Canvas& canvas, const Scheme& s) const {
                              {dash.dash, dash.gap});
         return;
     }
-    DoubleRule rule = tokens->double_rule();
+    DoubleRuleWidths rule = tokens->double_rule();
     auto outer = static_cast<float>(rule.outer);
     auto gap = static_cast<float>(rule.gap);
     auto inner = static_cast<float>(rule.inner);

@@ -28,7 +28,7 @@ struct Shared {
     ThemeTokens& tokens;
     int rule = 0;
     int hairline = 0;
-    DoubleRule doubled;
+    DoubleRuleWidths doubled;
     float r1 = 0.0f;
     const TypeStyle* label = nullptr;
 };

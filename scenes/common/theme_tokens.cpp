@@ -370,7 +370,7 @@ int ThemeTokens::rule_width(std::string_view name) const {
     return *width;
 }
 
-DoubleRule ThemeTokens::double_rule() const {
+DoubleRuleWidths ThemeTokens::double_rule() const {
     std::string text = rule_text("double");
     auto words = split_words(text);
     if (words.size() < 6) {

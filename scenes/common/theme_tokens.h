@@ -53,7 +53,7 @@ struct FocusRing {
     engine::Color colour;
 };
 
-struct DoubleRule {
+struct DoubleRuleWidths {
     int outer = 0;
     int gap = 0;
     int inner = 0;
@@ -105,7 +105,7 @@ public:
     [[nodiscard]] int spacing(std::string_view name) const;
     [[nodiscard]] int corner(std::string_view name) const;
     [[nodiscard]] int rule_width(std::string_view name) const;
-    [[nodiscard]] DoubleRule double_rule() const;
+    [[nodiscard]] DoubleRuleWidths double_rule() const;
     [[nodiscard]] DashPattern dash_pattern() const;
     [[nodiscard]] FocusRing focus_ring() const;
     [[nodiscard]] std::vector<Shadow> elevation(std::string_view name) const;

@@ -99,7 +99,7 @@ TEST(ThemeTokensTest, RulesShadowsAndPaths) {
     });
     EXPECT_EQ(tokens->rule_width("plain"), 1);
     EXPECT_EQ(tokens->rule_width("heavy"), 3);
-    DoubleRule doubled = tokens->double_rule();
+    DoubleRuleWidths doubled = tokens->double_rule();
     EXPECT_EQ(doubled.outer, 2);
     EXPECT_EQ(doubled.gap, 2);
     EXPECT_EQ(doubled.inner, 1);
@@ -145,7 +145,7 @@ TEST(ThemeTokensTest, MalformedEntriesFinishWithOneLineEach) {
     auto tokens = tokens_with([](Json& d) { d["rules"]["double"] = "2 outer 2"; });
     {
         log::Capture capture;
-        DoubleRule doubled = tokens->double_rule();
+        DoubleRuleWidths doubled = tokens->double_rule();
         EXPECT_EQ(doubled.outer + doubled.gap + doubled.inner, 0);
         (void)tokens->double_rule();
         EXPECT_EQ(capture.err(), std::vector<std::string>{"theme tokens: malformed rules/double"});
