@@ -11,7 +11,7 @@ namespace quennor {
 using engine::Rect2;
 using engine::Vec2;
 
-BracketSpec BracketSpec::from_tokens() {
+BracketShape BracketShape::from_tokens() {
     return {kit::measure("player_card/bracket/offset"), kit::measure("player_card/bracket/length"),
             kit::measure("player_card/bracket/width")};
 }
@@ -22,8 +22,8 @@ SelectionMarks::SelectionMarks() : engine::Control("SelectionMarks") {
     set_processing(true);
 }
 
-void SelectionMarks::set_spec(std::optional<BracketSpec> spec) {
-    _spec = spec;
+void SelectionMarks::set_bracket(std::optional<BracketShape> bracket) {
+    _bracket = bracket;
     redraw();
 }
 
@@ -53,19 +53,19 @@ void SelectionMarks::draw(engine::Canvas& canvas) {
     if (!_drawn.has_area()) {
         return;
     }
-    BracketSpec spec = _spec.value_or(BracketSpec::from_tokens());
-    Rect2 around = _drawn.grown(spec.offset);
+    BracketShape shape = _bracket.value_or(BracketShape::from_tokens());
+    Rect2 around = _drawn.grown(shape.offset);
     engine::Color ink = kit::semantic("text.primary");
     for (bool right : {false, true}) {
         for (bool bottom : {false, true}) {
             float x = right ? around.end().x : around.position.x;
             float y = bottom ? around.end().y : around.position.y;
-            float bar_x = right ? x - spec.length : x;
-            float bar_y = bottom ? y - spec.width : y;
-            canvas.draw_rect({bar_x, bar_y, spec.length, spec.width}, ink);
-            float post_x = right ? x - spec.width : x;
-            float post_y = bottom ? y - spec.length : y;
-            canvas.draw_rect({post_x, post_y, spec.width, spec.length}, ink);
+            float bar_x = right ? x - shape.length : x;
+            float bar_y = bottom ? y - shape.width : y;
+            canvas.draw_rect({bar_x, bar_y, shape.length, shape.width}, ink);
+            float post_x = right ? x - shape.width : x;
+            float post_y = bottom ? y - shape.length : y;
+            canvas.draw_rect({post_x, post_y, shape.width, shape.length}, ink);
         }
     }
 }

@@ -10,12 +10,12 @@
 
 namespace quennor {
 
-struct BracketSpec {
+struct BracketShape {
     float offset = 0.0f;
     float length = 0.0f;
     float width = 0.0f;
     // The token record player_card/bracket.
-    [[nodiscard]] static BracketSpec from_tokens();
+    [[nodiscard]] static BracketShape from_tokens();
 };
 
 class SelectionMarks : public engine::Control {
@@ -23,8 +23,8 @@ public:
     SelectionMarks();
 
     // None: the token record.
-    [[nodiscard]] const std::optional<BracketSpec>& spec() const { return _spec; }
-    void set_spec(std::optional<BracketSpec> spec);
+    [[nodiscard]] const std::optional<BracketShape>& bracket() const { return _bracket; }
+    void set_bracket(std::optional<BracketShape> bracket);
     [[nodiscard]] engine::Control* target() const { return _target.get(); }
     // None hides the marks.
     void set_target(engine::Control* target);
@@ -39,7 +39,7 @@ protected:
 private:
     [[nodiscard]] engine::Rect2 target_rect() const;
 
-    std::optional<BracketSpec> _spec;
+    std::optional<BracketShape> _bracket;
     engine::NodeHandle<engine::Control> _target;
     engine::Rect2 _drawn;
 };

@@ -190,7 +190,7 @@ TEST(SelectionHelpersTest, MarksFollowAVisibleTarget) {
     target->show();
     viewport.step();
     EXPECT_TRUE(marks->drawn_rect().has_area());
-    EXPECT_EQ(BracketSpec::from_tokens().length > 0, true);
+    EXPECT_EQ(BracketShape::from_tokens().length > 0, true);
 }
 
 TEST(SelectionHelpersTest, AHeldScreenStandsStillAndSendsFocusBack) {
