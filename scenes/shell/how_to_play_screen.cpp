@@ -56,6 +56,13 @@ void add_line(engine::Node& parent, float thickness, engine::Color colour) {
     line->set_custom_minimum_size({0.0f, thickness});
 }
 
+// Icons are drawn white and take the colour of icons on paper.
+engine::Color icon_tint() {
+    ThemeTokens* tokens = ThemeTokens::shared();
+    const Json* tint = tokens ? tokens->value("icons/tint/on_paper") : nullptr;
+    return tint && tint->is_string() ? tokens->colour(tint->get<std::string>()) : ThemeTokens::MAGENTA;
+}
+
 void add_rule(engine::Node& parent) { add_line(parent, kit::rule("rule"), kit::colour("ink-900")); }
 
 // The entry scroller: keys go to the page, which takes one only when it moved the list; the mouse wheel
@@ -209,6 +216,8 @@ void HowToPlayScreen::build_index() {
         titles.push_back(section->title);
         CaptionButton* row = _index_rows->add(UiTheme::make_button(section->title, UiTheme::ButtonStyle::QUIET));
         row->set_h_size_flags(engine::size_flags::EXPAND_FILL);
+        row->wraps_text = true;
+        row->set_alignment(engine::HorizontalAlignment::LEFT);
         std::string upper = section->title;
         std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
         float words = static_cast<float>(UiTheme::text_lines(upper, "label", text_width) * kit::style("label").line);
@@ -264,6 +273,7 @@ void HowToPlayScreen::add_entry(const std::string& tip_id) {
     auto* icon = passive(row->make_child<engine::TextureRect>(UiIcons::texture(tip->icon), "Icon"));
     icon->set_expand(true);
     icon->set_stretch_mode(engine::StretchMode::KEEP_ASPECT_CENTERED);
+    icon->set_material(UiIcons::tint_material(icon_tint()));
     icon->set_custom_minimum_size({icon_size, icon_size});
     icon->set_v_size_flags(engine::size_flags::SHRINK_BEGIN);
     auto* words = passive(row->make_child<engine::VBoxContainer>("Words"));

@@ -21,6 +21,7 @@
 #include "scenes/common/caption_button.h"
 #include "scenes/common/choice_list.h"
 #include "scenes/common/ui_theme.h"
+#include "tests/scenes/shell/shell_golden.h"
 #include "tests/support/headless_viewport.h"
 
 namespace quennor {
@@ -221,6 +222,31 @@ TEST(HowToPlayScreenTest, AFileWithoutSectionsOrWordsFocusesBack) {
     EXPECT_TRUE(rig.page->back_button->has_focus());
     EXPECT_EQ(rig.page->back_button->text(), "Back");
     EXPECT_TRUE(rig.page->index_rows().empty());
+}
+
+// The page on the desk, opened at an entry of the third section of the shipped tips, with a profile that
+// has met some of them: the index form, and the tab form of a touch system.
+void build_open_page(testing::HeadlessViewport& viewport) {
+    auto* root = viewport.root().make_child<engine::Control>("Root");
+    root->set_theme(UiTheme::build());
+    root->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    auto* page = root->make_child<HowToPlayScreen>();
+    page->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    auto profile = std::make_shared<PlayerProfile>();
+    const auto sections = content()->tips->sections();
+    const auto third = content()->tips->in_section(sections[2]->id);
+    profile->meet_tip(third.front()->id);
+    viewport.step();
+    page->open(content(), profile, third.front()->id);
+}
+
+TEST(HowToPlayScreenTest, IndexFormLooksLikeTheGoldens) {
+    testing::check_screen_goldens("how_to_play_index", build_open_page);
+}
+
+TEST(HowToPlayScreenTest, TabFormLooksLikeTheGoldens) {
+    TouchSystem touch;
+    testing::check_screen_goldens("how_to_play_tabs", build_open_page);
 }
 
 }  // namespace quennor
