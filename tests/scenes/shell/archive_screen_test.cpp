@@ -373,6 +373,16 @@ TEST(ArchiveScreenTest, SavesContentAndInputGiveTheStatesOfTheScreen) {
              a.viewport.step(2);
              EXPECT_FLOAT_EQ(a.screen->scroll_offset(), 20.0f);
              EXPECT_EQ(a.screen->selected(), &a.folder(0));
+             // Within the tolerance a press is still a click: it selects and scrolls nothing.
+             engine::Vec2 on = a.folder(2).global_rect().center();
+             a.viewport.mouse_button(on, true);
+             a.viewport.step();
+             a.viewport.mouse_move(on + engine::Vec2{24.0f, 0.0f}, 1);
+             a.viewport.step();
+             a.viewport.mouse_button(on + engine::Vec2{24.0f, 0.0f}, false);
+             a.viewport.step(2);
+             EXPECT_EQ(a.screen->selected(), &a.folder(2));
+             EXPECT_FLOAT_EQ(a.screen->scroll_offset(), 20.0f);
          }},
         {"a press under a gutter pages", 6, 8, {},
          [&](Archive& a) {
@@ -480,6 +490,89 @@ TEST(ArchiveScreenTest, ASaveThatCannotBeMovedAsideStaysOffered) {
     EXPECT_FALSE(SaveManager::has_save(SAVE));
     EXPECT_FALSE(archive.screen->unreadable());
     EXPECT_FALSE(shown(*archive.screen->continue_button));
+}
+
+}  // namespace quennor
+
+namespace quennor {
+
+// Keys alone: the arrows select every story's folder in turn and page the sealed ones into view, and the
+// focus keys go round the buttons. To watch it in a real window:
+//   SDL_VIDEODRIVER=x11 xvfb-run -a ./scenes_tests --gtest_filter='ArchiveScreen*Keyboard*'
+TEST(ArchiveScreenTest, KeyboardAloneReachesEveryFolderAndButton) {
+    testing::UserRoot root;
+    std::shared_ptr<const GameData> data = content(12, 15);
+    save_story(*data, 0);
+    Archive a(data, nullptr, true);
+    ASSERT_TRUE(a.viewport.has_window());
+    float width = a.screen->size().x;
+    auto in_view = [&](const StoryFolder& folder) {
+        engine::Rect2 rect = folder.global_rect();
+        return rect.position.x >= 0.0f && rect.end().x <= width;
+    };
+    std::vector<bool> selected(15, false);
+    std::vector<bool> seen(15, false);
+    auto look = [&] {
+        for (int i = 0; i < 15; ++i) {
+            seen[static_cast<std::size_t>(i)] = seen[static_cast<std::size_t>(i)] || in_view(a.folder(i));
+        }
+        if (a.screen->selected_index() >= 0) {
+            selected[static_cast<std::size_t>(a.screen->selected_index())] = true;
+        }
+    };
+    look();
+    for (int press = 0; press < 20; ++press) {
+        a.key(engine::keys::RIGHT);
+        look();
+    }
+    EXPECT_FLOAT_EQ(a.screen->scroll_offset(), a.screen->scroll_maximum());
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(selected[static_cast<std::size_t>(i)], i < 12) << i;
+        EXPECT_TRUE(seen[static_cast<std::size_t>(i)]) << i;
+    }
+    for (int press = 0; press < 14; ++press) {
+        a.key(engine::keys::LEFT);
+    }
+    EXPECT_EQ(a.screen->selected_index(), 0);
+    EXPECT_FLOAT_EQ(a.screen->scroll_offset(), 0.0f);
+
+    // Once a button has the focus, the focus keys go round the buttons that show, and Enter presses them.
+    a.screen->continue_button->grab_focus();
+    std::vector<const engine::CanvasNode*> focused;
+    for (int press = 0; press < 3; ++press) {
+        a.key(engine::keys::TAB);
+        focused.push_back(a.viewport.tree().focus_owner());
+    }
+    EXPECT_EQ(focused, (std::vector<const engine::CanvasNode*>{a.screen->new_story_button, a.screen->back_button,
+                                                               a.screen->continue_button}));
+    a.key(engine::keys::ENTER);
+    EXPECT_EQ(a.continued.size(), 1u);
+}
+
+// The packaged archive: its story and the sealed accounts after it, scrolled part way so that both gutters
+// and both more marks show; then the replace question over a save of a newer version, with its message
+// under the answers.
+TEST(ArchiveScreenTest, TheArchiveLooksLikeTheGoldens) {
+    testing::UserRoot root;
+    auto data = std::shared_ptr<const GameData>(&testing::packaged_data(), [](const GameData*) {});
+    ArchiveScreen* screen = nullptr;
+    testing::check_screen_goldens(
+        "archive",
+        [&](testing::HeadlessViewport& viewport) {
+            screen = viewport.root().make_child<ArchiveScreen>();
+            screen->setup(data, nullptr, SAVE);
+        },
+        [&](testing::HeadlessViewport&) { screen->scroll_by(screen->scroll_maximum() / 2.0f); });
+    write_save(format("{\"version\": %d}", SaveManager::VERSION + 1));
+    testing::check_screen_goldens(
+        "archive_question",
+        [&](testing::HeadlessViewport& viewport) {
+            screen = viewport.root().make_child<ArchiveScreen>();
+            screen->setup(data, nullptr, SAVE);
+        },
+        [&](testing::HeadlessViewport& viewport) {
+            viewport.click(screen->new_story_button->global_rect().center());
+        });
 }
 
 }  // namespace quennor
