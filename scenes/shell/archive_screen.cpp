@@ -274,15 +274,18 @@ void ArchiveScreen::read_save() {
     case SaveLoadResult::Status::FAILED:
         _unreadable = true;
         break;
-    case SaveLoadResult::Status::NEWER:
+    default:
+        note_refusal(result.status);
+        break;
+    }
+}
+
+void ArchiveScreen::note_refusal(SaveLoadResult::Status status) {
+    if (status == SaveLoadResult::Status::NEWER) {
         _newer = true;
         _message->set_text(NEWER_SAVE_TEXT);
-        break;
-    case SaveLoadResult::Status::OTHER_KIND:
+    } else if (status == SaveLoadResult::Status::OTHER_KIND) {
         _message->set_text(OTHER_KIND_TEXT);
-        break;
-    default:
-        break;
     }
 }
 
@@ -395,18 +398,12 @@ void ArchiveScreen::step(int direction) {
 }
 
 void ArchiveScreen::on_row_input(engine::InputEvent& event) {
-    if (event.type() == engine::InputEvent::Type::MOUSE_BUTTON) {
-        const auto& button = static_cast<const engine::MouseButtonEvent&>(event);
-        using engine::MouseButton;
-        bool forward = button.button == MouseButton::WHEEL_DOWN || button.button == MouseButton::WHEEL_RIGHT;
-        bool back = button.button == MouseButton::WHEEL_UP || button.button == MouseButton::WHEEL_LEFT;
-        if (forward || back) {
-            if (button.pressed) {
-                scroll_by((forward ? 1.0f : -1.0f) * wheel_step());
-            }
-            accept_event(event);
-            return;
+    if (int direction = StoryFolder::wheel_direction(event); direction != 0) {
+        if (event.is_pressed()) {
+            scroll_by(static_cast<float>(direction) * wheel_step());
         }
+        accept_event(event);
+        return;
     }
     float moved = _drag.feed(*_row, event);
     if (moved != 0.0f) {
@@ -511,21 +508,12 @@ void ArchiveScreen::on_continue() {
         return;
     }
     bool kept = false;
-    switch (result.status) {
-    case SaveLoadResult::Status::FAILED:
+    if (result.status == SaveLoadResult::Status::FAILED) {
         set_aside(result);
         kept = SaveManager::has_save(_save_path);
         _message->set_text(format(FAILED_TEXT, result.summary()));
-        break;
-    case SaveLoadResult::Status::NEWER:
-        _newer = true;
-        _message->set_text(NEWER_SAVE_TEXT);
-        break;
-    case SaveLoadResult::Status::OTHER_KIND:
-        _message->set_text(OTHER_KIND_TEXT);
-        break;
-    default:
-        break;
+    } else {
+        note_refusal(result.status);
     }
     _saved_run.reset();
     // A file that could not be moved aside is still there and still unreadable: it stays offered.

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/save/save_load_result.h"
 #include "core/save/save_manager.h"
 #include "engine/control.h"
 #include "platform/signal.h"
@@ -29,7 +30,6 @@ class Label;
 class CaptionButton;
 class GameData;
 class PlayerProfile;
-class SaveLoadResult;
 class StoryFolder;
 class StoryRunner;
 
@@ -162,6 +162,8 @@ private:
     void on_new_story();
     void on_start_over();
     void close_question();
+    // The message of a save that is not for this screen to continue: a newer one or the other kind of run.
+    void note_refusal(SaveLoadResult::Status status);
     // Moves the unreadable save aside and prints where it went (or that it stayed) and every issue.
     void set_aside(const SaveLoadResult& result);
     [[nodiscard]] int index_of(const StoryFolder* folder) const;
