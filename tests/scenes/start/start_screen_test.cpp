@@ -621,6 +621,14 @@ TEST(StartScreenTest, MatchesItsGoldens) {
         });
     }
     {
+        // The reason floats over the resume row when no story is completed yet.
+        testing::UserRoot user;
+        ASSERT_EQ(files::write_whole(STORY_PATH, story_save()), WriteError::OK);
+        testing::check_screen_goldens("title_reason", [](testing::HeadlessViewport& viewport) {
+            show_title(viewport)->new_expedition_button()->pressed.emit();
+        });
+    }
+    {
         testing::UserRoot user;
         testing::check_screen_goldens("title_update", title([](StartScreen& screen) {
             UpdateNotice notice;
