@@ -246,11 +246,13 @@ TEST(StartScreenTest, TheChoicesFollowTheSaveFiles) {
         int pressed = 0;
         screen->expedition_requested.connect(*screen, [&] { ++requests; });
         screen->continue_requested.connect(*screen, [&](StoryRunner* runner) {
-            EXPECT_NE(runner, nullptr);
+            EXPECT_TRUE(runner && !runner->has_expedition());
+            EXPECT_EQ(screen->take_runner().get(), runner);
             ++continues;
         });
         screen->expedition_continue_requested.connect(*screen, [&](StoryRunner* runner) {
             EXPECT_TRUE(runner && runner->has_expedition());
+            EXPECT_EQ(screen->take_runner().get(), runner);
             ++continues;
         });
         screen->continue_pressed.connect(*screen, [&] {
