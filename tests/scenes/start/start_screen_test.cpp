@@ -75,6 +75,14 @@ const std::string& expedition_save() {
     return text;
 }
 
+// A save whose checks fail, written by a later build: a newer save, though its version is this one's.
+std::string from_later_build(const std::string& text) {
+    Json document = Json::parse(text);
+    document["build"] = 999999;
+    document.erase("run");
+    return json::print_compact(document);
+}
+
 std::string with_version(const std::string& text, int version) {
     Json document = Json::parse(text);
     document["version"] = version;
@@ -188,6 +196,16 @@ TEST(StartScreenTest, TheChoicesFollowTheSaveFiles) {
          .press = Press::NOTHING, .shown = "AN",
          .message = std::string(StartScreen::NEWER_SAVE_TEXT) + "\n" + StartScreen::NEWER_EXPEDITION_TEXT,
          .files_after = {"expedition.json", "run.json"}},
+        {.name = "a newer story save alone: its line only, and the Expedition still offered",
+         .files = {{STORY_PATH, with_version(story_save(), 99)}, {EXPEDITION_PATH, expedition_save()}},
+         .expedition_caption = under_way, .press = Press::NOTHING, .shown = "EAN",
+         .message = StartScreen::NEWER_SAVE_TEXT, .files_after = {"expedition.json", "run.json"}},
+        {.name = "an Expedition from a later build that fails its checks counts as newer",
+         .files = {{EXPEDITION_PATH, from_later_build(expedition_save())}}, .press = Press::NOTHING, .shown = "AN",
+         .message = StartScreen::NEWER_EXPEDITION_TEXT, .files_after = {"expedition.json"}},
+        {.name = "a story from a later build that fails its checks is kept and no longer offered",
+         .files = {{STORY_PATH, from_later_build(story_save())}}, .press = Press::STORY, .shown = "AN",
+         .message = StartScreen::NEWER_SAVE_TEXT, .files_after = {"run.json"}},
         {.name = "a story save continues",
          .files = {{STORY_PATH, story_save()}}, .press = Press::STORY, .shown = "SAN", .continues = 1,
          .files_after = {"run.json"}},
