@@ -40,8 +40,12 @@ std::string TipText::render(const std::string& text, bool touch, const Json& val
     return rendered;
 }
 
+std::optional<bool> TipText::_touch_override;
+
 bool TipText::touch() {
-    return os::has_feature("mobile");
+    return _touch_override ? *_touch_override : os::has_feature("mobile");
 }
+
+void TipText::set_touch_override(std::optional<bool> touch) { _touch_override = touch; }
 
 }  // namespace quennor

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/data/game_data.h"
 #include "core/profile/player_profile.h"
@@ -55,7 +56,31 @@ void add_line(engine::Node& parent, float thickness, engine::Color colour) {
     line->set_custom_minimum_size({0.0f, thickness});
 }
 
+// Icons are drawn white and take the colour of icons on paper.
+engine::Color icon_tint() {
+    ThemeTokens* tokens = ThemeTokens::shared();
+    const Json* tint = tokens ? tokens->value("icons/tint/on_paper") : nullptr;
+    return tint && tint->is_string() ? tokens->colour(tint->get<std::string>()) : ThemeTokens::MAGENTA;
+}
+
 void add_rule(engine::Node& parent) { add_line(parent, kit::rule("rule"), kit::colour("ink-900")); }
+
+// The entry scroller: keys go to the page, which takes one only when it moved the list; the mouse wheel
+// scrolls as in any scroll area.
+class EntryScroller final : public engine::ScrollContainer {
+public:
+    EntryScroller() : engine::ScrollContainer("Entries") {}
+    std::function<bool(const engine::InputEvent&)> scroll_key;
+
+protected:
+    void gui_input(engine::InputEvent& event) override {
+        if (event.type() != engine::InputEvent::Type::KEY) {
+            engine::ScrollContainer::gui_input(event);
+            return;
+        }
+        if (scroll_key && scroll_key(event)) accept_event(event);
+    }
+};
 
 void add_divider(engine::Node& parent) {
     add_line(parent, page_number("divider_width"), kit::colour_at("how_to_play/divider_colour"));
@@ -131,16 +156,20 @@ HowToPlayScreen::HowToPlayScreen() : engine::Control("HowToPlayScreen") {
     back_button->pressed.connect(*this, [this] { close(); });
     add_rule(*head);
 
-    _scroller = main->make_child<engine::ScrollContainer>("Entries");
+    auto* scroller = main->make_child<EntryScroller>();
+    scroller->scroll_key = [this](const engine::InputEvent& event) { return scroll_key(event); };
+    _scroller = scroller;
     _scroller->set_v_size_flags(engine::size_flags::EXPAND_FILL);
     _scroller->set_horizontal_scroll_mode(engine::ScrollMode::DISABLED);
     _scroller->set_focus_mode(engine::FocusMode::NONE);
-    _scroller->gui_input_received.connect(*this, [this](engine::InputEvent& event) { scroll_key(event); });
     _scroller->resized.connect(*this, [this] { call_deferred([this] { measure_overflow(); }); });
     _list = passive(_scroller->make_child<engine::VBoxContainer>("List"));
     _list->set_h_size_flags(engine::size_flags::EXPAND_FILL);
     _list->add_theme_constant_override("separation", 0);
     _list->minimum_size_changed.connect(*this, [this] { call_deferred([this] { measure_overflow(); }); });
+    _retired = make_child<engine::Control>("Retired");
+    _retired->set_mouse_filter(engine::PointerFilter::IGNORE);
+    _retired->hide();
     set_processing(true);
     hide();
 }
@@ -187,6 +216,8 @@ void HowToPlayScreen::build_index() {
         titles.push_back(section->title);
         CaptionButton* row = _index_rows->add(UiTheme::make_button(section->title, UiTheme::ButtonStyle::QUIET));
         row->set_h_size_flags(engine::size_flags::EXPAND_FILL);
+        row->wraps_text = true;
+        row->set_alignment(engine::HorizontalAlignment::LEFT);
         std::string upper = section->title;
         std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
         float words = static_cast<float>(UiTheme::text_lines(upper, "label", text_width) * kit::style("label").line);
@@ -218,9 +249,10 @@ void HowToPlayScreen::show_section(const std::string& id) {
         if (s->id == id) section = s;
     }
     _section_title->set_text(section ? section->title : std::string());
+    // The old entries leave the list at once and are deleted at the end of the frame.
     while (_list->child_count() > 0) {
-        auto owned = _list->remove_child(_list->child(0));
-        owned.release()->free_later();
+        engine::Node* old = _retired->add_child(_list->remove_child(_list->child(0)));
+        old->free_later();
     }
     _entries.clear();
     for (const TipData* tip : _data->tips->in_section(id)) add_entry(tip->id);
@@ -241,6 +273,7 @@ void HowToPlayScreen::add_entry(const std::string& tip_id) {
     auto* icon = passive(row->make_child<engine::TextureRect>(UiIcons::texture(tip->icon), "Icon"));
     icon->set_expand(true);
     icon->set_stretch_mode(engine::StretchMode::KEEP_ASPECT_CENTERED);
+    icon->set_material(UiIcons::tint_material(icon_tint()));
     icon->set_custom_minimum_size({icon_size, icon_size});
     icon->set_v_size_flags(engine::size_flags::SHRINK_BEGIN);
     auto* words = passive(row->make_child<engine::VBoxContainer>("Words"));
@@ -322,8 +355,8 @@ void HowToPlayScreen::process(double) {
     _tab_to_show = -1;
 }
 
-void HowToPlayScreen::scroll_key(engine::InputEvent& event) {
-    if (!_overflows || !event.is_pressed()) return;
+bool HowToPlayScreen::scroll_key(const engine::InputEvent& event) {
+    if (!_overflows || !event.is_pressed()) return false;
     float line = static_cast<float>(kit::style("body").line);
     float page = _scroller->size().y - line;
     float now = _scroller->scroll_vertical();
@@ -336,9 +369,9 @@ void HowToPlayScreen::scroll_key(engine::InputEvent& event) {
     else if (event.is_action_pressed(engine::InputMap::UI_HOME)) next = 0.0f;
     else if (event.is_action_pressed(engine::InputMap::UI_END)) next = end;
     next = std::clamp(next, 0.0f, std::max(0.0f, end));
-    if (next == now) return;
+    if (next == now) return false;
     _scroller->set_scroll_vertical(next);
-    _scroller->accept_event(event);
+    return true;
 }
 
 void HowToPlayScreen::gui_input(engine::InputEvent& event) {

@@ -68,7 +68,8 @@ private:
     void show_section(const std::string& id);
     void add_entry(const std::string& tip_id);
     void measure_overflow();
-    void scroll_key(engine::InputEvent& event);
+    // True when the key moved the entry list.
+    bool scroll_key(const engine::InputEvent& event);
     [[nodiscard]] std::string word(const std::string& key, const std::string& fallback) const;
 
     std::shared_ptr<const GameData> _data;
@@ -92,6 +93,7 @@ private:
     engine::ScrollContainer* _scroller = nullptr;
     engine::BoxContainer* _list = nullptr;
     std::vector<CaptionButton*> _rows;
+    engine::Control* _retired = nullptr;
 };
 
 }  // namespace quennor

@@ -179,6 +179,12 @@ TEST(TipLayerTest, NoteStandsBesideItsSubjectAndFollowsIt) {
     layer.advance(16);
     EXPECT_FALSE(layer.leader()->is_visible()) << "a docked note has no line";
     EXPECT_FLOAT_EQ(layer.note_rect().position.y, token("docked_margin"));
+
+    // A resized window lays the note out again with the same spot.
+    auto* root = static_cast<engine::Control*>(layer.note()->parent());
+    EXPECT_FLOAT_EQ(layer.note_rect().center().x, root->size().x / 2);
+    root->set_size({900, 720});
+    EXPECT_FLOAT_EQ(layer.note_rect().center().x, 450.0f);
 }
 
 TEST(TipLayerTest, PressesDismissOnlyOnEmptyDesk) {
@@ -238,6 +244,10 @@ TEST(TipLayerTest, DockingTriesTheLinesInOrder) {
     const Rect2 bottom_left{0, H - m - tall, cx - narrow.x / 2 - o, tall};
     const Rect2 bottom_right{cx + narrow.x / 2 + o, H - m - tall, W, tall};
     const Rect2 keep_block{0, 100, 50, 50};
+    ASSERT_GT(narrow.y, wide.y + 2) << "the wide note is the shorter one";
+    // Across the window just under the wide note's bottom on a line, within reach of the narrow one's.
+    auto under_wide = [&](float line) { return Rect2{0, line + wide.y + o + 1, W, 10}; };
+    const float under_line = top_band.end().y + m;
     struct Case {
         const char* what;
         std::vector<Rect2> avoid;
@@ -247,13 +257,16 @@ TEST(TipLayerTest, DockingTriesTheLinesInOrder) {
     };
     const std::vector<Case> cases = {
         {"top narrow", {}, std::nullopt, false, top},
+        {"top wide", {under_wide(top)}, std::nullopt, true, top},
         {"bottom wide", {top_band}, std::nullopt, true, H - m - wide.y},
         {"bottom narrow", {top_band, bottom_left, bottom_right}, std::nullopt, false, H - m - narrow.y},
         {"under the keep rectangles",
          {bottom_band},
          std::vector<Rect2>{top_band, keep_block},
          false,
-         top_band.end().y + m},
+         under_line},
+        {"under the keep rectangles, wide", {bottom_band, under_wide(under_line)}, std::vector<Rect2>{top_band}, true,
+         under_line},
         {"nowhere: centred on the top line", {top_band, bottom_band}, std::nullopt, false, top},
     };
     for (const Case& c : cases) {
