@@ -44,7 +44,10 @@
 #include "scenes/shell/journal_screen.h"
 #include "scenes/shell/tip_layer.h"
 #include "scenes/shell/unlock_notice.h"
+#include "scenes/settings/settings_screen.h"
+#include "scenes/shell/main_overlays.h"
 #include "scenes/start/content_warning_screen.h"
+#include "scenes/start/start_screen.h"
 #include "scenes/update/update_checker.h"
 
 namespace quennor {
@@ -54,6 +57,8 @@ using Screen = AmbienceState::Screen;
 
 MainScreens MainScreens::built() {
     MainScreens screens;
+    screens.start = [] { return std::make_unique<StartScreen>(); };
+    screens.archive = [] { return std::make_unique<ArchiveScreen>(); };
     screens.journal = [] { return std::make_unique<JournalScreen>(); };
     screens.warning = [] { return std::make_unique<ContentWarningScreen>(); };
     return screens;
@@ -78,6 +83,7 @@ MainScene::~MainScene() {
     _hub_connection.disconnect();
     _tracker.reset();
     _tip_tracker.reset();
+    _overlays.reset();
 }
 
 // ---- Start-up ----
@@ -159,9 +165,7 @@ void MainScene::make_feedback_overlay(bool broken) {
         _content, config, _report_sender, [this]() -> engine::Node* { return current_screen(); },
         [this] { return _runner.get(); });
     _feedback->profile_of = [this]() -> const PlayerProfile* { return _profile.get(); };
-    _feedback->cover_of = [this]() -> engine::Control* {
-        return _how_to_play && _how_to_play->is_visible_in_tree() ? _how_to_play : nullptr;
-    };
+    _feedback->cover_of = [this]() -> engine::Control* { return _overlays ? _overlays->cover() : nullptr; };
 }
 
 void MainScene::make_services() {
@@ -194,6 +198,33 @@ void MainScene::make_services() {
     _how_to_play = _how_to_play_layer->add(std::make_unique<HowToPlayScreen>());
     _how_to_play->hide();
     _services.push_back(_how_to_play_layer->handle());
+
+    MainOverlays::Sources sources;
+    sources.screen = [this]() -> engine::Node* { return current_screen(); };
+    sources.own_rect = [this] { return global_rect(); };
+    sources.tip_layer = _tip_layer;
+    sources.unlock_notice = _unlock_notice;
+    sources.how_to_play = _how_to_play;
+    sources.data = _content;
+    sources.profile = _profile;
+    sources.profile_path = profile_path;
+    sources.tip_tracker = [this] { return _tip_tracker.get(); };
+    sources.report_open = [this] { return _feedback != nullptr && _feedback->report_open(); };
+    sources.report_button = [this]() -> std::optional<engine::Rect2> {
+        engine::Control* button = _feedback != nullptr ? _feedback->button() : nullptr;
+        if (button == nullptr || !button->is_visible_in_tree()) {
+            return std::nullopt;
+        }
+        return button->global_rect();
+    };
+    sources.runner = [this]() -> const StoryRunner* { return _runner.get(); };
+    sources.note_tip = [this](const std::string& id) {
+        if (_recorder && _recorder->is_recording() && _runner) {
+            _recorder->tip(*_runner, id);
+        }
+    };
+    _overlays = std::make_unique<MainOverlays>();
+    _overlays->setup(std::move(sources));
 }
 
 void MainScene::repair_install_id() {
@@ -209,6 +240,9 @@ void MainScene::repair_install_id() {
 
 void MainScene::apply_settings(const Settings& settings) {
     _show_tips = settings.show_tips;
+    if (_overlays) {
+        _overlays->set_show_tips(settings.show_tips);
+    }
     AudioPlayer::volumes(settings);
     AccentMaterial::configure(settings);
 }
@@ -319,14 +353,82 @@ void MainScene::leave_runner(Screen screen) {
 
 StartScreen* MainScene::_show_start() {
     _boss_intro.clear();
-    no_screen("title");
-    return nullptr;
+    if (!screens.start) {
+        no_screen("title");
+        return nullptr;
+    }
+    auto made = screens.start();
+    made->save_path = save_path;
+    made->expedition_save_path = expedition_save_path;
+    made->set_settings_path(settings_path);
+    StartScreen* start = show(std::move(made));
+    start->setup(_content, _profile);
+    engine::NodeHandle<StartScreen> shown = start->handle_as<StartScreen>();
+    auto take = [this, shown](StoryRunner*) {
+        if (StartScreen* screen = shown.get()) {
+            _continue_runner(Runner(screen->take_runner()));
+        }
+    };
+    start->content_warning_requested.connect(*this, [this] {
+        _show_warning([this] {
+            if (StartScreen* again = _show_start()) {
+                again->open_settings();
+            }
+        });
+    });
+    start->journal_requested.connect(*this, [this] { _show_journal(); });
+    start->continue_requested.connect(*this, take);
+    start->archive_requested.connect(*this, [this] { _show_archive(); });
+    start->expedition_requested.connect(*this, [this] { _start_expedition(); });
+    start->expedition_continue_requested.connect(*this, take);
+    start->continue_pressed.connect(*this, [this] { _confirm_update(); });
+    if (SettingsScreen* settings = start->settings_screen) {
+        settings->recording_store = _recording_store.get();
+        settings->profile = _profile.get();
+        settings->profile_path = profile_path;
+        settings->show_tips_changed.connect(*this, [this](bool on) { set_show_tips(on); });
+    }
+    leave_runner(Screen::START);
+    UpdateNotice notice = _update_notice();
+    start->show_update_notice(&notice);
+    _on_real_screen();
+    _start_shown = true;
+    _start_update_check();
+    _start_report_drain();
+    _start_recording_drain();
+    if (_recording_store) {
+        _recording_store->use_settings(Settings::load_from(settings_path));
+    }
+    return start;
 }
 
 ArchiveScreen* MainScene::_show_archive() {
     _boss_intro.clear();
-    no_screen("archive");
-    return nullptr;
+    if (!screens.archive) {
+        no_screen("archive");
+        return nullptr;
+    }
+    ArchiveScreen* archive = show(screens.archive());
+    archive->setup(_content, _profile, save_path);
+    engine::NodeHandle<ArchiveScreen> shown = archive->handle_as<ArchiveScreen>();
+    archive->back_requested.connect(*this, [this] { _show_start(); });
+    archive->new_story_requested.connect(*this, [this](const std::string& story_id) { _start_story(story_id); });
+    archive->continue_requested.connect(*this, [this, shown](StoryRunner*) {
+        if (ArchiveScreen* screen = shown.get()) {
+            _continue_runner(Runner(screen->take_runner()));
+        }
+    });
+    archive->continue_pressed.connect(*this, [this] { _confirm_update(); });
+    leave_runner(Screen::START);
+    _on_real_screen();
+    return archive;
+}
+
+UpdateNotice MainScene::_update_notice() {
+    const UpdateCheck& check = device_check();
+    bool applies = !check.platform.empty() && !check.channel.empty();
+    std::string page = _update_checker != nullptr ? _update_checker->full_page() : "";
+    return UpdateNotice::of(applies, applies ? store_on(update_dir)->state() : Json::object(), page);
 }
 
 void MainScene::_show_journal(std::function<void()> back) {
@@ -689,12 +791,14 @@ void MainScene::on_map_shown() {
 
 // ---- Actions and upkeep ----
 
-void MainScene::_on_action_applied(StoryRunner* runner, const Json& /*action*/, const RunActionResult& /*result*/) {
+void MainScene::_on_action_applied(StoryRunner* runner, const Json& action, const RunActionResult& result) {
     if (runner == nullptr || runner != _runner.get()) {
         return;
     }
     ++_actions_seen;
-    // The shown tip note is dismissed here once the screen hooks' side is in.
+    if (_overlays) {
+        _overlays->after_action(runner, action, result);
+    }
     if (!_after_action_queued) {
         _after_action_queued = true;
         std::weak_ptr<StoryRunner> weak = _runner;
@@ -791,10 +895,9 @@ void MainScene::_track(const Runner& runner) {
 
 void MainScene::on_note_due(const std::weak_ptr<StoryRunner>& weak, const std::string& id, const Json& subject) {
     Runner runner = weak.lock();
-    if (!runner || runner != _runner || !_show_tips || _tip_layer == nullptr) {
-        return;
+    if (runner && _overlays) {
+        _overlays->note_due(runner.get(), id, subject);
     }
-    _tip_layer->enqueue(id, subject);
 }
 
 void MainScene::on_unlocked(const std::string& kind, const std::string& id) {
@@ -808,16 +911,10 @@ void MainScene::on_unlocked(const std::string& kind, const std::string& id) {
 
 void MainScene::set_show_tips(bool on) {
     _show_tips = on;
-    if (_tip_tracker) {
+    if (_overlays) {
+        _overlays->set_show_tips(on);
+    } else if (_tip_tracker) {
         _tip_tracker->set_show_notes(on);
-    }
-    if (!on) {
-        if (_tip_layer) {
-            _tip_layer->drop_all();
-        }
-        if (auto* hooks = ScreenHooks::of(current_screen())) {
-            hooks->mark_tip_subject(Json::object(), false);
-        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include "core/settings/settings.h"
 #include "core/story/story_runner.h"
 #include "core/update/update_check.h"
+#include "core/update/update_notice.h"
 #include "core/update/update_store.h"
 #include "core/version/game_version.h"
 #include "engine/control.h"
@@ -45,6 +46,7 @@ class GameData;
 class HowToPlayScreen;
 class InvestigationScreen;
 class JournalScreen;
+class MainOverlays;
 class MapScreen;
 class ReportSender;
 class RunActionResult;
@@ -153,6 +155,11 @@ public:
     [[nodiscard]] const std::shared_ptr<const GameData>& content() const { return _content; }
     [[nodiscard]] PlayerProfile* profile() const { return _profile.get(); }
     [[nodiscard]] bool show_tips() const { return _show_tips; }
+    [[nodiscard]] MainOverlays* overlays() const { return _overlays.get(); }
+    // The settings page's switch of the first-time notes.
+    void set_show_tips(bool on);
+    // The update notice every start screen is shown.
+    [[nodiscard]] UpdateNotice _update_notice();
     [[nodiscard]] ReportSender* report_sender() const { return _report_sender; }
     [[nodiscard]] ReportSender* recording_sender() const { return _recording_sender; }
     [[nodiscard]] RecordingStore* recording_store() const { return _recording_store.get(); }
@@ -219,7 +226,6 @@ private:
     void _track(const Runner& runner);
     void on_note_due(const std::weak_ptr<StoryRunner>& runner, const std::string& id, const Json& subject);
     void on_unlocked(const std::string& kind, const std::string& id);
-    void set_show_tips(bool on);
     void _record_new_run(const Runner& runner);
     void continue_recording(const Runner& runner);
     void _settle_recordings();
@@ -248,6 +254,7 @@ private:
     HowToPlayScreen* _how_to_play = nullptr;
     UpdateChecker* _update_checker = nullptr;
     std::vector<engine::NodeHandle<engine::Node>> _services;
+    std::unique_ptr<MainOverlays> _overlays;
     engine::Control* _error_page = nullptr;
     std::string _report_drain_url;
     std::string _recording_url;

@@ -465,6 +465,10 @@ void StartScreen::set_aside(const std::string& path, const SaveLoadResult& resul
     }
 }
 
+std::unique_ptr<StoryRunner> StartScreen::take_runner() {
+    return std::move(_continued);
+}
+
 void StartScreen::on_continue_story() {
     continue_pressed.emit();
     if (!_data) {
@@ -473,7 +477,8 @@ void StartScreen::on_continue_story() {
     SaveLoadResult result = SaveManager::load_save(save_path, *_data, SaveManager::Kind::STORY);
     switch (result.status) {
         case SaveLoadResult::Status::LOADED:
-            continue_requested.emit(result.runner.get());
+            _continued = std::move(result.runner);
+            continue_requested.emit(_continued.get());
             return;
         case SaveLoadResult::Status::FAILED:
             set_aside(save_path, result);
@@ -501,7 +506,8 @@ void StartScreen::on_continue_expedition() {
     SaveLoadResult result = SaveManager::load_save(expedition_save_path, *_data, SaveManager::Kind::EXPEDITION);
     switch (result.status) {
         case SaveLoadResult::Status::LOADED:
-            expedition_continue_requested.emit(result.runner.get());
+            _continued = std::move(result.runner);
+            expedition_continue_requested.emit(_continued.get());
             return;
         case SaveLoadResult::Status::FAILED:
             set_aside(expedition_save_path, result);

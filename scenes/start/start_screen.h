@@ -121,8 +121,10 @@ public:
     [[nodiscard]] std::string report_detail() const override;
 
     Signal<> continue_pressed;
+    // The loaded runner stays with the screen until main takes it with take_runner.
     Signal<StoryRunner*> continue_requested;
     Signal<StoryRunner*> expedition_continue_requested;
+    [[nodiscard]] std::unique_ptr<StoryRunner> take_runner();
     Signal<> archive_requested;
     Signal<> expedition_requested;
     Signal<> journal_requested;
@@ -203,6 +205,7 @@ private:
     engine::NodeHandle<engine::Control> _opener;
     bool _how_to_play_over_settings = false;
     UpdateNotice _notice;
+    std::unique_ptr<StoryRunner> _continued;
 
     engine::VBoxContainer* _column = nullptr;
     engine::BoxContainer* _block = nullptr;

@@ -21,7 +21,10 @@
 #include "scenes/investigation/investigation_screen.h"
 #include "scenes/playtest/consent_screen.h"
 #include "scenes/shell/journal_screen.h"
+#include "scenes/settings/settings_screen.h"
+#include "scenes/shell/tip_layer.h"
 #include "scenes/start/content_warning_screen.h"
+#include "scenes/start/start_screen.h"
 #include "scenes/update/update_checker.h"
 #include "tests/support/headless_viewport.h"
 #include "tests/support/random_walk.h"
@@ -166,6 +169,13 @@ protected:
         }
         ADD_FAILURE() << "no walk reached the state";
         return nullptr;
+    }
+
+    // The warning was seen before: the title is the first page.
+    static void warning_seen() {
+        Settings settings;
+        settings.content_warning_seen = true;
+        ASSERT_EQ(settings.save(Settings::DEFAULT_PATH), WriteError::OK);
     }
 
     static Runner story_runner() {
@@ -370,12 +380,15 @@ TEST_F(MainSceneTest, DeadEndsArePrintedOncePerCountAndShowThePanelAtEveryCheck)
 }
 
 TEST_F(MainSceneTest, AProbationPackIsConfirmedThreeSecondsAfterTheFirstRealPage) {
+    warning_seen();
     metadata::set(UpdateStore::TRIAL_META, std::string("user://updates"));
     int marks = 0;
     start([&](MainScene& m) {
         m.update_store_for = [&](const std::string&) { return std::make_shared<FakeStore>(marks, true); };
     });
-    ASSERT_NE(shown<ContentWarningScreen>(), nullptr);
+    ASSERT_NE(shown<StartScreen>(), nullptr);
+    // No update check while the pack is on probation.
+    EXPECT_EQ(main->update_checker(), nullptr);
     // The tree takes at most a quarter of a second per frame.
     viewport.step(11, 0.25);
     viewport.step(1, 0.2);
@@ -384,6 +397,8 @@ TEST_F(MainSceneTest, AProbationPackIsConfirmedThreeSecondsAfterTheFirstRealPage
     viewport.step(1, 0.2);
     EXPECT_EQ(marks, 1);
     EXPECT_FALSE(metadata::has(UpdateStore::TRIAL_META));
+    ASSERT_NE(main->update_checker(), nullptr);
+    EXPECT_TRUE(main->update_checker()->checked());
     // Later events have nothing left to confirm.
     main->notification(engine::Notification::WM_CLOSE_REQUEST);
     EXPECT_EQ(marks, 1);
@@ -456,6 +471,48 @@ TEST_F(MainSceneTest, StartUpBackfillsTheProfileAndTheWarningLeadsOn) {
     ASSERT_NE(warning, nullptr);
     warning->continued.emit();
     EXPECT_TRUE(Settings::load_from(main->settings_path).content_warning_seen);
+    EXPECT_NE(shown<StartScreen>(), nullptr);
+    EXPECT_TRUE(main->start_shown());
+}
+
+TEST_F(MainSceneTest, TheTitlesJournalAndWarningLinkComeBackToTheTitle) {
+    warning_seen();
+    start();
+    auto* title = shown<StartScreen>();
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title->settings_screen, nullptr);
+    EXPECT_EQ(title->settings_screen->recording_store, main->recording_store());
+    title->journal_requested.emit();
+    auto* journal = shown<JournalScreen>();
+    ASSERT_NE(journal, nullptr);
+    journal->back_requested.emit();
+    title = shown<StartScreen>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->settings_screen->is_visible());
+
+    title->content_warning_requested.emit();
+    auto* warning = shown<ContentWarningScreen>();
+    ASSERT_NE(warning, nullptr);
+    warning->continued.emit();
+    title = shown<StartScreen>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->settings_screen->is_visible());
+    viewport.step();
+    // One title screen and the service nodes are left, the update checker made at the first title among them.
+    EXPECT_NE(main->update_checker(), nullptr);
+    EXPECT_EQ(main->child_count(), 1 + 7);
+}
+
+TEST_F(MainSceneTest, TurningNotesOffOnTheTitleHoldsForLaterRuns) {
+    warning_seen();
+    start();
+    shown<StartScreen>()->settings_screen->show_tips_changed.emit(false);
+    EXPECT_FALSE(main->show_tips());
+    Runner runner = story_runner();
+    main->_continue_runner(runner);
+    ASSERT_NE(main->tip_tracker(), nullptr);
+    EXPECT_EQ(main->tip_layer()->pending(), 0);
+    EXPECT_TRUE(main->tip_layer()->showing().empty());
 }
 
 TEST_F(MainSceneTest, AnUnaskedPlaytestBuildAsksForConsentFirst) {
