@@ -125,6 +125,9 @@ private:
     void route_pointer(InputEvent& event);
     void dispatch_pointer(InputEvent& event);
     void deliver_unhandled(InputEvent& event);
+    // With nothing focused, a navigation key no one took gives the focus to the first control that can take
+    // it (the last for Shift+Tab) in the front-most canvas layer that has one.
+    void focus_first(InputEvent& event);
     void collect_processing(Node& node, std::vector<NodeHandle<Node>>& out) const;
     void collect_unhandled(Node& node, std::vector<NodeHandle<Node>>& out) const;
     void collect_targets(Node& node, std::vector<NodeHandle<RenderTarget>>& out) const;

@@ -156,4 +156,38 @@ TEST(FocusTest, NavigationStaysInsideTheLayerOfTheFocusedControl) {
     }
 }
 
+TEST(FocusTest, WithNothingFocusedANavigationKeyFocusesTheFirstControlOfTheFrontLayer) {
+    testing::HeadlessViewport viewport(false);
+    Keypad pad(viewport.root());
+    auto* listener = viewport.root().make_child<Listener>();
+    viewport.step();
+    // A key that navigates nowhere still reaches the listeners and focuses nothing.
+    viewport.tap_key(keys::A);
+    viewport.step();
+    EXPECT_EQ(focused_name(viewport.tree()), "none");
+    EXPECT_EQ(listener->keys, (std::vector<std::string>{"A"}));
+
+    viewport.tap_key(keys::TAB);
+    viewport.step();
+    EXPECT_EQ(focused_name(viewport.tree()), "a");
+    viewport.tree().set_focus(nullptr);
+    viewport.tap_key(keys::TAB, {.shift = true});
+    viewport.step();
+    EXPECT_EQ(focused_name(viewport.tree()), "f");
+
+    // A dialog's layer in front wins; a hidden layer does not count.
+    auto* layer = viewport.root().make_child<CanvasLayer>(10);
+    auto* ok = layer->make_child<Button>("OK", "ok");
+    ok->set_rect({600, 100, 80, 40});
+    auto* hidden = viewport.root().make_child<CanvasLayer>(20);
+    hidden->make_child<Button>("Hidden", "hidden")->set_rect({600, 200, 80, 40});
+    hidden->set_visible(false);
+    viewport.tree().set_focus(nullptr);
+    viewport.tap_key(keys::DOWN);
+    viewport.step();
+    EXPECT_EQ(focused_name(viewport.tree()), "ok");
+    // The listeners hear a key before it falls to the first focus.
+    EXPECT_EQ(listener->keys, (std::vector<std::string>{"A", "Tab", "Tab", "Down"}));
+}
+
 }  // namespace quennor::engine
