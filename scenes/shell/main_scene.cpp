@@ -317,7 +317,6 @@ template <typename T>
 T* MainScene::show(std::unique_ptr<T> screen) {
     clear_screens();
     T* shown = add(std::move(screen));
-    // Screens sit under the overlays, whose layers draw above them anyway; keep them first among children.
     _current = shown->template handle_as<engine::Control>();
     return shown;
 }
