@@ -699,6 +699,16 @@ void MainScene::_route_node(const Runner& runner) {
 
 // ---- Following a runner ----
 
+bool MainScene::first_time(std::vector<std::weak_ptr<StoryRunner>>& followed, const Runner& runner) {
+    std::erase_if(followed, [](const std::weak_ptr<StoryRunner>& r) { return r.expired(); });
+    if (std::any_of(followed.begin(), followed.end(),
+                    [&](const std::weak_ptr<StoryRunner>& r) { return r.lock() == runner; })) {
+        return false;
+    }
+    followed.push_back(runner);
+    return true;
+}
+
 void MainScene::_set_runner(const Runner& runner) {
     // The old runner lives until its trackers have let go of it.
     Runner previous = _runner;
@@ -707,26 +717,16 @@ void MainScene::_set_runner(const Runner& runner) {
         _dead_end_at = -1;
     }
     _runner = runner;
-    if (runner && runner->has_expedition()) {
-        std::erase_if(_map_followed, [](const std::weak_ptr<StoryRunner>& r) { return r.expired(); });
-        bool followed = std::any_of(_map_followed.begin(), _map_followed.end(),
-                                    [&](const std::weak_ptr<StoryRunner>& r) { return r.lock() == runner; });
-        if (!followed) {
-            _map_followed.push_back(runner);
-            runner->map_shown.connect(*this, [this] { on_map_shown(); });
-            runner->boss_reached.connect(*this, [this](const std::string& intro) { _boss_intro = intro; });
-        }
+    if (runner && runner->has_expedition() && first_time(_map_followed, runner)) {
+        runner->map_shown.connect(*this, [this] { on_map_shown(); });
+        runner->boss_reached.connect(*this, [this](const std::string& intro) { _boss_intro = intro; });
     }
     _track(runner);
 }
 
 void MainScene::_follow_runner(const Runner& runner) {
     _set_runner(runner);
-    std::erase_if(_scene_followed, [](const std::weak_ptr<StoryRunner>& r) { return r.expired(); });
-    bool followed = std::any_of(_scene_followed.begin(), _scene_followed.end(),
-                                [&](const std::weak_ptr<StoryRunner>& r) { return r.lock() == runner; });
-    if (!followed) {
-        _scene_followed.push_back(runner);
+    if (first_time(_scene_followed, runner)) {
         std::weak_ptr<StoryRunner> weak = runner;
         runner->location_started.connect(
             *this, [this, weak](const LocationDeckData& location) { on_location_started(weak, location); });

@@ -212,6 +212,8 @@ private:
     // Following a runner.
     void _set_runner(const Runner& runner);
     void _follow_runner(const Runner& runner);
+    // Adds the runner to the list unless it is there; true when it was added.
+    static bool first_time(std::vector<std::weak_ptr<StoryRunner>>& followed, const Runner& runner);
     void on_map_shown();
     void on_location_started(const std::weak_ptr<StoryRunner>& runner, const LocationDeckData& location);
     void on_rest_offered(const std::weak_ptr<StoryRunner>& runner);
