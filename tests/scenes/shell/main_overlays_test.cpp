@@ -227,10 +227,21 @@ TEST(MainOverlaysTest, NotesOfAnotherRunnerOrWhileNotesAreOffAreIgnored) {
     EXPECT_EQ(rig.layer->showing(), "");
     EXPECT_EQ(rig.layer->pending(), 0);
 
-    // A docked note goes on the next action of its runner, whatever it is.
+    // A docked note goes on the next action of its runner, whatever it is. A screen that takes no note for
+    // a while (a cutscene) hides it; it comes back without being announced or seen twice.
     rig.overlays.note_due(rig.runner.get(), "leaving", DOCKED);
     ASSERT_EQ(rig.layer->showing(), "leaving");
     EXPECT_FALSE(rig.overlays.tip_subject_shown());
+    rig.screen->takes_notes = false;
+    rig.frame();
+    EXPECT_EQ(rig.layer->showing(), "");
+    EXPECT_EQ(rig.screen->marks.back(), "off");
+    rig.act(RunActions::fight_end_turn());
+    EXPECT_EQ(rig.layer->pending(), 1) << "no note shown, none dismissed";
+    rig.screen->takes_notes = true;
+    rig.frame();
+    ASSERT_EQ(rig.layer->showing(), "leaving");
+    EXPECT_EQ(rig.events, (std::vector<std::string>{"shown leaving", "noted leaving"}));
     rig.act(RunActions::fight_end_turn());
     EXPECT_EQ(rig.layer->showing(), "");
 }
