@@ -4,8 +4,8 @@
 
 #include "engine/canvas_collector.h"
 #include "engine/canvas_layer.h"
-#include "engine/glyph_atlas.h"
 #include "engine/control.h"
+#include "engine/glyph_atlas.h"
 #include "engine/input_event.h"
 #include "engine/input_map.h"
 #include "engine/render_target.h"
@@ -332,61 +332,6 @@ void SceneTree::poll_window() {
     }
 }
 
-namespace {
-
-// Controls that can take the focus by the keyboard, each with the number of the canvas layer it draws in;
-// hidden layers are skipped.
-void collect_focusable(Node& node, int layer, std::vector<std::pair<int, Control*>>& out) {
-    for (int i = 0; i < node.child_count(); ++i) {
-        Node* child = node.child(i);
-        int child_layer = layer;
-        if (auto* canvas_layer = dynamic_cast<CanvasLayer*>(child)) {
-            if (!canvas_layer->is_visible()) {
-                continue;
-            }
-            child_layer = canvas_layer->layer();
-        }
-        if (auto* control = dynamic_cast<Control*>(child);
-            control != nullptr && control->focus_mode() == FocusMode::ALL && control->can_take_focus()) {
-            out.emplace_back(child_layer, control);
-        }
-        collect_focusable(*child, child_layer, out);
-    }
-}
-
-}  // namespace
-
-void SceneTree::focus_first(InputEvent& event) {
-    if (event.type() != InputEvent::Type::KEY || !event.is_pressed()) {
-        return;
-    }
-    bool backward = false;
-    if (event.is_action_pressed(InputMap::UI_FOCUS_NEXT, true)) {
-        backward = static_cast<const KeyEvent&>(event).shift;
-    } else if (!event.is_action_pressed(InputMap::UI_UP, true) && !event.is_action_pressed(InputMap::UI_DOWN, true) &&
-               !event.is_action_pressed(InputMap::UI_LEFT, true) &&
-               !event.is_action_pressed(InputMap::UI_RIGHT, true)) {
-        return;
-    }
-    std::vector<std::pair<int, Control*>> focusable;
-    collect_focusable(*_root, 0, focusable);
-    if (focusable.empty()) {
-        return;
-    }
-    int front = focusable.front().first;
-    for (const auto& [layer, control] : focusable) {
-        front = std::max(front, layer);
-    }
-    Control* chosen = nullptr;
-    for (const auto& [layer, control] : focusable) {
-        if (layer == front && (chosen == nullptr || backward)) {
-            chosen = control;
-        }
-    }
-    event.take();
-    chosen->grab_focus();
-}
-
 void SceneTree::route_pointer(InputEvent& event) {
     if (event.type() == InputEvent::Type::MOUSE_MOTION || event.type() == InputEvent::Type::MOUSE_BUTTON) {
         _pointer = event.pointer_position();
@@ -408,7 +353,7 @@ void SceneTree::dispatch_input(InputEvent& event) {
         deliver_unhandled(event);
     }
     if (!event.is_taken() && _focus.get() == nullptr) {
-        focus_first(event);
+        focus_from_nothing(event);
     }
     if (!_emulate_mouse) {
         return;
@@ -449,6 +394,23 @@ void SceneTree::dispatch_input(InputEvent& event) {
                 deliver_unhandled(move);
             }
         }
+    }
+}
+
+void SceneTree::focus_from_nothing(InputEvent& event) {
+    if (event.type() != InputEvent::Type::KEY || !event.is_pressed()) {
+        return;
+    }
+    bool backward = false;
+    if (event.is_action_pressed(InputMap::UI_FOCUS_NEXT, true)) {
+        backward = static_cast<const KeyEvent&>(event).shift;
+    } else if (!event.is_action_pressed(InputMap::UI_UP, true) && !event.is_action_pressed(InputMap::UI_DOWN, true) &&
+               !event.is_action_pressed(InputMap::UI_LEFT, true) && !event.is_action_pressed(InputMap::UI_RIGHT, true)) {
+        return;
+    }
+    if (Control* first = Control::first_valid_focus(*_root, !backward)) {
+        event.take();
+        first->grab_focus();
     }
 }
 

@@ -52,6 +52,18 @@ void add_gap(engine::BoxContainer& column, float height, std::string name) {
     gap->set_custom_minimum_size({0.0f, std::max(0.0f, height)});
 }
 
+// A label centred on a slot of a fixed size, overflowing it evenly when its font is taller than the slot.
+engine::Label* in_slot(engine::Control& slot, std::unique_ptr<engine::Label> label) {
+    engine::Label* added = slot.add(std::move(label));
+    added->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    added->set_h_grow_direction(engine::GrowDirection::BOTH);
+    added->set_v_grow_direction(engine::GrowDirection::BOTH);
+    added->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
+    added->set_vertical_alignment(engine::VerticalAlignment::CENTER);
+    added->set_mouse_filter(engine::PointerFilter::IGNORE);
+    return added;
+}
+
 std::unique_ptr<engine::HBoxContainer> centred_row(std::string name, float least_height, float gap) {
     auto row = std::make_unique<engine::HBoxContainer>(std::move(name));
     row->set_alignment(engine::BoxAlignment::CENTER);
@@ -95,12 +107,12 @@ void StartScreen::build_column() {
     _column->set_h_grow_direction(engine::GrowDirection::BOTH);
     _column->set_custom_minimum_size({900.0f, 0.0f});
 
-    auto* title = _column->add(UiTheme::make_styled_label(std::string(TITLE), "display-xl", true));
+    auto* title_slot = _column->make_child<engine::Control>("TitleSlot");
+    title_slot->set_mouse_filter(engine::PointerFilter::IGNORE);
+    title_slot->set_custom_minimum_size({0.0f, title_line});
+    auto* title = in_slot(*title_slot, UiTheme::make_styled_label(std::string(TITLE), "display-xl", true));
     title->set_name("Title");
     title->set_autowrap(false);
-    title->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
-    title->set_vertical_alignment(engine::VerticalAlignment::CENTER);
-    title->set_custom_minimum_size({0.0f, title_line});
     add_gap(*_column, title_gap, "TitleGap");
 
     // The title rule: a double hairline either side of the glyph.
@@ -112,7 +124,9 @@ void StartScreen::build_column() {
     const Color rule_colour = kit::colour_at("start_screen/rule_colour");
     auto* left = rule->make_child<DoubleRule>(rule_colour);
     left->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
-    auto* glyph = rule->make_child<engine::Label>("", "Glyph");
+    auto* glyph_slot = rule->make_child<engine::Control>("GlyphSlot");
+    glyph_slot->set_mouse_filter(engine::PointerFilter::IGNORE);
+    auto* glyph = in_slot(*glyph_slot, std::make_unique<engine::Label>("", "Glyph"));
     ThemeTokens* tokens = ThemeTokens::shared();
     const std::string glyph_text = tokens ? tokens->text_at("start_screen/rule_glyph") : "";
     auto display = tokens ? tokens->font("display") : nullptr;
@@ -124,10 +138,7 @@ void StartScreen::build_column() {
     glyph->add_theme_color_override("font_color", rule_colour);
     glyph->set_text(glyph_text);
     glyph->set_autowrap(false);
-    glyph->set_mouse_filter(engine::PointerFilter::IGNORE);
-    glyph->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
-    glyph->set_vertical_alignment(engine::VerticalAlignment::CENTER);
-    glyph->set_custom_minimum_size({display ? std::ceil(display->string_width(glyph_text)) : 0.0f, glyph_size});
+    glyph_slot->set_custom_minimum_size({display ? std::ceil(display->string_width(glyph_text)) : 0.0f, glyph_size});
     auto* right = rule->make_child<DoubleRule>(rule_colour);
     right->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
 
@@ -465,10 +476,6 @@ void StartScreen::set_aside(const std::string& path, const SaveLoadResult& resul
     }
 }
 
-std::unique_ptr<StoryRunner> StartScreen::take_runner() {
-    return std::move(_continued);
-}
-
 void StartScreen::on_continue_story() {
     continue_pressed.emit();
     if (!_data) {
@@ -543,6 +550,8 @@ void StartScreen::on_continue_expedition() {
     }
     show_choices();
 }
+
+std::unique_ptr<StoryRunner> StartScreen::take_runner() { return std::move(_continued); }
 
 void StartScreen::on_new_expedition() {
     std::string reason = new_expedition_reason();
@@ -659,10 +668,11 @@ void StartScreen::open_settings() {
 }
 
 void StartScreen::open_licences() {
-    open_page(_licences_link);
-    if (_data && _data->licences) {
-        licences_screen->open(*_data->licences);
+    if (!_data || !_data->licences) {
+        return;  // nothing to show: the title stays as it is
     }
+    open_page(_licences_link);
+    licences_screen->open(*_data->licences);
 }
 
 void StartScreen::open_how_to_play() {

@@ -121,7 +121,7 @@ public:
     [[nodiscard]] std::string report_detail() const override;
 
     Signal<> continue_pressed;
-    // The loaded runner stays with the screen until main takes it with take_runner.
+    // The runner of either stays with the screen until main takes it with take_runner.
     Signal<StoryRunner*> continue_requested;
     Signal<StoryRunner*> expedition_continue_requested;
     [[nodiscard]] std::unique_ptr<StoryRunner> take_runner();

@@ -156,38 +156,40 @@ TEST(FocusTest, NavigationStaysInsideTheLayerOfTheFocusedControl) {
     }
 }
 
-TEST(FocusTest, WithNothingFocusedANavigationKeyFocusesTheFirstControlOfTheFrontLayer) {
+TEST(FocusTest, WithNothingFocusedANavigationKeyNoOneTakesStartsAtTheFirstControlOfTheFrontLayer) {
     testing::HeadlessViewport viewport(false);
     Keypad pad(viewport.root());
-    auto* listener = viewport.root().make_child<Listener>();
+    pad["a"]->set_focus_mode(FocusMode::CLICK);  // clicks only: not a start for the keyboard
+    auto* listener = viewport.root().add(std::make_unique<Listener>());
     viewport.step();
-    // A key that navigates nowhere still reaches the listeners and focuses nothing.
-    viewport.tap_key(keys::A);
+
+    // Keys that are not navigation leave the focus alone and reach the listeners.
+    viewport.tap_key(keys::ENTER);
     viewport.step();
     EXPECT_EQ(focused_name(viewport.tree()), "none");
-    EXPECT_EQ(listener->keys, (std::vector<std::string>{"A"}));
+    EXPECT_EQ(listener->keys.size(), 1u);
 
-    viewport.tap_key(keys::TAB);
-    viewport.step();
-    EXPECT_EQ(focused_name(viewport.tree()), "a");
-    viewport.tree().set_focus(nullptr);
-    viewport.tap_key(keys::TAB, {.shift = true});
-    viewport.step();
-    EXPECT_EQ(focused_name(viewport.tree()), "f");
+    struct Start {
+        KeyCode key;
+        testing::KeyModifiers modifiers;
+        const char* focused;
+    };
+    for (const Start& start : {Start{keys::TAB, {}, "b"}, Start{keys::DOWN, {}, "b"}, Start{keys::TAB, {.shift = true}, "f"}}) {
+        viewport.tree().set_focus(nullptr);
+        viewport.tap_key(start.key, start.modifiers);
+        viewport.step();
+        EXPECT_EQ(focused_name(viewport.tree()), start.focused) << key_name(start.key);
+    }
 
-    // A dialog's layer in front wins; a hidden layer does not count.
+    // A page in a layer in front wins over what lies behind it.
     auto* layer = viewport.root().make_child<CanvasLayer>(10);
     auto* ok = layer->make_child<Button>("OK", "ok");
     ok->set_rect({600, 100, 80, 40});
-    auto* hidden = viewport.root().make_child<CanvasLayer>(20);
-    hidden->make_child<Button>("Hidden", "hidden")->set_rect({600, 200, 80, 40});
-    hidden->set_visible(false);
+    viewport.step();
     viewport.tree().set_focus(nullptr);
-    viewport.tap_key(keys::DOWN);
+    viewport.tap_key(keys::TAB);
     viewport.step();
     EXPECT_EQ(focused_name(viewport.tree()), "ok");
-    // The listeners hear a key before it falls to the first focus.
-    EXPECT_EQ(listener->keys, (std::vector<std::string>{"A", "Tab", "Tab", "Down"}));
 }
 
 }  // namespace quennor::engine

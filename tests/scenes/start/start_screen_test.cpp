@@ -246,11 +246,13 @@ TEST(StartScreenTest, TheChoicesFollowTheSaveFiles) {
         int pressed = 0;
         screen->expedition_requested.connect(*screen, [&] { ++requests; });
         screen->continue_requested.connect(*screen, [&](StoryRunner* runner) {
-            EXPECT_NE(runner, nullptr);
+            EXPECT_TRUE(runner && !runner->has_expedition());
+            EXPECT_EQ(screen->take_runner().get(), runner);
             ++continues;
         });
         screen->expedition_continue_requested.connect(*screen, [&](StoryRunner* runner) {
             EXPECT_TRUE(runner && runner->has_expedition());
+            EXPECT_EQ(screen->take_runner().get(), runner);
             ++continues;
         });
         screen->continue_pressed.connect(*screen, [&] {
@@ -502,6 +504,99 @@ TEST(StartScreenTest, AnUpdateNoticeOfferingItsPageLiftsTheTitleAndHidesWhileAPa
     EXPECT_FALSE(screen->update_row()->is_visible());
 }
 
+// Nothing is focused when the title shows; the keyboard alone walks every button, opens every page and
+// comes back to the button that opened it. To watch it in a real window:
+//   SDL_VIDEODRIVER=x11 xvfb-run -a ./scenes_tests --gtest_filter='StartScreenTest.TheKeyboard*'
+TEST(StartScreenTest, TheKeyboardAloneReachesEveryButtonAndPage) {
+    testing::UserRoot user;
+    ASSERT_EQ(files::write_whole(STORY_PATH, story_save()), WriteError::OK);
+    ASSERT_EQ(files::write_whole(EXPEDITION_PATH, expedition_save()), WriteError::OK);
+    log::Capture capture;
+    testing::HeadlessViewport viewport(true);
+    StartScreen* screen = show_title(viewport, completed_profile());
+    EXPECT_EQ(viewport.tree().focus_owner(), nullptr);
+    auto focused = [&] { return dynamic_cast<engine::Control*>(viewport.tree().focus_owner()); };
+    auto key = [&](engine::KeyCode code, testing::KeyModifiers modifiers = {}) {
+        viewport.tap_key(code, modifiers);
+        viewport.step(2);
+    };
+    // Tab until the control has the focus; false when a whole round passes without it.
+    auto tab_to = [&](engine::Control* control) {
+        for (int i = 0; i < 40 && focused() != control; ++i) {
+            key(engine::keys::TAB);
+        }
+        return focused() == control;
+    };
+
+    const std::vector<engine::Control*> title_buttons = {
+        screen->story_button(),   screen->expedition_button(), screen->archive_button(),
+        screen->new_expedition_button(), screen->journal_button(), screen->how_to_play_button(),
+        screen->settings_button(), screen->licences_link()};
+    // One round of Tab from nothing visits every title button, in reading order, and nothing else.
+    std::vector<engine::Control*> visited;
+    key(engine::keys::TAB);
+    for (int i = 0; i < 40 && focused() && (visited.empty() || focused() != visited.front()); ++i) {
+        visited.push_back(focused());
+        key(engine::keys::TAB);
+    }
+    EXPECT_EQ(visited, title_buttons);
+    // The arrow keys move between the rows.
+    screen->story_button()->grab_focus();
+    key(engine::keys::DOWN);
+    EXPECT_TRUE(focused() == screen->archive_button() || focused() == screen->new_expedition_button());
+    key(engine::keys::DOWN);
+    EXPECT_EQ(focused()->parent(), screen->journal_button()->parent());
+
+    // Each page opens on Enter, closes on Escape and hands the focus back.
+    struct PageCase {
+        engine::Control* opener;
+        engine::Control* page;
+    };
+    for (const PageCase& p : {PageCase{screen->settings_button(), screen->settings_screen},
+                              PageCase{screen->how_to_play_button(), screen->how_to_play_screen},
+                              PageCase{screen->licences_link(), screen->licences_screen}}) {
+        ASSERT_TRUE(tab_to(p.opener)) << p.opener->name();
+        key(engine::keys::ENTER);
+        EXPECT_TRUE(p.page->is_visible()) << p.opener->name();
+        // The page's controls take the keyboard while the title's are out of reach.
+        key(engine::keys::TAB);
+        ASSERT_NE(focused(), nullptr);
+        EXPECT_TRUE(p.page->is_ancestor_of(focused())) << p.opener->name();
+        key(engine::keys::ESCAPE);
+        EXPECT_FALSE(p.page->is_visible());
+        EXPECT_EQ(focused(), p.opener);
+    }
+
+    // How to play from the settings page, and back to the settings page's button.
+    ASSERT_TRUE(tab_to(screen->settings_button()));
+    key(engine::keys::ENTER);
+    ASSERT_TRUE(tab_to(screen->settings_screen->how_to_play_button));
+    key(engine::keys::ENTER);
+    EXPECT_TRUE(screen->how_to_play_screen->is_visible());
+    key(engine::keys::ESCAPE);
+    EXPECT_EQ(focused(), screen->settings_screen->how_to_play_button);
+    key(engine::keys::ESCAPE);
+    EXPECT_EQ(focused(), screen->settings_button());
+
+    // The question's two answers.
+    int requests = 0;
+    screen->expedition_requested.connect(*screen, [&] { ++requests; });
+    ASSERT_TRUE(tab_to(screen->new_expedition_button()));
+    key(engine::keys::ENTER);
+    EXPECT_TRUE(screen->confirm_row()->is_visible());
+    ASSERT_TRUE(tab_to(screen->cancel_button()));
+    key(engine::keys::ENTER);
+    EXPECT_TRUE(screen->begin_row()->is_visible());
+    ASSERT_TRUE(tab_to(screen->new_expedition_button()));
+    key(engine::keys::ENTER);
+    ASSERT_TRUE(tab_to(screen->start_over_button()));
+    key(engine::keys::ENTER);
+    EXPECT_EQ(requests, 1);
+    for (const std::string& line : capture.err()) {
+        ADD_FAILURE() << line;
+    }
+}
+
 // The title as drawn: bare, with both resume choices, asking, and with an update notice offering its page.
 TEST(StartScreenTest, MatchesItsGoldens) {
     auto title = [](std::function<void(StartScreen&)> then = {}) {
@@ -525,6 +620,14 @@ TEST(StartScreenTest, MatchesItsGoldens) {
             auto* screen = dynamic_cast<StartScreen*>(viewport.root().child(viewport.root().child_count() - 1));
             ASSERT_NE(screen, nullptr);
             screen->new_expedition_button()->pressed.emit();
+        });
+    }
+    {
+        // The reason floats over the resume row when no story is completed yet.
+        testing::UserRoot user;
+        ASSERT_EQ(files::write_whole(STORY_PATH, story_save()), WriteError::OK);
+        testing::check_screen_goldens("title_reason", [](testing::HeadlessViewport& viewport) {
+            show_title(viewport)->new_expedition_button()->pressed.emit();
         });
     }
     {
