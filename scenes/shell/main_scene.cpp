@@ -210,12 +210,8 @@ void MainScene::make_services() {
     sources.profile_path = profile_path;
     sources.tip_tracker = [this] { return _tip_tracker.get(); };
     sources.report_open = [this] { return _feedback != nullptr && _feedback->report_open(); };
-    sources.report_button = [this]() -> std::optional<engine::Rect2> {
-        engine::Control* button = _feedback != nullptr ? _feedback->button() : nullptr;
-        if (button == nullptr || !button->is_visible_in_tree()) {
-            return std::nullopt;
-        }
-        return button->global_rect();
+    sources.report_button = [this]() -> const engine::Control* {
+        return _feedback != nullptr ? _feedback->button() : nullptr;
     };
     sources.runner = [this]() -> const StoryRunner* { return _runner.get(); };
     sources.note_tip = [this](const std::string& id) {
