@@ -8,11 +8,13 @@
 #include "core/data/story_data.h"
 #include "core/data/story_database.h"
 #include "core/expedition/expedition_content.h"
+#include "core/feedback/feedback_config.h"
 #include "core/expedition/expedition_database.h"
 #include "core/playtest/recording_consent.h"
 #include "core/playtest/run_actions.h"
 #include "core/story/legal_actions.h"
 #include "engine/label.h"
+#include "platform/files.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/metadata.h"
@@ -21,7 +23,9 @@
 #include "scenes/investigation/investigation_screen.h"
 #include "scenes/playtest/consent_screen.h"
 #include "scenes/shell/journal_screen.h"
+#include "scenes/feedback/report_sender.h"
 #include "scenes/settings/settings_screen.h"
+#include "scenes/shell/archive_screen.h"
 #include "scenes/shell/tip_layer.h"
 #include "scenes/start/content_warning_screen.h"
 #include "scenes/start/start_screen.h"
@@ -501,6 +505,31 @@ TEST_F(MainSceneTest, TheTitlesJournalAndWarningLinkComeBackToTheTitle) {
     // One title screen and the service nodes are left, the update checker made at the first title among them.
     EXPECT_NE(main->update_checker(), nullptr);
     EXPECT_EQ(main->child_count(), 1 + 7);
+}
+
+TEST_F(MainSceneTest, TheReportQueueDrainsOnceAtTheFirstTitleAndNeverInCheckMode) {
+    warning_seen();
+    Json document = Json::parse(*files::read_text(files::packaged(FeedbackConfig::PATH)));
+    document["relay_url"] = "https://relay.example/";
+    ASSERT_TRUE(files::write_atomic("user://feedback.json", document.dump()));
+    Issues issues;
+    std::shared_ptr<const FeedbackConfig> config = FeedbackConfig::load_from_file("user://feedback.json", issues);
+    ASSERT_NE(config, nullptr);
+    for (bool check_mode : {false, true}) {
+        SCOPED_TRACE(check_mode);
+        start([&](MainScene& m) {
+            m.feedback_config = config;
+            m.user_args = check_mode ? std::vector<std::string>{"--check-data"} : std::vector<std::string>{};
+        });
+        EXPECT_EQ(main->report_sender()->address(), "https://relay.example/report");
+        EXPECT_EQ(main->report_sender()->drains(), check_mode ? 0 : 1);
+        // A second title in the same process drains nothing more.
+        main->_show_archive()->back_requested.emit();
+        ASSERT_NE(shown<StartScreen>(), nullptr);
+        EXPECT_EQ(main->report_sender()->drains(), check_mode ? 0 : 1);
+        main->free_later();
+        viewport.step();
+    }
 }
 
 TEST_F(MainSceneTest, TurningNotesOffOnTheTitleHoldsForLaterRuns) {
