@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/json.h"
+
 namespace quennor {
 
 class UpdateNotice {
@@ -18,6 +20,10 @@ public:
     State state = State::NONE;
     // The full build's download page; empty unless the state is FULL_BUILD_NEEDED.
     std::string page;
+
+    // Nothing where updates don't apply; a fresh download when a page is given; else a build ready for the
+    // next start when the store's state is "pending" with a pending build.
+    [[nodiscard]] static UpdateNotice of(bool updates_apply, const Json& store_state, const std::string& page);
 
     [[nodiscard]] std::string text() const;
     [[nodiscard]] bool offers_page() const { return state == State::FULL_BUILD_NEEDED && !page.empty(); }

@@ -9,6 +9,7 @@
 #include "core/profile/player_profile.h"
 #include "core/story/story_runner.h"
 #include "core/tips/tip_tracker.h"
+#include "engine/control.h"
 #include "engine/node.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/shell/how_to_play_screen.h"
@@ -102,9 +103,9 @@ engine::Control* MainOverlays::cover() const { return how_to_play_visible() ? _h
 bool MainOverlays::tip_desk(engine::Vec2 canvas_pos) const {
     if (how_to_play_visible()) return false;
     if (_sources.report_open && _sources.report_open()) return false;
-    if (_sources.report_button) {
-        std::optional<engine::Rect2> button = _sources.report_button();
-        if (button && button->has_point(canvas_pos)) return false;
+    if (const engine::Control* button = _sources.report_button ? _sources.report_button() : nullptr;
+        button != nullptr && button->is_visible_in_tree() && button->global_rect().has_point(canvas_pos)) {
+        return false;
     }
     const ScreenHooks* hooks = ScreenHooks::of(screen(false));
     return hooks != nullptr && hooks->tip_desk(canvas_pos);

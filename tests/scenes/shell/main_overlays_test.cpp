@@ -104,12 +104,14 @@ struct Rig {
     std::unique_ptr<StoryRunner> runner;
     std::unique_ptr<StoryRunner> other;
     std::vector<Card> runner_row;
+    bool has_scene = true;
     std::shared_ptr<PlayerProfile> profile = std::make_shared<PlayerProfile>();
     std::unique_ptr<TipTracker> tracker;
     testing::TempDir dir;
     engine::Node* current = nullptr;
     bool report_open = false;
-    std::optional<Rect2> report_button;
+    engine::Control* report_button = nullptr;
+    bool has_report_button = true;
     std::vector<std::string> events;
     MainOverlays overlays;
 
@@ -128,6 +130,9 @@ struct Rig {
         page = page_layer->make_child<HowToPlayScreen>();
         page->set_theme(UiTheme::build());
         page->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+        report_button = viewport.root().make_child<engine::Control>("ReportButton");
+        report_button->set_position({600, 560});
+        report_button->set_size({80, 80});
         layer->shown.connect(*layer, [this](std::string id) { events.push_back("shown " + id); });
         layer->dismissed.connect(*layer, [this](std::string id) { events.push_back("dismissed " + id); });
 
@@ -142,11 +147,14 @@ struct Rig {
         sources.profile_path = dir.file("profile.json");
         sources.tip_tracker = [this] { return tracker.get(); };
         sources.report_open = [this] { return report_open; };
-        sources.report_button = [this] { return report_button; };
+        // As main reads the feedback overlay's button.
+        sources.report_button = [this]() -> const engine::Control* {
+            return has_report_button ? report_button : nullptr;
+        };
         sources.runner = [this] { return runner.get(); };
         sources.note_tip = [this](const std::string& id) { events.push_back("noted " + id); };
         sources.row_of = [this](const StoryRunner& of) -> std::optional<MainOverlays::Row> {
-            if (&of != runner.get()) return std::nullopt;
+            if (&of != runner.get() || !has_scene) return std::nullopt;
             return runner_row;
         };
         overlays.setup(std::move(sources));
@@ -214,6 +222,11 @@ TEST(MainOverlaysTest, APinnedRowCardKeepsItsNoteWhileTheRowShiftsAndItsActionDi
     rig.overlays.note_due(rig.runner.get(), "clue_cards", row_subject(2));
     EXPECT_FALSE(tip_subject::has_pinned_card(rig.layer->showing_subject()));
     EXPECT_FALSE(std::filesystem::exists(rig.dir.file("profile.json")));
+    rig.layer->dismiss();
+    rig.has_scene = false;
+    rig.overlays.note_due(rig.runner.get(), "studying", row_subject(0));
+    ASSERT_EQ(rig.layer->showing(), "studying");
+    EXPECT_FALSE(tip_subject::has_pinned_card(rig.layer->showing_subject())) << "a runner without a scene";
 }
 
 TEST(MainOverlaysTest, NotesOfAnotherRunnerOrWhileNotesAreOffAreIgnored) {
@@ -223,10 +236,21 @@ TEST(MainOverlaysTest, NotesOfAnotherRunnerOrWhileNotesAreOffAreIgnored) {
     EXPECT_EQ(rig.layer->showing(), "");
     EXPECT_EQ(rig.layer->pending(), 0);
 
-    // A docked note goes on the next action of its runner, whatever it is.
+    // A docked note goes on the next action of its runner, whatever it is. A screen that takes no note for
+    // a while (a cutscene) hides it; it comes back without being announced or seen twice.
     rig.overlays.note_due(rig.runner.get(), "leaving", DOCKED);
     ASSERT_EQ(rig.layer->showing(), "leaving");
     EXPECT_FALSE(rig.overlays.tip_subject_shown());
+    rig.screen->takes_notes = false;
+    rig.frame();
+    EXPECT_EQ(rig.layer->showing(), "");
+    EXPECT_EQ(rig.screen->marks.back(), "off");
+    rig.act(RunActions::fight_end_turn());
+    EXPECT_EQ(rig.layer->pending(), 1) << "no note shown, none dismissed";
+    rig.screen->takes_notes = true;
+    rig.frame();
+    ASSERT_EQ(rig.layer->showing(), "leaving");
+    EXPECT_EQ(rig.events, (std::vector<std::string>{"shown leaving", "noted leaving"}));
     rig.act(RunActions::fight_end_turn());
     EXPECT_EQ(rig.layer->showing(), "");
 }
@@ -345,11 +369,21 @@ TEST(MainOverlaysTest, NoticeSpotRulesInOrder) {
     auto* leaving = rig.viewport.root().make_child<FakeScreen>();
     rig.current = leaving;
     EXPECT_EQ(rig.overlays.notice_spot(), top);
+    rig.overlays.note_due(rig.runner.get(), "studying", DOCKED);
+    ASSERT_EQ(rig.layer->showing(), "studying");
     leaving->free_later();
     EXPECT_EQ(rig.overlays.notice_spot(), NoticeSpot::none());
     EXPECT_FALSE(rig.overlays.tip_spot(DOCKED).has_value());
-    rig.viewport.step();
+    leaving->marks.clear();
+    rig.frame();
+    EXPECT_EQ(rig.layer->showing(), "") << "no note over a screen being freed";
+    EXPECT_EQ(leaving->marks, std::vector<std::string>{"off"}) << "but its marks are cleared";
+    leaving->marks.clear();
+    rig.overlays.set_show_tips(false);
+    EXPECT_EQ(leaving->marks, std::vector<std::string>{"off"}) << "a screen being freed is still unmarked";
+    rig.overlays.set_show_tips(true);
     rig.current = rig.screen;
+    rig.viewport.step();
     auto* plain = rig.viewport.root().make_child<engine::Control>("Plain");
     rig.current = plain;
     EXPECT_EQ(rig.overlays.notice_spot(), top) << "a screen without hooks";
@@ -391,28 +425,36 @@ TEST(MainOverlaysTest, NotesAndNoticesNeverStandTogether) {
 
 TEST(MainOverlaysTest, DeskRulesInOrder) {
     Rig rig;
-    const Vec2 point{640, 600};
-    const Rect2 button{600, 560, 80, 80};
+    const Vec2 on_button{640, 600};
+    const Vec2 elsewhere{300, 200};
+    enum Button { NONE, SHOWN, HIDDEN };
+    enum Screen { NO_SCREEN, NO_HOOKS, HOOKS, FREEING };
     struct Case {
         const char* name;
         bool page;
         bool form;
-        std::optional<Rect2> report;
-        int screen;  // 0 none, 1 without hooks, 2 with hooks
+        Button button;
+        Vec2 point;
+        Screen screen;
         bool desk;
         bool expected;
     };
     const std::vector<Case> cases = {
-        {"page open", true, false, std::nullopt, 2, true, false},
-        {"report form", false, true, std::nullopt, 2, true, false},
-        {"on the report button", false, false, button, 2, true, false},
-        {"beside the report button", false, false, Rect2{0, 0, 80, 80}, 2, true, true},
-        {"no screen", false, false, std::nullopt, 0, true, false},
-        {"no hooks", false, false, std::nullopt, 1, true, false},
-        {"the screen says no", false, false, std::nullopt, 2, false, false},
-        {"the screen says yes", false, false, std::nullopt, 2, true, true},
+        {"page open", true, false, NONE, elsewhere, HOOKS, true, false},
+        {"report form", false, true, NONE, elsewhere, HOOKS, true, false},
+        {"on the report button", false, false, SHOWN, on_button, HOOKS, true, false},
+        {"where a hidden report button is", false, false, HIDDEN, on_button, HOOKS, true, true},
+        {"beside the report button", false, false, SHOWN, elsewhere, HOOKS, true, true},
+        {"no report button", false, false, NONE, on_button, HOOKS, true, true},
+        {"no screen", false, false, SHOWN, elsewhere, NO_SCREEN, true, false},
+        {"no hooks", false, false, SHOWN, elsewhere, NO_HOOKS, true, false},
+        {"the screen says no", false, false, SHOWN, elsewhere, HOOKS, false, false},
+        {"the screen says yes", false, false, SHOWN, elsewhere, HOOKS, true, true},
+        {"a screen being freed still answers", false, false, SHOWN, elsewhere, FREEING, true, true},
     };
     auto* plain = rig.viewport.root().make_child<engine::Control>("Plain");
+    auto* freeing = rig.viewport.root().make_child<FakeScreen>();
+    freeing->free_later();
     for (const Case& c : cases) {
         if (c.page) {
             rig.page->open(content(), rig.profile);
@@ -420,10 +462,13 @@ TEST(MainOverlaysTest, DeskRulesInOrder) {
             rig.page->close();
         }
         rig.report_open = c.form;
-        rig.report_button = c.report;
-        rig.current = c.screen == 0 ? nullptr : c.screen == 1 ? static_cast<engine::Node*>(plain) : rig.screen;
+        rig.has_report_button = c.button != NONE;
+        rig.report_button->set_visible(c.button == SHOWN);
+        engine::Node* screens[] = {nullptr, plain, rig.screen, freeing};
+        rig.current = screens[c.screen];
         rig.screen->empty_desk = c.desk;
-        EXPECT_EQ(rig.overlays.tip_desk(point), c.expected) << c.name;
+        freeing->empty_desk = c.desk;
+        EXPECT_EQ(rig.overlays.tip_desk(c.point), c.expected) << c.name;
     }
 }
 
@@ -450,11 +495,14 @@ TEST(MainOverlaysTest, HowToPlayFromANoteHoldsTheScreenAndGivesTheFocusBackToThe
     auto* focused = rig.viewport.tree().focus_owner();
     ASSERT_NE(focused, nullptr);
     EXPECT_TRUE(rig.page->is_ancestor_of(focused));
-    rig.overlays.open_how_to_play("studying");
+    EXPECT_EQ(rig.overlays.cover(), rig.page);
+    rig.overlays.open_how_to_play("resting");
+    EXPECT_EQ(rig.page->current_section(), "investigating");
     EXPECT_EQ(rig.overlays.how_to_play_hold().held(), rig.screen);
 
     rig.page->close();
     EXPECT_EQ(rig.overlays.how_to_play_hold().held(), nullptr);
+    EXPECT_EQ(rig.overlays.cover(), nullptr);
     EXPECT_EQ(rig.viewport.tree().focus_owner(), rig.layer->note()->how_to_play_button());
     before = rig.screen->frames;
     rig.viewport.step();
@@ -467,6 +515,61 @@ TEST(MainOverlaysTest, HowToPlayFromANoteHoldsTheScreenAndGivesTheFocusBackToThe
     EXPECT_TRUE(rig.page->is_visible());
     rig.page->close();
     EXPECT_EQ(rig.viewport.tree().focus_owner(), rig.screen->button);
+}
+
+}  // namespace quennor
+
+namespace quennor {
+
+TEST(MainOverlaysTest, ARowCardIsPinnedFromTheRunnersOwnSceneAndTheLayerIsLetGoWithTheOverlays) {
+    testing::HeadlessViewport viewport(false);
+    auto* screen = viewport.root().make_child<FakeScreen>();
+    auto* layer = viewport.root().make_child<TipLayer>();
+    layer->setup(content());
+    std::unique_ptr<StoryRunner> runner = new_runner(5);
+    ASSERT_NE(runner->scene(), nullptr);
+    const std::vector<Card> row = runner->scene()->row();
+    ASSERT_FALSE(row.empty());
+    {
+        MainOverlays overlays;
+        MainOverlays::Sources sources;
+        sources.screen = [screen] { return screen; };
+        sources.tip_layer = layer;
+        sources.runner = [&runner] { return runner.get(); };
+        overlays.setup(std::move(sources));
+        overlays.note_due(runner.get(), "clue_cards", row_subject(static_cast<int>(row.size()) - 1));
+        ASSERT_EQ(layer->showing(), "clue_cards");
+        EXPECT_TRUE(tip_subject::is_pinned_to(layer->showing_subject(), row.back().get()));
+        EXPECT_TRUE(layer->place && layer->gate && layer->desk);
+    }
+    EXPECT_FALSE(layer->place || layer->gate || layer->desk);
+    layer->advance(0.0);
+    EXPECT_EQ(layer->showing(), "") << "without main no note may stand";
+}
+
+}  // namespace quennor
+
+namespace quennor {
+
+TEST(MainOverlaysTest, APinNamesOneRecordAndIsNeverReadFromAnythingElse) {
+    Card a = card_named("a"), twin = card_named("a");
+    Json subject = row_subject(0);
+    EXPECT_FALSE(tip_subject::has_pinned_card(subject));
+    EXPECT_FALSE(tip_subject::is_pinned_to(subject, a.get()));
+    tip_subject::pin_card(subject, a.get());
+    Json copy = subject;
+    EXPECT_TRUE(tip_subject::is_pinned_to(copy, a.get()));
+    EXPECT_FALSE(tip_subject::is_pinned_to(copy, twin.get())) << "the record, not its id";
+    EXPECT_FALSE(tip_subject::is_pinned_to(copy, nullptr));
+    tip_subject::pin_card(subject, nullptr);
+    EXPECT_FALSE(tip_subject::has_pinned_card(subject));
+    for (const Json& odd : {Json::array({1}), Json(5), Json(), Json{{"card", "a"}}, Json{{"card", -3}}}) {
+        Json changed = odd;
+        tip_subject::pin_card(changed, a.get());
+        EXPECT_EQ(changed.is_object(), odd.is_object());
+        EXPECT_FALSE(tip_subject::has_pinned_card(odd)) << odd.dump();
+        EXPECT_FALSE(tip_subject::is_pinned_to(odd, a.get())) << odd.dump();
+    }
 }
 
 }  // namespace quennor
