@@ -522,6 +522,50 @@ TEST(StartScreenTest, AnUpdateNoticeOfferingItsPageLiftsTheTitleAndHidesWhileAPa
     EXPECT_FALSE(screen->update_row()->is_visible());
 }
 
+// The title as drawn: bare, with both resume choices, asking, and with an update notice offering its page.
+TEST(StartScreenTest, MatchesItsGoldens) {
+    auto title = [](std::function<void(StartScreen&)> then = {}) {
+        return [then](testing::HeadlessViewport& viewport) {
+            StartScreen* screen = show_title(viewport, completed_profile());
+            if (then) {
+                then(*screen);
+            }
+        };
+    };
+    {
+        testing::UserRoot user;
+        testing::check_screen_goldens("title_no_save", title());
+    }
+    {
+        testing::UserRoot user;
+        ASSERT_EQ(files::write_whole(STORY_PATH, story_save()), WriteError::OK);
+        ASSERT_EQ(files::write_whole(EXPEDITION_PATH, expedition_save()), WriteError::OK);
+        testing::check_screen_goldens("title_resume", title());
+        testing::check_screen_goldens("title_question", title(), [](testing::HeadlessViewport& viewport) {
+            auto* screen = dynamic_cast<StartScreen*>(viewport.root().child(viewport.root().child_count() - 1));
+            ASSERT_NE(screen, nullptr);
+            screen->new_expedition_button()->pressed.emit();
+        });
+    }
+    {
+        // The reason floats over the resume row when no story is completed yet.
+        testing::UserRoot user;
+        ASSERT_EQ(files::write_whole(STORY_PATH, story_save()), WriteError::OK);
+        testing::check_screen_goldens("title_reason", [](testing::HeadlessViewport& viewport) {
+            show_title(viewport)->new_expedition_button()->pressed.emit();
+        });
+    }
+    {
+        testing::UserRoot user;
+        testing::check_screen_goldens("title_update", title([](StartScreen& screen) {
+            UpdateNotice notice;
+            notice.state = UpdateNotice::State::FULL_BUILD_NEEDED;
+            notice.page = "https://example.org/quennor";
+            screen.show_update_notice(&notice);
+        }));
+    }
+}
+
 // Nothing is focused when the title shows; the keyboard alone walks every button, opens every page and
 // comes back to the button that opened it. To watch it in a real window:
 //   SDL_VIDEODRIVER=x11 xvfb-run -a ./scenes_tests --gtest_filter='StartScreenTest.TheKeyboard*'
@@ -612,50 +656,6 @@ TEST(StartScreenTest, TheKeyboardAloneReachesEveryButtonAndPage) {
     EXPECT_EQ(requests, 1);
     for (const std::string& line : capture.err()) {
         ADD_FAILURE() << line;
-    }
-}
-
-// The title as drawn: bare, with both resume choices, asking, and with an update notice offering its page.
-TEST(StartScreenTest, MatchesItsGoldens) {
-    auto title = [](std::function<void(StartScreen&)> then = {}) {
-        return [then](testing::HeadlessViewport& viewport) {
-            StartScreen* screen = show_title(viewport, completed_profile());
-            if (then) {
-                then(*screen);
-            }
-        };
-    };
-    {
-        testing::UserRoot user;
-        testing::check_screen_goldens("title_no_save", title());
-    }
-    {
-        testing::UserRoot user;
-        ASSERT_EQ(files::write_whole(STORY_PATH, story_save()), WriteError::OK);
-        ASSERT_EQ(files::write_whole(EXPEDITION_PATH, expedition_save()), WriteError::OK);
-        testing::check_screen_goldens("title_resume", title());
-        testing::check_screen_goldens("title_question", title(), [](testing::HeadlessViewport& viewport) {
-            auto* screen = dynamic_cast<StartScreen*>(viewport.root().child(viewport.root().child_count() - 1));
-            ASSERT_NE(screen, nullptr);
-            screen->new_expedition_button()->pressed.emit();
-        });
-    }
-    {
-        // The reason floats over the resume row when no story is completed yet.
-        testing::UserRoot user;
-        ASSERT_EQ(files::write_whole(STORY_PATH, story_save()), WriteError::OK);
-        testing::check_screen_goldens("title_reason", [](testing::HeadlessViewport& viewport) {
-            show_title(viewport)->new_expedition_button()->pressed.emit();
-        });
-    }
-    {
-        testing::UserRoot user;
-        testing::check_screen_goldens("title_update", title([](StartScreen& screen) {
-            UpdateNotice notice;
-            notice.state = UpdateNotice::State::FULL_BUILD_NEEDED;
-            notice.page = "https://example.org/quennor";
-            screen.show_update_notice(&notice);
-        }));
     }
 }
 
