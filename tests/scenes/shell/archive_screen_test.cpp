@@ -291,13 +291,11 @@ TEST(ArchiveScreenTest, SavesContentAndInputGiveTheStatesOfTheScreen) {
                  a.key(engine::keys::RIGHT);
                  EXPECT_EQ(a.screen->selected_index(), i);
              }
-             float before = a.screen->scroll_offset();
+             // From the row's start, "ui_right" on the twelfth folder pages the row right by one step.
              a.screen->scroll_by(-a.screen->scroll_maximum());
-             before = a.screen->scroll_offset();
              a.key(engine::keys::RIGHT);
              EXPECT_EQ(a.screen->selected_index(), 11);
-             EXPECT_FLOAT_EQ(a.screen->scroll_offset(),
-                             std::min(a.screen->scroll_maximum(), before + kit::measure("archive/mark/step")));
+             EXPECT_FLOAT_EQ(a.screen->scroll_offset(), kit::measure("archive/mark/step"));
              a.key(engine::keys::LEFT);
              EXPECT_EQ(a.screen->selected_index(), 10);
              a.key(engine::keys::ESCAPE);
