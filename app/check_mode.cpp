@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/boot.h"
 #include "core/data/game_data.h"
 #include "core/update/update_store.h"
 #include "core/version/game_version.h"
@@ -113,8 +114,7 @@ int CheckMode::check_absent(const std::string& list_path) {
 
 int CheckMode::run(const std::vector<std::string>& args) {
     // Start-up stores the base build and the update key in every mode; check mode turns every update step off.
-    metadata::set(UpdateStore::BASE_BUILD_META, UpdateStore::read_base_build(GameVersion::VERSION_PATH));
-    metadata::set(UpdateStore::PUBLIC_KEY_META, files::read_text(files::packaged(PUBLIC_KEY_PATH)).value_or(""));
+    Boot::apply_update(Boot::update_features(args));
     auto data = GameData::load_all();
     print_content_log(*data);
     int failures = 0;

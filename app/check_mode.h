@@ -16,7 +16,6 @@ public:
     static constexpr const char* CHECK_DATA_ARG = "--check-data";
     static constexpr const char* EXPECT_ARG = "--expect";
     static constexpr const char* ABSENT_ARG = "--absent";
-    static constexpr const char* PUBLIC_KEY_PATH = "data/update/update_public.pem";
 
     static constexpr const char* CANNOT_READ_EXPECTED = "ERROR   cannot read the expected file list ";
     static constexpr const char* CANNOT_READ_ABSENT = "ERROR   cannot read the absent file list ";

@@ -526,6 +526,26 @@ Control* Control::find_previous_valid_focus() const {
     return step_focus(*this, false);
 }
 
+Control* Control::first_valid_focus(const Node& root, bool forward) {
+    std::vector<Control*> all;
+    collect_controls(root, all);
+    Control* best = nullptr;
+    int best_layer = 0;
+    for (Control* c : all) {
+        if (c->focus_mode() != FocusMode::ALL || !c->can_take_focus()) {
+            continue;
+        }
+        const auto* layer = dynamic_cast<const CanvasLayer*>(focus_scope(c));
+        int at = layer != nullptr ? layer->layer() : 0;
+        // Within a layer the first in tree order going forward, the last going backward.
+        if (best == nullptr || at > best_layer || (at == best_layer && !forward)) {
+            best = c;
+            best_layer = at;
+        }
+    }
+    return best;
+}
+
 void Control::navigate(InputEvent& event) {
     if (event.type() != InputEvent::Type::KEY || !event.is_pressed()) {
         return;

@@ -126,6 +126,9 @@ public:
     [[nodiscard]] Control* find_valid_focus_neighbor(Side side) const;
     [[nodiscard]] Control* find_next_valid_focus() const;
     [[nodiscard]] Control* find_previous_valid_focus() const;
+    // Where keyboard navigation starts when nothing has the focus: the first (or, backward, the last)
+    // control under `root` that takes focus by keyboard, in the front-most layer that has one.
+    [[nodiscard]] static Control* first_valid_focus(const Node& root, bool forward = true);
     // Visible in the tree, enabled for input and with a focus mode.
     [[nodiscard]] bool can_take_focus() const;
 

@@ -4,8 +4,10 @@
 
 #include "engine/canvas_collector.h"
 #include "engine/canvas_layer.h"
+#include "engine/control.h"
 #include "engine/glyph_atlas.h"
 #include "engine/input_event.h"
+#include "engine/input_map.h"
 #include "engine/render_target.h"
 #include "engine/timer.h"
 #include "engine/window.h"
@@ -350,6 +352,9 @@ void SceneTree::dispatch_input(InputEvent& event) {
     if (!event.is_taken()) {
         deliver_unhandled(event);
     }
+    if (!event.is_taken() && _focus.get() == nullptr) {
+        focus_from_nothing(event);
+    }
     if (!_emulate_mouse) {
         return;
     }
@@ -389,6 +394,23 @@ void SceneTree::dispatch_input(InputEvent& event) {
                 deliver_unhandled(move);
             }
         }
+    }
+}
+
+void SceneTree::focus_from_nothing(InputEvent& event) {
+    if (event.type() != InputEvent::Type::KEY || !event.is_pressed()) {
+        return;
+    }
+    bool backward = false;
+    if (event.is_action_pressed(InputMap::UI_FOCUS_NEXT, true)) {
+        backward = static_cast<const KeyEvent&>(event).shift;
+    } else if (!event.is_action_pressed(InputMap::UI_UP, true) && !event.is_action_pressed(InputMap::UI_DOWN, true) &&
+               !event.is_action_pressed(InputMap::UI_LEFT, true) && !event.is_action_pressed(InputMap::UI_RIGHT, true)) {
+        return;
+    }
+    if (Control* first = Control::first_valid_focus(*_root, !backward)) {
+        event.take();
+        first->grab_focus();
     }
 }
 

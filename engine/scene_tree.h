@@ -125,6 +125,8 @@ private:
     void route_pointer(InputEvent& event);
     void dispatch_pointer(InputEvent& event);
     void deliver_unhandled(InputEvent& event);
+    // A navigation key that no one took while nothing has the focus gives it to the first control.
+    void focus_from_nothing(InputEvent& event);
     void collect_processing(Node& node, std::vector<NodeHandle<Node>>& out) const;
     void collect_unhandled(Node& node, std::vector<NodeHandle<Node>>& out) const;
     void collect_targets(Node& node, std::vector<NodeHandle<RenderTarget>>& out) const;

@@ -1,9 +1,15 @@
 #include "platform/os.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+#include "platform/log.h"
 
 #ifndef QUENNOR_BUILD_TYPE_NAME
 #define QUENNOR_BUILD_TYPE_NAME "development"
@@ -29,6 +35,8 @@ QuitState& quit_state() {
     static QuitState instance;
     return instance;
 }
+
+constexpr const char* URL_HANDLER = "xdg-open";
 
 const std::chrono::steady_clock::time_point START = std::chrono::steady_clock::now();
 
@@ -138,6 +146,45 @@ std::vector<std::string> features() {
 bool has_feature(std::string_view tag) {
     auto tags = features();
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+bool start_process(const std::vector<std::string>& arguments) {
+    if (arguments.empty() || arguments.front().empty()) {
+        return false;
+    }
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv.front(), nullptr, nullptr, argv.data(), environ) != 0) {
+        return false;
+    }
+    // Reaped aside so that the program leaves no zombie, however long it runs.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+std::vector<std::string> open_url_command(const std::string& address) {
+    return {URL_HANDLER, address};
+}
+
+bool open_url(const std::string& address, const Launcher& launch) {
+    if (!address.starts_with("https://") && !address.starts_with("http://")) {
+        log::error("os", "not a web address, not opened: " + address);
+        return false;
+    }
+    if (!launch || !launch(open_url_command(address))) {
+        log::error("os", std::string("couldn't start ") + URL_HANDLER);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace quennor::os

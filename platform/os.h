@@ -1,8 +1,9 @@
 #pragma once
-// Operating-system services: user arguments, environment, process id, clocks, quitting, the debug flag and
-// the feature tags of this build.
+// Operating-system services: user arguments, environment, process id, clocks, quitting, the debug flag,
+// the feature tags of this build, and starting other programs (the web browser).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,5 +37,15 @@ void reset_quit();  // for tests
 // The game build type the binary was configured with: "development", "playtest" or "release".
 [[nodiscard]] std::string_view build_type();
 [[nodiscard]] std::string_view app_name();
+
+// Starts a program from an argument list (the program first, found on PATH) without a shell and without
+// waiting for it; true when it started.
+[[nodiscard]] bool start_process(const std::vector<std::string>& arguments);
+using Launcher = std::function<bool(const std::vector<std::string>&)>;
+// The system's handler for web addresses with the address as its one argument, or nothing when the address
+// is not an http or https address (so no option or local file reaches the handler); true when started.
+bool open_url(const std::string& address, const Launcher& launch = start_process);
+// The argument list open_url starts: {"xdg-open", address}.
+[[nodiscard]] std::vector<std::string> open_url_command(const std::string& address);
 
 }  // namespace quennor::os

@@ -156,4 +156,40 @@ TEST(FocusTest, NavigationStaysInsideTheLayerOfTheFocusedControl) {
     }
 }
 
+TEST(FocusTest, WithNothingFocusedANavigationKeyNoOneTakesStartsAtTheFirstControlOfTheFrontLayer) {
+    testing::HeadlessViewport viewport(false);
+    Keypad pad(viewport.root());
+    pad["a"]->set_focus_mode(FocusMode::CLICK);  // clicks only: not a start for the keyboard
+    auto* listener = viewport.root().add(std::make_unique<Listener>());
+    viewport.step();
+
+    // Keys that are not navigation leave the focus alone and reach the listeners.
+    viewport.tap_key(keys::ENTER);
+    viewport.step();
+    EXPECT_EQ(focused_name(viewport.tree()), "none");
+    EXPECT_EQ(listener->keys.size(), 1u);
+
+    struct Start {
+        KeyCode key;
+        testing::KeyModifiers modifiers;
+        const char* focused;
+    };
+    for (const Start& start : {Start{keys::TAB, {}, "b"}, Start{keys::DOWN, {}, "b"}, Start{keys::TAB, {.shift = true}, "f"}}) {
+        viewport.tree().set_focus(nullptr);
+        viewport.tap_key(start.key, start.modifiers);
+        viewport.step();
+        EXPECT_EQ(focused_name(viewport.tree()), start.focused) << key_name(start.key);
+    }
+
+    // A page in a layer in front wins over what lies behind it.
+    auto* layer = viewport.root().make_child<CanvasLayer>(10);
+    auto* ok = layer->make_child<Button>("OK", "ok");
+    ok->set_rect({600, 100, 80, 40});
+    viewport.step();
+    viewport.tree().set_focus(nullptr);
+    viewport.tap_key(keys::TAB);
+    viewport.step();
+    EXPECT_EQ(focused_name(viewport.tree()), "ok");
+}
+
 }  // namespace quennor::engine

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+
 namespace quennor {
 namespace {
 
@@ -39,6 +44,40 @@ TEST(OsTest, ClocksAndQuitting) {
     EXPECT_EQ(os::exit_status(), 3);
     os::reset_quit();
     EXPECT_FALSE(os::quit_requested());
+}
+
+TEST(OsTest, AWebAddressGoesToTheHandlerAsOneArgumentAndNothingElseIsOpened) {
+    log::Capture capture;
+    std::vector<std::vector<std::string>> started;
+    auto launcher = [&](const std::vector<std::string>& arguments) {
+        started.push_back(arguments);
+        return true;
+    };
+    // Spaces, quotes and shell signs stay inside the one argument.
+    const std::string page = "https://example.org/get it?a=1&b='2';$(id)";
+    EXPECT_TRUE(os::open_url(page, launcher));
+    EXPECT_TRUE(os::open_url("http://example.org", launcher));
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0], (std::vector<std::string>{"xdg-open", page}));
+    EXPECT_TRUE(capture.err().empty());
+
+    // An option, a local file or another scheme never reaches the handler.
+    for (const char* address : {"--help", "file:///etc/passwd", "/etc/passwd", "javascript:x", ""}) {
+        EXPECT_FALSE(os::open_url(address, launcher)) << address;
+    }
+    EXPECT_EQ(started.size(), 2u);
+    EXPECT_EQ(capture.err().size(), 5u);
+
+    // A handler that doesn't start is said so.
+    capture.clear();
+    EXPECT_FALSE(os::open_url(page, [](const std::vector<std::string>&) { return false; }));
+    EXPECT_EQ(capture.err().size(), 1u);
+}
+
+TEST(OsTest, StartingAProgramNeedsNoShellAndAMissingProgramIsRefused) {
+    EXPECT_TRUE(os::start_process({"true"}));
+    EXPECT_FALSE(os::start_process({"quennor-no-such-program-here"}));
+    EXPECT_FALSE(os::start_process({}));
 }
 
 }  // namespace

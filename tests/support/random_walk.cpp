@@ -161,6 +161,33 @@ WalkResult from(Make make, Run run, const char* not_started, const WalkStart& on
 
 }  // namespace
 
+bool play_until(StoryRunner& runner, std::int64_t walk_seed, const std::function<bool(const StoryRunner&)>& stop,
+                int max_actions) {
+    Rng rng(walk_seed);
+    for (int done = 0; done < max_actions; ++done) {
+        if (stop(runner)) {
+            return true;
+        }
+        if (ended(runner)) {
+            return false;
+        }
+        Json action;
+        if (DeadEnd::is_dead_end(&runner)) {
+            action = RunActions::escape();
+        } else {
+            const auto legal = LegalActions::list(runner);
+            if (legal.empty()) {
+                return false;
+            }
+            action = pick(legal, runner, rng);
+        }
+        if (!RunActions::apply(&runner, action).ok) {
+            return false;
+        }
+    }
+    return stop(runner);
+}
+
 WalkResult random_walk(const StoryData& story, const GameData& data, std::int64_t seed, std::int64_t walk_seed,
                        int max_actions, const WalkStart& on_start) {
     return from([&] { return StoryRunner::new_story(story, data, seed); },

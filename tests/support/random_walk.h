@@ -56,6 +56,11 @@ using WalkStart = std::function<void(StoryRunner&)>;
 [[nodiscard]] WalkResult replay(const StoryData& story, const GameData& data, std::int64_t seed,
                                 const std::vector<Json>& actions, const WalkStart& on_start = {});
 
+// Plays the walker's moves on `runner` (escaping dead ends) until `stop` holds, giving true then; false when
+// the run ends or max_actions pass first.
+[[nodiscard]] bool play_until(StoryRunner& runner, std::int64_t walk_seed,
+                              const std::function<bool(const StoryRunner&)>& stop, int max_actions = 5000);
+
 [[nodiscard]] WalkResult random_walk(const ExpeditionStart& start, const GameData& data, std::int64_t seed,
                                      std::int64_t walk_seed, int max_actions = 20000);
 [[nodiscard]] WalkResult replay(const ExpeditionStart& start, const GameData& data, std::int64_t seed,

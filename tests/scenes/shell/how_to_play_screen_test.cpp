@@ -83,6 +83,21 @@ TEST(HowToPlayScreenTest, OpensAtAnEntryOfTheThirdSectionAndScrollsAfterTwoFrame
     rig.page->close();
     EXPECT_FALSE(rig.page->is_visible());
     EXPECT_TRUE(rig.opener->has_focus()) << "the focus goes back to the opener";
+
+    // Cancel with the focus inside the page closes it, and so does a cancel nothing else took.
+    int closed = 0;
+    rig.page->closed.connect(*rig.page, [&] { ++closed; });
+    rig.page->open(content(), nullptr);
+    rig.viewport.tap_key(engine::keys::ESCAPE);
+    rig.viewport.step();
+    EXPECT_FALSE(rig.page->is_visible());
+    EXPECT_TRUE(rig.opener->has_focus());
+    rig.page->open(content(), nullptr);
+    static_cast<engine::Control*>(rig.viewport.tree().focus_owner())->release_focus();
+    rig.viewport.tap_key(engine::keys::ESCAPE);
+    rig.viewport.step();
+    EXPECT_FALSE(rig.page->is_visible());
+    EXPECT_EQ(closed, 2);
 }
 
 TEST(HowToPlayScreenTest, MetShowsOnlyWhenTheSectionIsFilledAgain) {

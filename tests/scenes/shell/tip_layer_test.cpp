@@ -179,6 +179,12 @@ TEST(TipLayerTest, NoteStandsBesideItsSubjectAndFollowsIt) {
     layer.advance(16);
     EXPECT_FALSE(layer.leader()->is_visible()) << "a docked note has no line";
     EXPECT_FLOAT_EQ(layer.note_rect().position.y, token("docked_margin"));
+
+    // A resized window lays the note out again with the same spot.
+    auto* root = static_cast<engine::Control*>(layer.note()->parent());
+    EXPECT_FLOAT_EQ(layer.note_rect().center().x, root->size().x / 2);
+    root->set_size({900, 720});
+    EXPECT_FLOAT_EQ(layer.note_rect().center().x, 450.0f);
 }
 
 TEST(TipLayerTest, PressesDismissOnlyOnEmptyDesk) {

@@ -89,6 +89,9 @@ public:
         } else if (kind == "leave") {
             spot.subject = leave->global_rect();
             spot.avoid.clear();
+            std::vector<Rect2> row;
+            for (const PaperPanel* card : _cards) row.push_back(card->global_rect());
+            spot.neighbours = row;
         } else {
             // A docked note keeps the row readable.
             for (const PaperPanel* card : _cards) spot.avoid.push_back(card->global_rect());
@@ -213,13 +216,18 @@ TEST(TipWindowTest, NotesStandBesideFollowDockAndGoOverATestScreen) {
         for (int i = 0; i < 4; ++i) EXPECT_FALSE(overlap(docked, screen->card(i)->global_rect())) << i;
         keep_shot(viewport, shot + "_3_docked");
 
-        // "Got it", pressed with the mouse: the note beside the leave button follows.
+        // The row moves up, leaving room over the leave button; "Got it", pressed with the mouse: the note
+        // beside the leave button follows.
+        for (int i = 0; i < 4; ++i) screen->card(i)->set_position(screen->card(i)->position() - Vec2{0, 200});
+        viewport.step(2);
+        EXPECT_EQ(layer.showing(), "the_survey");
         CaptionButton* got_it = layer.note()->got_it_button();
         EXPECT_FALSE(click(viewport, layer, got_it->global_rect().center()));
         EXPECT_EQ(layer.showing(), "leaving");
         viewport.step(30);
         EXPECT_TRUE(layer.leader()->is_visible());
         EXPECT_FALSE(overlap(layer.note_rect(), screen->leave->global_rect()));
+        for (int i = 0; i < 4; ++i) EXPECT_FALSE(overlap(layer.note_rect(), screen->card(i)->global_rect())) << i;
         EXPECT_TRUE(inside(layer.note_rect(), inner));
         keep_shot(viewport, shot + "_4_leave");
 

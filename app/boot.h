@@ -1,0 +1,54 @@
+#pragma once
+// The start-up scene: the first node of the process. One deferred step after it enters the tree it stores
+// the build of the installed base game and the update public key for everyone later, lets the self-update
+// take its boot step where updates apply, adds the two nodes that live under the tree root beside every
+// scene (the running-copy heartbeat and the sound node) and changes to the main scene. The scene change
+// frees it.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/update/update_store.h"
+#include "engine/node.h"
+
+namespace quennor {
+
+namespace engine {
+class SceneTree;
+}
+
+class AudioPlayer;
+class UpdateHeartbeat;
+
+class Boot : public engine::Node {
+public:
+    static constexpr const char* CHECK_DATA_ARG = "--check-data";
+    static constexpr const char* AUDIO_NAME = "Audio";
+    static constexpr const char* HEARTBEAT_NAME = "UpdateHeartbeat";
+    static constexpr const char* VERSION_PATH = "pkg://data/version.json";
+    static constexpr const char* PUBLIC_KEY_PATH = "pkg://data/update/update_public.pem";
+
+    // main_scene makes the scene to change to.
+    explicit Boot(std::function<std::unique_ptr<engine::Node>()> main_scene);
+
+    // The platform's feature tags, or with "--check-data" a query that answers no to everything.
+    [[nodiscard]] static UpdateStore::FeatureQuery update_features(const std::vector<std::string>& user_args);
+    // The path of the update pack now loaded, or empty. The base build and the key are stored in every build.
+    static std::string apply_update(const UpdateStore::FeatureQuery& has_feature,
+                                    const std::string& dir = UpdateStore::DEFAULT_DIR,
+                                    const std::string& key_path = PUBLIC_KEY_PATH);
+    // The heartbeat node under the root; none where updates don't apply.
+    static UpdateHeartbeat* ensure_heartbeat(engine::SceneTree& tree, const UpdateStore::FeatureQuery& has_feature,
+                                             const std::string& dir = UpdateStore::DEFAULT_DIR);
+    static AudioPlayer* ensure_audio(engine::SceneTree& tree);
+
+    // The start, one deferred step after entering the tree.
+    void start();
+
+private:
+    std::function<std::unique_ptr<engine::Node>()> _main_scene;
+};
+
+}  // namespace quennor

@@ -1,0 +1,565 @@
+#include "scenes/shell/main_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/data/game_data.h"
+#include "core/data/story_data.h"
+#include "core/data/story_database.h"
+#include "core/expedition/expedition_content.h"
+#include "core/feedback/feedback_config.h"
+#include "core/expedition/expedition_database.h"
+#include "core/playtest/recording_consent.h"
+#include "core/playtest/run_actions.h"
+#include "core/story/legal_actions.h"
+#include "engine/label.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/metadata.h"
+#include "scenes/combat/combat_screen.h"
+#include "scenes/expedition/expedition_screens.h"
+#include "scenes/investigation/investigation_screen.h"
+#include "scenes/playtest/consent_screen.h"
+#include "scenes/shell/journal_screen.h"
+#include "scenes/feedback/report_sender.h"
+#include "scenes/settings/settings_screen.h"
+#include "scenes/shell/archive_screen.h"
+#include "scenes/shell/tip_layer.h"
+#include "scenes/start/content_warning_screen.h"
+#include "scenes/start/start_screen.h"
+#include "scenes/update/update_checker.h"
+#include "tests/support/headless_viewport.h"
+#include "tests/support/random_walk.h"
+#include "tests/support/save_states.h"
+#include "tests/support/user_root.h"
+
+namespace quennor {
+namespace {
+
+using testing::HeadlessViewport;
+using Runner = MainScene::Runner;
+
+// What the stand-ins were asked, in order.
+using Calls = std::vector<std::string>;
+
+struct FakeInvestigation : InvestigationScreen {
+    explicit FakeInvestigation(Calls& calls) : calls(calls) {}
+    void start_story(std::shared_ptr<const GameData> content, const std::string& story_id, std::int64_t) override {
+        calls.push_back("start_story " + story_id);
+        runner = Runner(StoryRunner::new_story(*content->stories->get_story(story_id), *content, 7));
+    }
+    void resume(std::shared_ptr<const GameData>, std::shared_ptr<StoryRunner> shown) override {
+        calls.push_back("resume");
+        runner = std::move(shown);
+    }
+    void show_refill(const std::vector<Card>& struck, const std::vector<Card>& cold) override {
+        calls.push_back(format("refill %d %d", static_cast<int>(struck.size()), static_cast<int>(cold.size())));
+    }
+    void show_dead_end(bool recorded) override { calls.push_back(recorded ? "dead_end recorded" : "dead_end"); }
+    Calls& calls;
+};
+
+struct FakeCombat : CombatScreen {
+    explicit FakeCombat(Calls& calls) : calls(calls) {}
+    void show_runner(std::shared_ptr<const GameData>, std::shared_ptr<StoryRunner>) override {
+        calls.push_back("combat");
+    }
+    void show_journal(const std::string& text) override { calls.push_back("journal " + text); }
+    Calls& calls;
+};
+
+struct FakeMap : MapScreen {
+    explicit FakeMap(Calls& calls) : calls(calls) {}
+    void setup(std::shared_ptr<const GameData>, std::shared_ptr<StoryRunner>) override {
+        // The real map saves and may emit at once: its signals must already lead somewhere.
+        calls.push_back(format("map %d", static_cast<int>(journal_requested.connection_count())));
+    }
+    Calls& calls;
+};
+
+struct FakeDeck : DeckPage {
+    explicit FakeDeck(Calls& calls) : calls(calls) {}
+    void open(const std::vector<CardRef>& cards, const CardDatabase*) override {
+        calls.push_back(format("deck %d", static_cast<int>(cards.size())));
+    }
+    Calls& calls;
+};
+
+struct FakeShop : ShopScreen {
+    explicit FakeShop(Calls& calls) : calls(calls) {}
+    void setup(std::shared_ptr<const GameData>, std::shared_ptr<StoryRunner>) override {
+        calls.push_back(format("shop %d", static_cast<int>(left.connection_count())));
+    }
+    Calls& calls;
+};
+
+struct FakeBetweenActs : BetweenActsPage {
+    explicit FakeBetweenActs(Calls& calls) : calls(calls) {}
+    void setup(std::shared_ptr<const GameData>, std::shared_ptr<StoryRunner>) override {
+        calls.push_back(format("between_acts %d", static_cast<int>(went_on.connection_count())));
+    }
+    Calls& calls;
+};
+
+struct FakeConsent : ConsentScreen {
+    void setup(std::shared_ptr<const RecordingConfig> config) override { set_up = config != nullptr; }
+    bool set_up = false;
+};
+
+// An update store whose probation and marking the test decides.
+struct FakeStore : UpdateStore {
+    explicit FakeStore(int& marks, bool marks_good) : UpdateStore("user://updates"), marks(marks), good(marks_good) {}
+    bool mark_good() override {
+        ++marks;
+        return good;
+    }
+    [[nodiscard]] bool in_trial() const override { return true; }
+    int& marks;
+    bool good;
+};
+
+std::shared_ptr<const GameData> packaged() {
+    return {std::shared_ptr<void>(), &testing::packaged_data()};
+}
+
+class MainSceneTest : public ::testing::Test {
+protected:
+    void TearDown() override { metadata::remove(UpdateStore::TRIAL_META); }
+
+    // Main with stand-ins for every in-run screen, started in the viewport after `configure`.
+    MainScene& start(const std::function<void(MainScene&)>& configure = {}) {
+        auto made = std::make_unique<MainScene>();
+        made->game_data = packaged();
+        made->user_args = {};
+        made->debug_build = false;
+        made->screens.investigation = [this] { return std::make_unique<FakeInvestigation>(calls); };
+        made->screens.combat = [this] { return std::make_unique<FakeCombat>(calls); };
+        made->screens.map = [this] { return std::make_unique<FakeMap>(calls); };
+        made->screens.deck = [this] { return std::make_unique<FakeDeck>(calls); };
+        made->screens.shop = [this] { return std::make_unique<FakeShop>(calls); };
+        made->screens.between_acts = [this] { return std::make_unique<FakeBetweenActs>(calls); };
+        if (configure) {
+            configure(*made);
+        }
+        main = viewport.root().add(std::move(made));
+        viewport.step();
+        return *main;
+    }
+
+    template <typename T>
+    T* shown() {
+        return dynamic_cast<T*>(main->current_screen());
+    }
+
+    // A new Expedition of the packaged content, every location unlocked.
+    static Runner expedition_runner(std::int64_t seed = 5) {
+        const GameData& data = testing::packaged_data();
+        const ExpeditionData& expedition = *data.expeditions->get_all().front();
+        auto start = testing::everything_unlocked(data, expedition);
+        auto regions = ExpeditionContent::regions_of(data, {testing::first_story().id});
+        return Runner(StoryRunner::new_expedition(expedition, data, seed, start.unlocked, start.card_pool, regions));
+    }
+
+    // The first runner over a few walks that reaches the state.
+    static Runner played_until(const std::function<Runner()>& make,
+                               const std::function<bool(const StoryRunner&)>& stop) {
+        for (std::int64_t walk = 1; walk <= 40; ++walk) {
+            Runner runner = make();
+            if (testing::play_until(*runner, walk, stop, 6000)) {
+                return runner;
+            }
+        }
+        ADD_FAILURE() << "no walk reached the state";
+        return nullptr;
+    }
+
+    // The warning was seen before: the title is the first page.
+    static void warning_seen() {
+        Settings settings;
+        settings.content_warning_seen = true;
+        ASSERT_EQ(settings.save(Settings::DEFAULT_PATH), WriteError::OK);
+    }
+
+    static Runner story_runner() {
+        return Runner(StoryRunner::new_story(testing::first_story(), testing::packaged_data(), 11));
+    }
+
+    testing::UserRoot user;
+    HeadlessViewport viewport;
+    MainScene* main = nullptr;
+    Calls calls;
+};
+
+TEST_F(MainSceneTest, AContinuedExpeditionShowsTheScreenOfItsState) {
+    struct Case {
+        const char* name;
+        std::function<bool(const StoryRunner&)> stop;
+        std::function<bool(engine::Control*)> shown;
+    };
+    const std::vector<Case> cases = {
+        {"map", [](const StoryRunner&) { return true; },
+         [](engine::Control* c) { return dynamic_cast<FakeMap*>(c) != nullptr; }},
+        {"shop", [](const StoryRunner& r) { return r.is_shopping(); },
+         [](engine::Control* c) { return dynamic_cast<FakeShop*>(c) != nullptr; }},
+        {"fight", [](const StoryRunner& r) { return r.combat() != nullptr; },
+         [](engine::Control* c) { return dynamic_cast<FakeCombat*>(c) != nullptr; }},
+        {"between acts", [](const StoryRunner& r) { return r.next_step() == StoryRunner::Step::BETWEEN_ACTS; },
+         [](engine::Control* c) { return dynamic_cast<FakeBetweenActs*>(c) != nullptr; }},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runner runner = played_until([] { return expedition_runner(); }, c.stop);
+        ASSERT_TRUE(runner);
+        main->_continue_runner(runner);
+        EXPECT_TRUE(c.shown(main->current_screen()));
+        EXPECT_EQ(main->current_runner(), runner);
+        viewport.step();
+    }
+    // Map, shop and between-acts pages had their signals connected before their setup.
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "map 1"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "shop 1"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "between_acts 1"), calls.end());
+}
+
+TEST_F(MainSceneTest, AStoryFightGoesBackToTheInvestigationWithItsRefill) {
+    start();
+    Runner runner = played_until([] { return story_runner(); }, [](const StoryRunner& r) { return r.combat(); });
+    ASSERT_TRUE(runner);
+    main->_continue_runner(runner);
+    auto* combat = shown<FakeCombat>();
+    ASSERT_NE(combat, nullptr);
+    EXPECT_EQ(combat->save_path, main->save_path);
+    combat->struck_after_fight = {nullptr, nullptr};
+    combat->cold_after_fight = {nullptr};
+    calls.clear();
+    combat->fight_finished.emit();
+    auto* investigation = shown<FakeInvestigation>();
+    ASSERT_NE(investigation, nullptr);
+    EXPECT_EQ(investigation->save_path, main->save_path);
+    EXPECT_EQ(investigation->runner, runner);
+    EXPECT_EQ(calls, (Calls{"resume", "refill 2 1"}));
+    // The old screen is hidden at once and freed at the end of the frame.
+    EXPECT_FALSE(combat->is_visible());
+    viewport.step();
+    EXPECT_EQ(main->child_count(), 1 + 6);
+}
+
+TEST_F(MainSceneTest, TheBossIntroductionGoesToTheNextFightOnly) {
+    start();
+    Runner runner = expedition_runner();
+    main->_continue_runner(runner);
+    runner->boss_reached.emit("The bell tolls.");
+    EXPECT_EQ(main->boss_intro(), "The bell tolls.");
+    main->_show_combat(runner);
+    main->_show_combat(runner);
+    EXPECT_EQ(calls, (Calls{"map 1", "combat", "journal The bell tolls.", "combat"}));
+    EXPECT_EQ(main->save_path_for(runner.get()), main->expedition_save_path);
+}
+
+TEST_F(MainSceneTest, TheJournalFromTheMapGoesBackToThatMapAndCountsAgain) {
+    start();
+    Runner runner = expedition_runner();
+    main->_continue_runner(runner);
+    auto legal = LegalActions::list(*runner);
+    ASSERT_FALSE(legal.empty());
+    ASSERT_TRUE(RunActions::apply(runner.get(), legal.front()).ok);
+    EXPECT_EQ(main->actions_seen(), 1);
+    // The station choice moved on; show the map again as the map screen would have it.
+    main->_show_map(runner);
+    shown<FakeMap>()->journal_requested.emit();
+    auto* journal = shown<JournalScreen>();
+    ASSERT_NE(journal, nullptr);
+    EXPECT_EQ(main->current_runner(), nullptr);
+    EXPECT_EQ(main->achievement_tracker(), nullptr);
+    journal->back_requested.emit();
+    auto* map = shown<FakeMap>();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->runner, runner);
+    EXPECT_EQ(main->actions_seen(), 0);
+    // A map step while the map already shows that runner changes nothing.
+    runner->map_shown.emit();
+    EXPECT_EQ(shown<FakeMap>(), map);
+}
+
+TEST_F(MainSceneTest, AScreenThisBuildLacksIsOneErrorLineAndNoChange) {
+    start([](MainScene& m) { m.screens.shop = nullptr; });
+    Runner runner = played_until([] { return expedition_runner(); }, [](const StoryRunner& r) {
+        return r.is_shopping();
+    });
+    ASSERT_TRUE(runner);
+    auto* before = main->current_screen();
+    log::Capture capture;
+    main->_continue_runner(runner);
+    EXPECT_EQ(capture.err(), (Calls{format(MainScene::NO_SCREEN, "shop")}));
+    EXPECT_EQ(main->current_screen(), before);
+}
+
+TEST_F(MainSceneTest, AnExpeditionNeedsItsDataAndACompletedStory) {
+    auto without = std::make_shared<GameData>(testing::packaged_data());
+    without->expeditions = std::make_shared<ExpeditionDatabase>();
+    const std::vector<std::pair<std::shared_ptr<const GameData>, const char*>> cases = {
+        {packaged(), MainScene::NO_COMPLETED_STORY},
+        {without, MainScene::NO_EXPEDITION_DATA},
+    };
+    for (const auto& [content, line] : cases) {
+        start([&](MainScene& m) { m.game_data = content; });
+        auto* before = main->current_screen();
+        log::Capture capture;
+        main->_start_expedition();
+        EXPECT_EQ(capture.err(), (Calls{line}));
+        EXPECT_EQ(main->current_screen(), before);
+        main->free_later();
+        viewport.step();
+    }
+}
+
+TEST_F(MainSceneTest, OneAfterActionStepPerFrameForTheFollowedRunnerOnly) {
+    int listed = 0;
+    start([&](MainScene& m) {
+        m.legal_actions = [&](const StoryRunner& r) {
+            ++listed;
+            return LegalActions::list(r);
+        };
+    });
+    Runner runner = story_runner();
+    main->_continue_runner(runner);
+    listed = 0;
+    for (int i = 0; i < 2; ++i) {
+        auto legal = LegalActions::list(*runner);
+        ASSERT_FALSE(legal.empty());
+        ASSERT_TRUE(RunActions::apply(runner.get(), legal.front()).ok);
+    }
+    EXPECT_EQ(main->actions_seen(), 2);
+    EXPECT_TRUE(main->after_action_queued());
+    viewport.step();
+    EXPECT_FALSE(main->after_action_queued());
+    EXPECT_EQ(listed, 1);
+
+    Runner other = story_runner();
+    auto legal = LegalActions::list(*other);
+    ASSERT_TRUE(RunActions::apply(other.get(), legal.front()).ok);
+    EXPECT_EQ(main->actions_seen(), 2);
+    EXPECT_FALSE(main->after_action_queued());
+}
+
+TEST_F(MainSceneTest, DeadEndsArePrintedOncePerCountAndShowThePanelAtEveryCheck) {
+    bool stuck = false;
+    start([&](MainScene& m) {
+        m.legal_actions = [&](const StoryRunner& r) { return stuck ? std::vector<Json>{} : LegalActions::list(r); };
+    });
+    Runner runner = story_runner();
+    stuck = true;
+    log::Capture capture;
+    main->_continue_runner(runner);
+    const StoryData& story = testing::first_story();
+    std::string line = format(MainScene::DEAD_END_LINE, story.id.c_str(), runner->current_season()->id.c_str(),
+                              runner->scene()->location_id().c_str(), 0);
+    // A continued run at a dead end shows the panel at once.
+    EXPECT_EQ(capture.out(), (Calls{line}));
+    EXPECT_EQ(calls, (Calls{"resume", "dead_end"}));
+    stuck = false;
+    auto legal = LegalActions::list(*runner);
+    stuck = true;
+    ASSERT_TRUE(RunActions::apply(runner.get(), legal.front()).ok);
+    viewport.step();
+    main->_continue_runner(runner);
+    line = format(MainScene::DEAD_END_LINE, story.id.c_str(), runner->current_season()->id.c_str(),
+                  runner->scene()->location_id().c_str(), 1);
+    EXPECT_EQ(capture.out().size(), 2u);
+    EXPECT_EQ(capture.out().back(), line);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "dead_end"), 3);
+
+    // On the map: "map" as the place, and no panel.
+    capture.clear();
+    calls.clear();
+    Runner expedition = expedition_runner();
+    main->_continue_runner(expedition);
+    EXPECT_EQ(capture.out(), (Calls{format(MainScene::DEAD_END_EXPEDITION_LINE,
+                                           expedition->expedition()->expedition->id.c_str(),
+                                           expedition->expedition()->at, "map", 0)}));
+    EXPECT_EQ(calls, (Calls{"map 1"}));
+}
+
+TEST_F(MainSceneTest, AProbationPackIsConfirmedThreeSecondsAfterTheFirstRealPage) {
+    warning_seen();
+    metadata::set(UpdateStore::TRIAL_META, std::string("user://updates"));
+    int marks = 0;
+    start([&](MainScene& m) {
+        m.update_store_for = [&](const std::string&) { return std::make_shared<FakeStore>(marks, true); };
+    });
+    ASSERT_NE(shown<StartScreen>(), nullptr);
+    // No update check while the pack is on probation.
+    EXPECT_EQ(main->update_checker(), nullptr);
+    // The tree takes at most a quarter of a second per frame.
+    viewport.step(11, 0.25);
+    viewport.step(1, 0.2);
+    EXPECT_EQ(marks, 0);
+    EXPECT_TRUE(metadata::has(UpdateStore::TRIAL_META));
+    viewport.step(1, 0.2);
+    EXPECT_EQ(marks, 1);
+    EXPECT_FALSE(metadata::has(UpdateStore::TRIAL_META));
+    ASSERT_NE(main->update_checker(), nullptr);
+    EXPECT_TRUE(main->update_checker()->checked());
+    // Later events have nothing left to confirm.
+    main->notification(engine::Notification::WM_CLOSE_REQUEST);
+    EXPECT_EQ(marks, 1);
+}
+
+TEST_F(MainSceneTest, ACloseWithinTheThreeSecondsConfirmsAndAFailedMarkIsTriedAgain) {
+    metadata::set(UpdateStore::TRIAL_META, std::string("user://updates"));
+    int marks = 0;
+    bool good = false;
+    start([&](MainScene& m) {
+        m.debug_build = true;
+        m.update_store_for = [&](const std::string&) { return std::make_shared<FakeStore>(marks, good); };
+    });
+    log::Capture capture;
+    main->notification(engine::Notification::WM_CLOSE_REQUEST);
+    main->notification(engine::Notification::APPLICATION_PAUSED);
+    EXPECT_EQ(marks, 2);
+    EXPECT_EQ(capture.out(), (Calls{MainScene::MARK_RETRY_LINE, MainScene::MARK_RETRY_LINE}));
+    EXPECT_TRUE(metadata::has(UpdateStore::TRIAL_META));
+    EXPECT_EQ(main->update_checker(), nullptr);
+    good = true;
+    main->notification(engine::Notification::WM_GO_BACK_REQUEST);
+    EXPECT_EQ(marks, 3);
+    EXPECT_FALSE(metadata::has(UpdateStore::TRIAL_META));
+}
+
+TEST_F(MainSceneTest, TheDataErrorPageShowsTwelveIssuesAndNeverConfirms) {
+    metadata::set(UpdateStore::TRIAL_META, std::string("user://updates"));
+    auto broken = std::make_shared<GameData>();
+    for (int i = 0; i < 20; ++i) {
+        broken->issues.push_back(ValidationIssue::make_error("data/cards/c.json", "", "", format("fault %d", i)));
+    }
+    int marks = 0;
+    start([&](MainScene& m) {
+        m.game_data = broken;
+        m.update_store_for = [&](const std::string&) { return std::make_shared<FakeStore>(marks, true); };
+    });
+    ASSERT_NE(main->error_page(), nullptr);
+    EXPECT_EQ(main->current_screen(), nullptr);
+    auto* label = dynamic_cast<engine::Label*>(main->error_page()->child(0));
+    ASSERT_NE(label, nullptr);
+    auto lines = broken->issue_lines();
+    std::string expected = broken->summary() + "\n";
+    for (int i = 0; i < MainScene::ERROR_PAGE_LINES; ++i) {
+        expected += "\n" + lines[i];
+    }
+    EXPECT_EQ(label->text(), expected);
+    EXPECT_NE(main->report_sender(), nullptr);
+    EXPECT_EQ(main->profile(), nullptr);
+    viewport.step(20, 0.25);
+    main->notification(engine::Notification::WM_CLOSE_REQUEST);
+    EXPECT_EQ(marks, 0);
+}
+
+TEST_F(MainSceneTest, StartUpBackfillsTheProfileAndTheWarningLeadsOn) {
+    PlayerProfile earlier;
+    ASSERT_TRUE(earlier.add_cutscene("ending_the_tolling", {}));
+    ASSERT_EQ(earlier.save(PlayerProfile::DEFAULT_PATH), WriteError::OK);
+    start();
+    EXPECT_TRUE(main->profile()->has_achievement("ach_the_tolling"));
+    EXPECT_TRUE(PlayerProfile::load_from(PlayerProfile::DEFAULT_PATH).has_achievement("ach_the_tolling"));
+    // The service nodes, in their order.
+    std::vector<std::string> names;
+    for (int i = 0; i < main->child_count(); ++i) {
+        names.push_back(main->child(i)->name());
+    }
+    EXPECT_EQ(names, (Calls{"ReportSender", "RecordingSender", "FeedbackOverlay", "UnlockNotice", "TipLayer",
+                            "HowToPlayLayer", "ContentWarningScreen"}));
+    auto* warning = shown<ContentWarningScreen>();
+    ASSERT_NE(warning, nullptr);
+    warning->continued.emit();
+    EXPECT_TRUE(Settings::load_from(main->settings_path).content_warning_seen);
+    EXPECT_NE(shown<StartScreen>(), nullptr);
+    EXPECT_TRUE(main->start_shown());
+}
+
+TEST_F(MainSceneTest, TheTitlesJournalAndWarningLinkComeBackToTheTitle) {
+    warning_seen();
+    start();
+    auto* title = shown<StartScreen>();
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title->settings_screen, nullptr);
+    EXPECT_EQ(title->settings_screen->recording_store, main->recording_store());
+    title->journal_requested.emit();
+    auto* journal = shown<JournalScreen>();
+    ASSERT_NE(journal, nullptr);
+    journal->back_requested.emit();
+    title = shown<StartScreen>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->settings_screen->is_visible());
+
+    title->content_warning_requested.emit();
+    auto* warning = shown<ContentWarningScreen>();
+    ASSERT_NE(warning, nullptr);
+    warning->continued.emit();
+    title = shown<StartScreen>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->settings_screen->is_visible());
+    viewport.step();
+    // One title screen and the service nodes are left, the update checker made at the first title among them.
+    EXPECT_NE(main->update_checker(), nullptr);
+    EXPECT_EQ(main->child_count(), 1 + 7);
+}
+
+TEST_F(MainSceneTest, TheReportQueueDrainsOnceAtTheFirstTitleAndNeverInCheckMode) {
+    warning_seen();
+    Json document = Json::parse(*files::read_text(files::packaged(FeedbackConfig::PATH)));
+    document["relay_url"] = "https://relay.example/";
+    ASSERT_TRUE(files::write_atomic("user://feedback.json", document.dump()));
+    Issues issues;
+    std::shared_ptr<const FeedbackConfig> config = FeedbackConfig::load_from_file("user://feedback.json", issues);
+    ASSERT_NE(config, nullptr);
+    for (bool check_mode : {false, true}) {
+        SCOPED_TRACE(check_mode);
+        start([&](MainScene& m) {
+            m.feedback_config = config;
+            m.user_args = check_mode ? std::vector<std::string>{"--check-data"} : std::vector<std::string>{};
+        });
+        EXPECT_EQ(main->report_sender()->address(), "https://relay.example/report");
+        EXPECT_EQ(main->report_sender()->drains(), check_mode ? 0 : 1);
+        // A second title in the same process drains nothing more.
+        main->_show_archive()->back_requested.emit();
+        ASSERT_NE(shown<StartScreen>(), nullptr);
+        EXPECT_EQ(main->report_sender()->drains(), check_mode ? 0 : 1);
+        main->free_later();
+        viewport.step();
+    }
+}
+
+TEST_F(MainSceneTest, TurningNotesOffOnTheTitleHoldsForLaterRuns) {
+    warning_seen();
+    start();
+    shown<StartScreen>()->settings_screen->show_tips_changed.emit(false);
+    EXPECT_FALSE(main->show_tips());
+    Runner runner = story_runner();
+    main->_continue_runner(runner);
+    ASSERT_NE(main->tip_tracker(), nullptr);
+    EXPECT_EQ(main->tip_layer()->pending(), 0);
+    EXPECT_TRUE(main->tip_layer()->showing().empty());
+}
+
+TEST_F(MainSceneTest, AnUnaskedPlaytestBuildAsksForConsentFirst) {
+    start([](MainScene& m) {
+        m.build_type = GameVersion::BuildType::PLAYTEST;
+        m.screens.consent = [] { return std::make_unique<FakeConsent>(); };
+    });
+    auto* consent = shown<FakeConsent>();
+    ASSERT_NE(consent, nullptr);
+    EXPECT_TRUE(consent->set_up);
+    EXPECT_TRUE(main->real_screen_shown());
+    consent->agreed.emit();
+    Settings settings = Settings::load_from(main->settings_path);
+    EXPECT_EQ(settings.recording_consent, RecordingConsent::AGREED);
+    EXPECT_TRUE(RecordingConsent::is_install_id(settings.install_id));
+    EXPECT_FALSE(main->needs_consent());
+    EXPECT_NE(shown<ContentWarningScreen>(), nullptr);
+}
+
+}  // namespace
+}  // namespace quennor
