@@ -103,8 +103,8 @@ engine::Control* MainOverlays::cover() const { return how_to_play_visible() ? _h
 bool MainOverlays::tip_desk(engine::Vec2 canvas_pos) const {
     if (how_to_play_visible()) return false;
     if (_sources.report_open && _sources.report_open()) return false;
-    if (std::optional<engine::Rect2> button = _sources.report_button ? _sources.report_button() : std::nullopt;
-        button && button->has_point(canvas_pos)) {
+    if (const engine::Control* button = _sources.report_button ? _sources.report_button() : nullptr;
+        button != nullptr && button->is_visible_in_tree() && button->global_rect().has_point(canvas_pos)) {
         return false;
     }
     const ScreenHooks* hooks = ScreenHooks::of(screen(false));

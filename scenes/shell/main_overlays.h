@@ -57,10 +57,10 @@ public:
         std::string profile_path;
         // The followed story runner's tip tracker, null for none.
         std::function<TipTracker*()> tip_tracker;
-        // The feedback overlay: a report form open or being opened, and the report button's rectangle while
-        // it is visible (nullopt while it is hidden or missing).
+        // The feedback overlay: a report form open or being opened, and the report button (null for none;
+        // a press on it counts only while it is visible).
         std::function<bool()> report_open;
-        std::function<std::optional<engine::Rect2>()> report_button;
+        std::function<const engine::Control*()> report_button;
         // The runner main follows, null for none.
         std::function<const StoryRunner*()> runner;
         // Called with a tip's id when its note first shows (the run recorder notes it while recording).

@@ -148,9 +148,8 @@ struct Rig {
         sources.tip_tracker = [this] { return tracker.get(); };
         sources.report_open = [this] { return report_open; };
         // As main reads the feedback overlay's button.
-        sources.report_button = [this]() -> std::optional<Rect2> {
-            if (!has_report_button || !report_button->is_visible_in_tree()) return std::nullopt;
-            return report_button->global_rect();
+        sources.report_button = [this]() -> const engine::Control* {
+            return has_report_button ? report_button : nullptr;
         };
         sources.runner = [this] { return runner.get(); };
         sources.note_tip = [this](const std::string& id) { events.push_back("noted " + id); };
