@@ -247,6 +247,22 @@ TEST_F(MainSceneTest, AStoryFightGoesBackToTheInvestigationWithItsRefill) {
     EXPECT_EQ(main->child_count(), 1 + 6);
 }
 
+TEST_F(MainSceneTest, AnExpeditionFightAwayFromAnyScenePutsTheMapBack) {
+    start();
+    Runner runner = played_until([] { return expedition_runner(); }, [](const StoryRunner& r) {
+        return r.combat() != nullptr && r.scene() == nullptr;
+    });
+    ASSERT_TRUE(runner);
+    main->_continue_runner(runner);
+    auto* combat = shown<FakeCombat>();
+    ASSERT_NE(combat, nullptr);
+    EXPECT_EQ(combat->save_path, main->expedition_save_path);
+    combat->fight_finished.emit();
+    auto* map = shown<FakeMap>();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->runner, runner);
+}
+
 TEST_F(MainSceneTest, TheBossIntroductionGoesToTheNextFightOnly) {
     start();
     Runner runner = expedition_runner();
