@@ -261,6 +261,15 @@ TEST_F(MainSceneTest, AnExpeditionFightAwayFromAnyScenePutsTheMapBack) {
     auto* map = shown<FakeMap>();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->runner, runner);
+
+    // The fight that ends an act leads between the acts.
+    Runner boss = played_until([] { return expedition_runner(); }, [](const StoryRunner& r) {
+        return r.next_step() == StoryRunner::Step::BETWEEN_ACTS;
+    });
+    ASSERT_TRUE(boss);
+    main->_show_combat(boss);
+    shown<FakeCombat>()->fight_finished.emit();
+    EXPECT_NE(shown<FakeBetweenActs>(), nullptr);
 }
 
 TEST_F(MainSceneTest, TheBossIntroductionGoesToTheNextFightOnly) {
