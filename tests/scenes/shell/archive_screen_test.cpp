@@ -17,6 +17,7 @@
 #include "core/profile/player_profile.h"
 #include "core/save/save_manager.h"
 #include "core/story/story_runner.h"
+#include "core/version/game_version.h"
 #include "engine/box_container.h"
 #include "engine/input_event.h"
 #include "engine/key.h"
@@ -412,8 +413,40 @@ TEST(ArchiveScreenTest, SavesContentAndInputGiveTheStatesOfTheScreen) {
              EXPECT_FALSE(shown(*a.screen->right_mark()));
              a.screen->scroll_by(-0.2f);
              EXPECT_TRUE(shown(*a.screen->right_gutter()));
-             a.screen->scroll_by(-a.screen->scroll_maximum() + 0.5f);
+             a.screen->scroll_by(-a.screen->scroll_maximum());
+             a.screen->scroll_by(0.5f);
              EXPECT_FALSE(shown(*a.screen->left_gutter()));
+             EXPECT_FALSE(shown(*a.screen->left_mark()));
+             a.screen->scroll_by(0.1f);
+             EXPECT_TRUE(shown(*a.screen->left_gutter()));
+         }},
+        {"a save of a newer build that fails its checks", 2, 2,
+         [](const GameData& data) {
+             save_story(data, 1);
+             Json document = *json::parse(*files::read_text(SAVE));
+             document["build"] = GameVersion::build() + 1;
+             document["story"] = "unknown to this build";
+             write_save(document.dump());
+         },
+         [&](Archive& a) {
+             EXPECT_TRUE(a.screen->newer());
+             EXPECT_FALSE(SaveManager::is_newer_save(SAVE));
+             EXPECT_EQ(a.screen->message()->text(), ArchiveScreen::NEWER_SAVE_TEXT);
+             a.click(*a.screen->new_story_button);
+             EXPECT_EQ(a.screen->question()->text(), ArchiveScreen::NEWER_SAVE_REPLACE_TEXT);
+         }},
+        {"an unreadable save that is gone when Continue is pressed", 2, 2,
+         [](const GameData&) { write_save("[]"); },
+         [&](Archive& a) {
+             ASSERT_TRUE(shown(*a.screen->continue_button));
+             SaveManager::delete_save(SAVE);
+             log::Capture capture;
+             a.click(*a.screen->continue_button);
+             EXPECT_EQ(a.continues_pressed, 1);
+             EXPECT_TRUE(capture.err().empty());
+             EXPECT_EQ(a.screen->message()->text(), "");
+             EXPECT_FALSE(a.screen->unreadable());
+             EXPECT_FALSE(shown(*a.screen->continue_button));
          }},
         {"ui_cancel with the question open", 2, 2, [](const GameData& data) { save_story(data, 0); },
          [&](Archive& a) {

@@ -104,6 +104,7 @@ struct Rig {
     std::unique_ptr<StoryRunner> runner;
     std::unique_ptr<StoryRunner> other;
     std::vector<Card> runner_row;
+    bool has_scene = true;
     std::shared_ptr<PlayerProfile> profile = std::make_shared<PlayerProfile>();
     std::unique_ptr<TipTracker> tracker;
     testing::TempDir dir;
@@ -146,11 +147,14 @@ struct Rig {
         sources.profile_path = dir.file("profile.json");
         sources.tip_tracker = [this] { return tracker.get(); };
         sources.report_open = [this] { return report_open; };
-        sources.report_button = [this] { return has_report_button ? report_button : nullptr; };
+        // As main reads the feedback overlay's button.
+        sources.report_button = [this]() -> const engine::Control* {
+            return has_report_button ? report_button : nullptr;
+        };
         sources.runner = [this] { return runner.get(); };
         sources.note_tip = [this](const std::string& id) { events.push_back("noted " + id); };
         sources.row_of = [this](const StoryRunner& of) -> std::optional<MainOverlays::Row> {
-            if (&of != runner.get()) return std::nullopt;
+            if (&of != runner.get() || !has_scene) return std::nullopt;
             return runner_row;
         };
         overlays.setup(std::move(sources));
@@ -218,6 +222,11 @@ TEST(MainOverlaysTest, APinnedRowCardKeepsItsNoteWhileTheRowShiftsAndItsActionDi
     rig.overlays.note_due(rig.runner.get(), "clue_cards", row_subject(2));
     EXPECT_FALSE(tip_subject::has_pinned_card(rig.layer->showing_subject()));
     EXPECT_FALSE(std::filesystem::exists(rig.dir.file("profile.json")));
+    rig.layer->dismiss();
+    rig.has_scene = false;
+    rig.overlays.note_due(rig.runner.get(), "studying", row_subject(0));
+    ASSERT_EQ(rig.layer->showing(), "studying");
+    EXPECT_FALSE(tip_subject::has_pinned_card(rig.layer->showing_subject())) << "a runner without a scene";
 }
 
 TEST(MainOverlaysTest, NotesOfAnotherRunnerOrWhileNotesAreOffAreIgnored) {
@@ -360,14 +369,21 @@ TEST(MainOverlaysTest, NoticeSpotRulesInOrder) {
     auto* leaving = rig.viewport.root().make_child<FakeScreen>();
     rig.current = leaving;
     EXPECT_EQ(rig.overlays.notice_spot(), top);
+    rig.overlays.note_due(rig.runner.get(), "studying", DOCKED);
+    ASSERT_EQ(rig.layer->showing(), "studying");
     leaving->free_later();
     EXPECT_EQ(rig.overlays.notice_spot(), NoticeSpot::none());
     EXPECT_FALSE(rig.overlays.tip_spot(DOCKED).has_value());
+    leaving->marks.clear();
+    rig.frame();
+    EXPECT_EQ(rig.layer->showing(), "") << "no note over a screen being freed";
+    EXPECT_EQ(leaving->marks, std::vector<std::string>{"off"}) << "but its marks are cleared";
+    leaving->marks.clear();
     rig.overlays.set_show_tips(false);
     EXPECT_EQ(leaving->marks, std::vector<std::string>{"off"}) << "a screen being freed is still unmarked";
     rig.overlays.set_show_tips(true);
-    rig.viewport.step();
     rig.current = rig.screen;
+    rig.viewport.step();
     auto* plain = rig.viewport.root().make_child<engine::Control>("Plain");
     rig.current = plain;
     EXPECT_EQ(rig.overlays.notice_spot(), top) << "a screen without hooks";
@@ -529,6 +545,31 @@ TEST(MainOverlaysTest, ARowCardIsPinnedFromTheRunnersOwnSceneAndTheLayerIsLetGoW
     EXPECT_FALSE(layer->place || layer->gate || layer->desk);
     layer->advance(0.0);
     EXPECT_EQ(layer->showing(), "") << "without main no note may stand";
+}
+
+}  // namespace quennor
+
+namespace quennor {
+
+TEST(MainOverlaysTest, APinNamesOneRecordAndIsNeverReadFromAnythingElse) {
+    Card a = card_named("a"), twin = card_named("a");
+    Json subject = row_subject(0);
+    EXPECT_FALSE(tip_subject::has_pinned_card(subject));
+    EXPECT_FALSE(tip_subject::is_pinned_to(subject, a.get()));
+    tip_subject::pin_card(subject, a.get());
+    Json copy = subject;
+    EXPECT_TRUE(tip_subject::is_pinned_to(copy, a.get()));
+    EXPECT_FALSE(tip_subject::is_pinned_to(copy, twin.get())) << "the record, not its id";
+    EXPECT_FALSE(tip_subject::is_pinned_to(copy, nullptr));
+    tip_subject::pin_card(subject, nullptr);
+    EXPECT_FALSE(tip_subject::has_pinned_card(subject));
+    for (const Json& odd : {Json::array({1}), Json(5), Json(), Json{{"card", "a"}}, Json{{"card", -3}}}) {
+        Json changed = odd;
+        tip_subject::pin_card(changed, a.get());
+        EXPECT_EQ(changed.is_object(), odd.is_object());
+        EXPECT_FALSE(tip_subject::has_pinned_card(odd)) << odd.dump();
+        EXPECT_FALSE(tip_subject::is_pinned_to(odd, a.get())) << odd.dump();
+    }
 }
 
 }  // namespace quennor
