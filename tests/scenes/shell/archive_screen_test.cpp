@@ -387,6 +387,7 @@ TEST(ArchiveScreenTest, SavesContentAndInputGiveTheStatesOfTheScreen) {
          [&](Archive& a) {
              ASSERT_TRUE(shown(*a.screen->right_gutter()));
              EXPECT_EQ(a.screen->right_gutter()->accessible_name(), ArchiveScreen::MORE_RIGHT_NAME);
+             EXPECT_EQ(a.screen->right_gutter()->default_cursor_shape(), engine::CursorShape::POINTING_HAND);
              engine::Rect2 gutter = a.screen->right_gutter()->global_rect();
              // A folder passes under the gutter; pressing there pages instead of selecting it.
              StoryFolder* under = nullptr;
