@@ -347,6 +347,7 @@ void SceneTree::poll_window() {
 }
 
 void SceneTree::route_pointer(InputEvent& event) {
+    pointer_seen.emit(event);
     if (event.type() == InputEvent::Type::MOUSE_MOTION || event.type() == InputEvent::Type::MOUSE_BUTTON) {
         _pointer = event.pointer_position();
         update_hover(_pointer, true);

@@ -104,6 +104,9 @@ public:
     Signal<> frame_drawn;
     // At the start of each frame's processing, after input.
     Signal<double> process_frame;
+    // Every pointer event (a mouse event made from a touch too) before any node sees it; for overlays that
+    // watch presses without taking them or the hover.
+    Signal<const InputEvent&> pointer_seen;
     Signal<Notification> window_notified;
     // The new focus owner (null when focus was released).
     Signal<CanvasNode*> focus_changed;

@@ -10,7 +10,9 @@
 #include "core/story/story_runner.h"
 #include "core/tips/tip_tracker.h"
 #include "engine/control.h"
+#include "engine/input_event.h"
 #include "engine/node.h"
+#include "engine/scene_tree.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/shell/how_to_play_screen.h"
 #include "scenes/shell/tip_layer.h"
@@ -73,6 +75,8 @@ void MainOverlays::setup(Sources sources) {
         layer->shown.connect(*this, [this](const std::string& id) { note_shown(id); });
         layer->dismissed.connect(*this, [this](const std::string& id) { note_dismissed(id); });
         layer->how_to_play_requested.connect(*this, [this](const std::string& id) { open_how_to_play(id); });
+        layer->tree_entered.connect(*this, [this] { follow_tree(); });
+        follow_tree();
     }
     if (UnlockNotice* notice = _unlock_notice.get()) {
         notice->place = [this] { return notice_spot(); };
@@ -80,6 +84,27 @@ void MainOverlays::setup(Sources sources) {
     if (HowToPlayScreen* page = _how_to_play.get()) {
         page->closed.connect(*this, [this] { _how_to_play_hold.release(); });
     }
+}
+
+void MainOverlays::follow_tree() {
+    _frame_connection.disconnect();
+    _pointer_connection.disconnect();
+    TipLayer* layer = _tip_layer.get();
+    engine::SceneTree* tree = layer ? layer->tree() : nullptr;
+    if (tree == nullptr) return;
+    _frame_connection = tree->process_frame.connect(*this, [this](double seconds) {
+        if (TipLayer* stepped = _tip_layer.get()) stepped->advance(seconds * 1000.0);
+    });
+    _pointer_connection = tree->pointer_seen.connect(*this, [this](const engine::InputEvent& event) {
+        TipLayer* pressed_on = _tip_layer.get();
+        if (pressed_on == nullptr || pressed_on->showing().empty() ||
+            event.type() != engine::InputEvent::Type::MOUSE_BUTTON || !event.is_pressed()) {
+            return;
+        }
+        if (static_cast<const engine::MouseButtonEvent&>(event).button == engine::MouseButton::LEFT) {
+            pressed_on->press_at(event.pointer_position());
+        }
+    });
 }
 
 engine::Node* MainOverlays::screen(bool usable) const {

@@ -75,7 +75,8 @@ public:
     MainOverlays& operator=(const MainOverlays&) = delete;
 
     // Takes the sources and connects the tip layer (its place, gate and desk, and its shown, dismissed and
-    // how-to-play signals), the unlock notice's place and the how-to-play page's closed signal. Once.
+    // how-to-play signals), the unlock notice's place and the how-to-play page's closed signal. While the
+    // tip layer is in a tree it is stepped every frame and told of every left press there.
     void setup(Sources sources);
 
     // The current screen's tip spot for the subject; nullopt when no note may show now.
@@ -117,7 +118,10 @@ private:
     [[nodiscard]] engine::Node* screen(bool usable) const;
     void clear_marks();
     void disconnect_layers();
+    void follow_tree();
 
+    Connection _frame_connection;
+    Connection _pointer_connection;
     Sources _sources;
     engine::NodeHandle<TipLayer> _tip_layer;
     engine::NodeHandle<UnlockNotice> _unlock_notice;

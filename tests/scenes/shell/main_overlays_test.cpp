@@ -573,3 +573,33 @@ TEST(MainOverlaysTest, APinNamesOneRecordAndIsNeverReadFromAnythingElse) {
 }
 
 }  // namespace quennor
+
+namespace quennor {
+
+TEST(MainOverlaysTest, TheNoteFollowsTheScreenEveryFrameAndALeftPressOnEmptyDeskDismissesIt) {
+    Rig rig;
+    Card a = card_named("a"), b = card_named("b");
+    rig.runner_row = {a, b};
+    rig.screen->row = {a, b};
+    rig.overlays.note_due(rig.runner.get(), "clue_cards", row_subject(1));
+    ASSERT_EQ(rig.layer->showing(), "clue_cards");
+    rig.screen->row = {a};
+    rig.viewport.step();
+    EXPECT_FALSE(rig.overlays.tip_subject_shown()) << "docked in the next frame";
+    EXPECT_EQ(rig.screen->marks.back(), "off");
+
+    const Vec2 desk{300, 650};
+    ASSERT_FALSE(rig.layer->note_rect().has_point(desk));
+    rig.viewport.click({640, 600});
+    rig.viewport.step();
+    EXPECT_EQ(rig.layer->showing(), "clue_cards") << "a press on the report button";
+    rig.viewport.click(desk, engine::MouseButton::RIGHT);
+    rig.viewport.step();
+    EXPECT_EQ(rig.layer->showing(), "clue_cards") << "a right press";
+    rig.viewport.click(desk);
+    rig.viewport.step();
+    EXPECT_EQ(rig.layer->showing(), "");
+    EXPECT_EQ(rig.events.back(), "dismissed clue_cards");
+}
+
+}  // namespace quennor
