@@ -40,7 +40,8 @@ void GlyphAtlas::clear() {
     }
     _pages[0]->mark_changed();
     _shelf_x = WHITE_BLOCK + PADDING;
-    _shelf_height = WHITE_BLOCK;
+    _shelf_y = PADDING;
+    _shelf_height = WHITE_BLOCK - PADDING;
 }
 
 void GlyphAtlas::begin_frame(float screen_scale) {
@@ -78,8 +79,10 @@ void GlyphAtlas::add_page() {
     auto texture = Texture::from_image(std::move(image));
     texture->set_filter(TextureFilter::LINEAR);
     _pages.push_back(texture);
-    _shelf_x = 0;
-    _shelf_y = 0;
+    // Glyphs keep a clear texel from the page's edges too: a filtered sample half a texel outside a glyph
+    // must read empty paper, not the glyph's own edge clamped.
+    _shelf_x = PADDING;
+    _shelf_y = PADDING;
     _shelf_height = 0;
 }
 
@@ -99,7 +102,7 @@ const GlyphSlot* GlyphAtlas::add(const GlyphKey& key, int width, int height, con
     height = std::clamp(height, 0, PAGE_SIZE - 2 * PADDING);
     if (_shelf_x + width + PADDING > PAGE_SIZE) {
         _shelf_y += _shelf_height + PADDING;
-        _shelf_x = 0;
+        _shelf_x = PADDING;
         _shelf_height = 0;
     }
     if (_shelf_y + height + PADDING > PAGE_SIZE) {

@@ -106,4 +106,32 @@ TEST(GlyphAtlasTest, StartsOverAtTheNextFramePastItsPageBudgetUnlessOneFrameNeed
     EXPECT_EQ(atlas.glyph_count(), 0u);
 }
 
+TEST(GlyphAtlasTest, EveryGlyphKeepsAClearTexelFromThePageEdgesAndTheWhiteBlock) {
+    // A filtered sample half a texel outside a glyph must read empty page, also at the page's edges, where
+    // the texture clamps and would repeat the glyph's own edge.
+    GlyphAtlas& atlas = GlyphAtlas::shared();
+    atlas.clear();
+    std::vector<std::uint8_t> ink(static_cast<std::size_t>(300 * 300), 255);
+    std::vector<const GlyphSlot*> slots;
+    for (std::uint32_t glyph = 0; atlas.page_count() < 3; ++glyph) {
+        int width = 7 + static_cast<int>(glyph * 37 % 290);
+        int height = 5 + static_cast<int>(glyph * 53 % 290);
+        slots.push_back(atlas.add({1, glyph, 16, 4096}, width, height, ink.data(), 300, {}));
+    }
+    const float texel = 1.0f / static_cast<float>(GlyphAtlas::PAGE_SIZE);
+    for (const GlyphSlot* slot : slots) {
+        SCOPED_TRACE(::testing::Message() << "page " << slot->page << " at " << slot->uv.position.x / texel << ","
+                                        << slot->uv.position.y / texel);
+        EXPECT_GE(slot->uv.position.x, texel);
+        EXPECT_GE(slot->uv.position.y, texel);
+        EXPECT_LE(slot->uv.position.x + slot->uv.size.x, 1.0f - texel);
+        EXPECT_LE(slot->uv.position.y + slot->uv.size.y, 1.0f - texel);
+        Vec2 white = atlas.white_uv() * 2.0f;
+        if (slot->page == 0) {
+            EXPECT_TRUE(slot->uv.position.x >= white.x + texel || slot->uv.position.y >= white.y + texel);
+        }
+    }
+    atlas.clear();
+}
+
 }  // namespace quennor::engine
