@@ -17,6 +17,7 @@
 
 #include "engine/canvas_node.h"
 #include "engine/color.h"
+#include "engine/cursor_shape.h"
 #include "engine/style_box.h"
 #include "platform/signal.h"
 
@@ -102,6 +103,9 @@ public:
     void set_mouse_filter(PointerFilter filter) { set_pointer_filter(filter); }
     // Replaces the rectangle as the shape that takes the pointer (local coordinates).
     void set_hit_test(std::function<bool(Vec2)> test) { _hit_test = std::move(test); }
+    // The pointer's look while it rests on this control.
+    [[nodiscard]] CursorShape default_cursor_shape() const { return _cursor_shape; }
+    void set_default_cursor_shape(CursorShape shape) { _cursor_shape = shape; }
     [[nodiscard]] bool has_point(Vec2 local_point) const override;
     [[nodiscard]] bool clips_contents() const { return clips_children(); }
     void set_clip_contents(bool clip) { set_clip_children(clip); }
@@ -243,6 +247,7 @@ private:
     std::array<float, 4> _offset{0, 0, 0, 0};
     std::array<GrowDirection, 2> _grow{GrowDirection::END, GrowDirection::END};
     Vec2 _custom_minimum;
+    CursorShape _cursor_shape = CursorShape::ARROW;
     std::array<int, 2> _size_flags{size_flags::FILL, size_flags::FILL};
     float _stretch_ratio = 1.0f;
     std::function<bool(Vec2)> _hit_test;

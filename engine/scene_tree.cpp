@@ -168,6 +168,19 @@ void SceneTree::update_hover(Vec2 canvas_point, bool inside) {
     if (CanvasNode* now = next.get(); now != nullptr && _hovered.get() == now) {
         now->on_pointer_enter();
     }
+    show_cursor();
+}
+
+void SceneTree::show_cursor() {
+    const auto* control = dynamic_cast<const Control*>(_hovered.get());
+    CursorShape shape = control != nullptr ? control->default_cursor_shape() : CursorShape::ARROW;
+    if (shape == _cursor_shape) {
+        return;
+    }
+    _cursor_shape = shape;
+    if (_window) {
+        _window->set_cursor(shape);
+    }
 }
 
 void SceneTree::start_drag(CanvasNode* source, std::any data, std::unique_ptr<CanvasNode> preview) {
@@ -264,6 +277,7 @@ void SceneTree::end_hover_within(const Node* subtree) {
     _hovered = {};
     if (!_closing) {
         hovered->on_pointer_exit();
+        show_cursor();
     }
 }
 

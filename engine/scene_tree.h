@@ -11,6 +11,7 @@
 
 #include "engine/canvas_node.h"
 #include "engine/clock.h"
+#include "engine/cursor_shape.h"
 #include "engine/image.h"
 #include "engine/node.h"
 #include "engine/node_handle.h"
@@ -77,6 +78,8 @@ public:
     [[nodiscard]] CanvasNode* focus_owner() const { return _focus.get(); }
     // The front-most node under the pointer that does not ignore it (none once the pointer left the window).
     [[nodiscard]] CanvasNode* hovered() const { return _hovered.get(); }
+    // The pointer's look now: that of the hovered control, else the arrow.
+    [[nodiscard]] CursorShape cursor_shape() const { return _cursor_shape; }
     [[nodiscard]] Vec2 pointer_position() const { return _pointer; }
 
     // Drag and drop. A drag carries data from its source until the left button is let go; the preview (may
@@ -134,6 +137,8 @@ private:
     void collect_unhandled(Node& node, std::vector<NodeHandle<Node>>& out) const;
     void collect_targets(Node& node, std::vector<NodeHandle<RenderTarget>>& out) const;
     void update_hover(Vec2 canvas_point, bool inside);
+    // Gives the window the hovered control's cursor when it changed.
+    void show_cursor();
     bool route_drag(InputEvent& event);
     void end_drag(bool successful);
 
@@ -150,6 +155,7 @@ private:
     NodeHandle<CanvasNode> _focus;
     NodeHandle<CanvasNode> _pointer_capture;
     NodeHandle<CanvasNode> _hovered;
+    CursorShape _cursor_shape = CursorShape::ARROW;
     Vec2 _pointer;
     struct DragState {
         bool active = false;

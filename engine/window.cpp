@@ -47,6 +47,8 @@ int mask_from_sdl(Uint32 state) {
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    // Made at its first use.
+    SDL_Cursor* hand = nullptr;
 };
 
 std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
@@ -123,6 +125,9 @@ Window::~Window() {
     }
     _frame.reset();
     _renderer.reset();
+    if (_impl->hand != nullptr) {
+        SDL_FreeCursor(_impl->hand);
+    }
     if (_impl->context != nullptr) {
         SDL_GL_DeleteContext(_impl->context);
         gl::set_context_serial(0);
@@ -357,6 +362,19 @@ void Window::set_text_input(bool on) {
 
 bool Window::text_input() const {
     return SDL_IsTextInputActive() == SDL_TRUE;
+}
+
+void Window::set_cursor(CursorShape shape) {
+    if (shape == CursorShape::POINTING_HAND) {
+        if (_impl->hand == nullptr) {
+            _impl->hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        }
+        if (_impl->hand != nullptr) {
+            SDL_SetCursor(_impl->hand);
+            return;
+        }
+    }
+    SDL_SetCursor(SDL_GetDefaultCursor());
 }
 
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cursor_shape.h"
 #include "engine/image.h"
 #include "engine/notification.h"
 #include "engine/rect2.h"
@@ -72,6 +73,7 @@ public:
     // Text input: while on, typed text arrives as TextEvent (and a touch screen shows its keyboard). Off
     // until a text field takes focus.
     void set_text_input(bool on);
+    void set_cursor(CursorShape shape);
     [[nodiscard]] bool text_input() const;
 
 private:

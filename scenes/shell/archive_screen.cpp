@@ -48,6 +48,7 @@ public:
         : engine::Control(direction > 0 ? "RightGutter" : "LeftGutter"), _direction(direction),
           _paged(std::move(paged)) {
         set_mouse_filter(engine::PointerFilter::STOP);
+        set_default_cursor_shape(engine::CursorShape::POINTING_HAND);
         set_accessible_name(direction > 0 ? ArchiveScreen::MORE_RIGHT_NAME : ArchiveScreen::MORE_LEFT_NAME);
     }
 

@@ -217,6 +217,27 @@ TEST(ControlTest, AHoveredControlHiddenOrTakenAwayHearsThePointerLeave) {
     EXPECT_EQ(box_exits, 0);
 }
 
+TEST(ControlTest, ThePointerTakesTheLookOfTheControlItRestsOn) {
+    testing::HeadlessViewport viewport(true);
+    auto* box = viewport.root().add(std::make_unique<Probe>("box"));
+    box->set_rect({100, 100, 50, 50});
+    box->set_default_cursor_shape(CursorShape::POINTING_HAND);
+    auto* plain = viewport.root().add(std::make_unique<Probe>("plain"));
+    plain->set_rect({200, 100, 50, 50});
+    EXPECT_EQ(viewport.tree().cursor_shape(), CursorShape::ARROW);
+
+    viewport.mouse_move({120, 120});
+    viewport.step();
+    EXPECT_EQ(viewport.tree().cursor_shape(), CursorShape::POINTING_HAND);
+    viewport.mouse_move({220, 120});
+    viewport.step();
+    EXPECT_EQ(viewport.tree().cursor_shape(), CursorShape::ARROW);
+    viewport.mouse_move({120, 120});
+    viewport.step();
+    box->hide();
+    EXPECT_EQ(viewport.tree().cursor_shape(), CursorShape::ARROW) << "a hidden control gives its look back";
+}
+
 TEST(ControlTest, SwitchingASubtreeOffStopsItsInputUntilSwitchedOnAgain) {
     std::vector<std::string> journal;  // outlives the controls that write to it
     testing::HeadlessViewport viewport(false);

@@ -291,13 +291,11 @@ TEST(ArchiveScreenTest, SavesContentAndInputGiveTheStatesOfTheScreen) {
                  a.key(engine::keys::RIGHT);
                  EXPECT_EQ(a.screen->selected_index(), i);
              }
-             float before = a.screen->scroll_offset();
+             // From the row's start, "ui_right" on the twelfth folder pages the row right by one step.
              a.screen->scroll_by(-a.screen->scroll_maximum());
-             before = a.screen->scroll_offset();
              a.key(engine::keys::RIGHT);
              EXPECT_EQ(a.screen->selected_index(), 11);
-             EXPECT_FLOAT_EQ(a.screen->scroll_offset(),
-                             std::min(a.screen->scroll_maximum(), before + kit::measure("archive/mark/step")));
+             EXPECT_FLOAT_EQ(a.screen->scroll_offset(), kit::measure("archive/mark/step"));
              a.key(engine::keys::LEFT);
              EXPECT_EQ(a.screen->selected_index(), 10);
              a.key(engine::keys::ESCAPE);
@@ -389,6 +387,7 @@ TEST(ArchiveScreenTest, SavesContentAndInputGiveTheStatesOfTheScreen) {
          [&](Archive& a) {
              ASSERT_TRUE(shown(*a.screen->right_gutter()));
              EXPECT_EQ(a.screen->right_gutter()->accessible_name(), ArchiveScreen::MORE_RIGHT_NAME);
+             EXPECT_EQ(a.screen->right_gutter()->default_cursor_shape(), engine::CursorShape::POINTING_HAND);
              engine::Rect2 gutter = a.screen->right_gutter()->global_rect();
              // A folder passes under the gutter; pressing there pages instead of selecting it.
              StoryFolder* under = nullptr;
@@ -530,7 +529,7 @@ TEST(ArchiveScreenTest, ASaveThatCannotBeMovedAsideStaysOffered) {
 namespace quennor {
 
 // Keys alone: the arrows select every story's folder in turn and page the sealed ones into view, and the
-// focus keys go round the buttons. To watch it in a real window:
+// focus keys reach every button. To watch it in a real window:
 //   SDL_VIDEODRIVER=x11 xvfb-run -a ./scenes_tests --gtest_filter='ArchiveScreen*Keyboard*'
 TEST(ArchiveScreenTest, KeyboardAloneReachesEveryFolderAndButton) {
     testing::UserRoot root;
@@ -569,15 +568,14 @@ TEST(ArchiveScreenTest, KeyboardAloneReachesEveryFolderAndButton) {
     EXPECT_EQ(a.screen->selected_index(), 0);
     EXPECT_FLOAT_EQ(a.screen->scroll_offset(), 0.0f);
 
-    // Once a button has the focus, the focus keys go round the buttons that show, and Enter presses them.
-    a.screen->continue_button->grab_focus();
+    // The focus keys go round the buttons that show, from the first, and Enter presses them.
     std::vector<const engine::CanvasNode*> focused;
-    for (int press = 0; press < 3; ++press) {
+    for (int press = 0; press < 4; ++press) {
         a.key(engine::keys::TAB);
         focused.push_back(a.viewport.tree().focus_owner());
     }
-    EXPECT_EQ(focused, (std::vector<const engine::CanvasNode*>{a.screen->new_story_button, a.screen->back_button,
-                                                               a.screen->continue_button}));
+    EXPECT_EQ(focused, (std::vector<const engine::CanvasNode*>{a.screen->continue_button, a.screen->new_story_button,
+                                                               a.screen->back_button, a.screen->continue_button}));
     a.key(engine::keys::ENTER);
     EXPECT_EQ(a.continued.size(), 1u);
 }

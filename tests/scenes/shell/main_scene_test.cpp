@@ -247,6 +247,31 @@ TEST_F(MainSceneTest, AStoryFightGoesBackToTheInvestigationWithItsRefill) {
     EXPECT_EQ(main->child_count(), 1 + 6);
 }
 
+TEST_F(MainSceneTest, AnExpeditionFightAwayFromAnyScenePutsTheMapBack) {
+    start();
+    Runner runner = played_until([] { return expedition_runner(); }, [](const StoryRunner& r) {
+        return r.combat() != nullptr && r.scene() == nullptr;
+    });
+    ASSERT_TRUE(runner);
+    main->_continue_runner(runner);
+    auto* combat = shown<FakeCombat>();
+    ASSERT_NE(combat, nullptr);
+    EXPECT_EQ(combat->save_path, main->expedition_save_path);
+    combat->fight_finished.emit();
+    auto* map = shown<FakeMap>();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->runner, runner);
+
+    // The fight that ends an act leads between the acts.
+    Runner boss = played_until([] { return expedition_runner(); }, [](const StoryRunner& r) {
+        return r.next_step() == StoryRunner::Step::BETWEEN_ACTS;
+    });
+    ASSERT_TRUE(boss);
+    main->_show_combat(boss);
+    shown<FakeCombat>()->fight_finished.emit();
+    EXPECT_NE(shown<FakeBetweenActs>(), nullptr);
+}
+
 TEST_F(MainSceneTest, TheBossIntroductionGoesToTheNextFightOnly) {
     start();
     Runner runner = expedition_runner();

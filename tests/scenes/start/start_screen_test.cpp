@@ -75,6 +75,14 @@ const std::string& expedition_save() {
     return text;
 }
 
+// A save whose checks fail, written by a later build: a newer save, though its version is this one's.
+std::string from_later_build(const std::string& text) {
+    Json document = Json::parse(text);
+    document["build"] = 999999;
+    document.erase("run");
+    return json::print_compact(document);
+}
+
 std::string with_version(const std::string& text, int version) {
     Json document = Json::parse(text);
     document["version"] = version;
@@ -188,6 +196,16 @@ TEST(StartScreenTest, TheChoicesFollowTheSaveFiles) {
          .press = Press::NOTHING, .shown = "AN",
          .message = std::string(StartScreen::NEWER_SAVE_TEXT) + "\n" + StartScreen::NEWER_EXPEDITION_TEXT,
          .files_after = {"expedition.json", "run.json"}},
+        {.name = "a newer story save alone: its line only, and the Expedition still offered",
+         .files = {{STORY_PATH, with_version(story_save(), 99)}, {EXPEDITION_PATH, expedition_save()}},
+         .expedition_caption = under_way, .press = Press::NOTHING, .shown = "EAN",
+         .message = StartScreen::NEWER_SAVE_TEXT, .files_after = {"expedition.json", "run.json"}},
+        {.name = "an Expedition from a later build that fails its checks counts as newer",
+         .files = {{EXPEDITION_PATH, from_later_build(expedition_save())}}, .press = Press::NOTHING, .shown = "AN",
+         .message = StartScreen::NEWER_EXPEDITION_TEXT, .files_after = {"expedition.json"}},
+        {.name = "a story from a later build that fails its checks is kept and no longer offered",
+         .files = {{STORY_PATH, from_later_build(story_save())}}, .press = Press::STORY, .shown = "AN",
+         .message = StartScreen::NEWER_SAVE_TEXT, .files_after = {"run.json"}},
         {.name = "a story save continues",
          .files = {{STORY_PATH, story_save()}}, .press = Press::STORY, .shown = "SAN", .continues = 1,
          .files_after = {"run.json"}},
@@ -504,6 +522,50 @@ TEST(StartScreenTest, AnUpdateNoticeOfferingItsPageLiftsTheTitleAndHidesWhileAPa
     EXPECT_FALSE(screen->update_row()->is_visible());
 }
 
+// The title as drawn: bare, with both resume choices, asking, and with an update notice offering its page.
+TEST(StartScreenTest, MatchesItsGoldens) {
+    auto title = [](std::function<void(StartScreen&)> then = {}) {
+        return [then](testing::HeadlessViewport& viewport) {
+            StartScreen* screen = show_title(viewport, completed_profile());
+            if (then) {
+                then(*screen);
+            }
+        };
+    };
+    {
+        testing::UserRoot user;
+        testing::check_screen_goldens("title_no_save", title());
+    }
+    {
+        testing::UserRoot user;
+        ASSERT_EQ(files::write_whole(STORY_PATH, story_save()), WriteError::OK);
+        ASSERT_EQ(files::write_whole(EXPEDITION_PATH, expedition_save()), WriteError::OK);
+        testing::check_screen_goldens("title_resume", title());
+        testing::check_screen_goldens("title_question", title(), [](testing::HeadlessViewport& viewport) {
+            auto* screen = dynamic_cast<StartScreen*>(viewport.root().child(viewport.root().child_count() - 1));
+            ASSERT_NE(screen, nullptr);
+            screen->new_expedition_button()->pressed.emit();
+        });
+    }
+    {
+        // The reason floats over the resume row when no story is completed yet.
+        testing::UserRoot user;
+        ASSERT_EQ(files::write_whole(STORY_PATH, story_save()), WriteError::OK);
+        testing::check_screen_goldens("title_reason", [](testing::HeadlessViewport& viewport) {
+            show_title(viewport)->new_expedition_button()->pressed.emit();
+        });
+    }
+    {
+        testing::UserRoot user;
+        testing::check_screen_goldens("title_update", title([](StartScreen& screen) {
+            UpdateNotice notice;
+            notice.state = UpdateNotice::State::FULL_BUILD_NEEDED;
+            notice.page = "https://example.org/quennor";
+            screen.show_update_notice(&notice);
+        }));
+    }
+}
+
 // Nothing is focused when the title shows; the keyboard alone walks every button, opens every page and
 // comes back to the button that opened it. To watch it in a real window:
 //   SDL_VIDEODRIVER=x11 xvfb-run -a ./scenes_tests --gtest_filter='StartScreenTest.TheKeyboard*'
@@ -594,50 +656,6 @@ TEST(StartScreenTest, TheKeyboardAloneReachesEveryButtonAndPage) {
     EXPECT_EQ(requests, 1);
     for (const std::string& line : capture.err()) {
         ADD_FAILURE() << line;
-    }
-}
-
-// The title as drawn: bare, with both resume choices, asking, and with an update notice offering its page.
-TEST(StartScreenTest, MatchesItsGoldens) {
-    auto title = [](std::function<void(StartScreen&)> then = {}) {
-        return [then](testing::HeadlessViewport& viewport) {
-            StartScreen* screen = show_title(viewport, completed_profile());
-            if (then) {
-                then(*screen);
-            }
-        };
-    };
-    {
-        testing::UserRoot user;
-        testing::check_screen_goldens("title_no_save", title());
-    }
-    {
-        testing::UserRoot user;
-        ASSERT_EQ(files::write_whole(STORY_PATH, story_save()), WriteError::OK);
-        ASSERT_EQ(files::write_whole(EXPEDITION_PATH, expedition_save()), WriteError::OK);
-        testing::check_screen_goldens("title_resume", title());
-        testing::check_screen_goldens("title_question", title(), [](testing::HeadlessViewport& viewport) {
-            auto* screen = dynamic_cast<StartScreen*>(viewport.root().child(viewport.root().child_count() - 1));
-            ASSERT_NE(screen, nullptr);
-            screen->new_expedition_button()->pressed.emit();
-        });
-    }
-    {
-        // The reason floats over the resume row when no story is completed yet.
-        testing::UserRoot user;
-        ASSERT_EQ(files::write_whole(STORY_PATH, story_save()), WriteError::OK);
-        testing::check_screen_goldens("title_reason", [](testing::HeadlessViewport& viewport) {
-            show_title(viewport)->new_expedition_button()->pressed.emit();
-        });
-    }
-    {
-        testing::UserRoot user;
-        testing::check_screen_goldens("title_update", title([](StartScreen& screen) {
-            UpdateNotice notice;
-            notice.state = UpdateNotice::State::FULL_BUILD_NEEDED;
-            notice.page = "https://example.org/quennor";
-            screen.show_update_notice(&notice);
-        }));
     }
 }
 
