@@ -377,6 +377,7 @@ TEST(MainOverlaysTest, NoticeSpotRulesInOrder) {
     leaving->marks.clear();
     rig.frame();
     EXPECT_EQ(rig.layer->showing(), "") << "no note over a screen being freed";
+    EXPECT_EQ(rig.overlays.notice_spot(), NoticeSpot::none()) << "and no notice";
     EXPECT_EQ(leaving->marks, std::vector<std::string>{"off"}) << "but its marks are cleared";
     leaving->marks.clear();
     rig.overlays.set_show_tips(false);
