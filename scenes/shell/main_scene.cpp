@@ -255,6 +255,12 @@ void MainScene::first_pages() {
         _show_start();
         return;
     }
+    if (!screens.warning || !_content->content_warning) {
+        // No warning to show: it is not marked seen, so it shows at a start that has one.
+        no_screen("content warning");
+        _show_start();
+        return;
+    }
     _show_warning([this] {
         Settings settings = Settings::load_from(settings_path);
         settings.content_warning_seen = true;
@@ -1049,6 +1055,14 @@ void MainScene::_start_update_check() {
     _update_checker = make_child<UpdateChecker>();
     _update_checker->update = device_check();
     _services.push_back(_update_checker->handle());
+    _update_checker->finished.connect(*this, [this](const Json&) {
+        // A notice found now reaches the title that is showing; a later title asks for it anyway.
+        auto* start = dynamic_cast<StartScreen*>(current_screen());
+        if (start != nullptr && !start->is_freeing()) {
+            UpdateNotice notice = _update_notice();
+            start->show_update_notice(&notice);
+        }
+    });
     _update_checker->check(store_on(update_dir), update_config ? update_config : _content->update_config,
                            Settings::load_from(settings_path));
 }

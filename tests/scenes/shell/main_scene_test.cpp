@@ -504,6 +504,12 @@ TEST_F(MainSceneTest, StartUpBackfillsTheProfileAndTheWarningLeadsOn) {
     EXPECT_TRUE(main->start_shown());
 }
 
+TEST_F(MainSceneTest, AFirstStartWithoutAWarningToShowGoesToTheTitleAndKeepsTheWarningUnseen) {
+    start([](MainScene& m) { m.screens.warning = nullptr; });
+    EXPECT_NE(shown<StartScreen>(), nullptr);
+    EXPECT_FALSE(Settings::load_from(main->settings_path).content_warning_seen);
+}
+
 TEST_F(MainSceneTest, TheTitlesJournalAndWarningLinkComeBackToTheTitle) {
     warning_seen();
     start();
