@@ -16,11 +16,19 @@ namespace quennor {
 
 class CardDatabase;
 class ExpeditionNode;
+class ExpeditionState;
 class GameData;
 class StoryRunner;
 
 class MapScreen : public engine::Control, public ScreenHooks {
 public:
+    // The current act's word (or "Act %s" with its Roman numeral), "of" the Roman total when there are
+    // several acts.
+    [[nodiscard]] static std::string act_of_total(const ExpeditionState& state);
+    // 1 before the act's first choice; else the current station's row + 1, one more once that station is
+    // done or the runner is back at the map, never more than the map's rows.
+    [[nodiscard]] static int row_of(const ExpeditionState& state);
+
     std::string save_path;
     std::shared_ptr<StoryRunner> runner;
     // Draws the map and saves the run; takes the map step itself when it is due.
@@ -50,6 +58,9 @@ public:
 
 class BetweenActsPage : public engine::Control, public ScreenHooks {
 public:
+    // The between-acts page title with {act} filled by the current act's word.
+    [[nodiscard]] static std::string title_for(const ExpeditionState& state);
+
     std::string save_path;
     virtual void setup(std::shared_ptr<const GameData> content, std::shared_ptr<StoryRunner> runner) = 0;
     // After the next act was begun and the run saved.
