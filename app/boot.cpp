@@ -1,7 +1,5 @@
 #include "app/boot.h"
 
-#include <algorithm>
-
 #include "engine/scene_tree.h"
 #include "platform/files.h"
 #include "platform/metadata.h"
@@ -37,7 +35,7 @@ Boot::Boot(std::function<std::unique_ptr<engine::Node>()> main_scene)
 }
 
 UpdateStore::FeatureQuery Boot::update_features(const std::vector<std::string>& user_args) {
-    if (std::find(user_args.begin(), user_args.end(), CHECK_DATA_ARG) != user_args.end()) {
+    if (CheckMode::requested(user_args)) {
         return [](std::string_view) { return false; };
     }
     return [](std::string_view tag) { return os::has_feature(tag); };
@@ -74,9 +72,8 @@ AudioPlayer* Boot::ensure_audio(engine::SceneTree& tree) {
     if (auto* existing = live_root_child<AudioPlayer>(tree, AUDIO_NAME)) {
         return existing;
     }
-    auto audio = std::make_unique<AudioPlayer>();
-    audio->set_name(AUDIO_NAME);
-    return tree.root()->add(std::move(audio));
+    // The player names itself "Audio", the name its static operations find it by.
+    return tree.root()->add(std::make_unique<AudioPlayer>());
 }
 
 void Boot::start() {

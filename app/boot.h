@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/check_mode.h"
 #include "core/update/update_store.h"
+#include "core/version/game_version.h"
 #include "engine/node.h"
+#include "scenes/audio/audio_player.h"
+#include "scenes/update/update_checker.h"
 
 namespace quennor {
 
@@ -19,15 +23,13 @@ namespace engine {
 class SceneTree;
 }
 
-class AudioPlayer;
-class UpdateHeartbeat;
-
 class Boot : public engine::Node {
 public:
-    static constexpr const char* CHECK_DATA_ARG = "--check-data";
-    static constexpr const char* AUDIO_NAME = "Audio";
-    static constexpr const char* HEARTBEAT_NAME = "UpdateHeartbeat";
-    static constexpr const char* VERSION_PATH = "pkg://data/version.json";
+    // The names the check mode, the sound node, the heartbeat node and the version file already have.
+    static constexpr const char* CHECK_DATA_ARG = CheckMode::CHECK_DATA_ARG;
+    static constexpr const char* AUDIO_NAME = AudioPlayer::NODE_NAME.data();
+    static constexpr const char* HEARTBEAT_NAME = UpdateHeartbeat::NAME;
+    static constexpr const char* VERSION_PATH = GameVersion::VERSION_PATH;
     static constexpr const char* PUBLIC_KEY_PATH = "pkg://data/update/update_public.pem";
 
     // main_scene makes the scene to change to.
