@@ -25,7 +25,9 @@ std::shared_ptr<const FeedbackConfig> FeedbackConfig::load_from_file(const std::
     return record;
 }
 
-std::string FeedbackConfig::report_url() const {
+std::string FeedbackConfig::report_url() const { return url_for(REPORT_ENDPOINT); }
+
+std::string FeedbackConfig::url_for(std::string_view endpoint) const {
     if (_relay_url.empty()) {
         return "";
     }
@@ -33,7 +35,7 @@ std::string FeedbackConfig::report_url() const {
     if (base.ends_with('/')) {
         base.pop_back();
     }
-    return base + REPORT_ENDPOINT;
+    return base.append(endpoint);
 }
 
 std::string FeedbackConfig::text(const std::string& key) const {

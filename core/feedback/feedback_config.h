@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
 
     // The relay address with one trailing "/" removed and "/report" appended; empty when there is no relay.
     [[nodiscard]] std::string report_url() const;
+    // The relay address less any closing slash, followed by the endpoint; empty without a relay.
+    [[nodiscard]] std::string url_for(std::string_view endpoint) const;
 
     [[nodiscard]] const std::string& relay_url() const { return _relay_url; }
     // Display text of each report kind id, in file order.

@@ -65,11 +65,7 @@ std::string RecordingStore::recording_url(const FeedbackConfig* feedback, const 
     if (feedback == nullptr || recording == nullptr || feedback->relay_url().empty() || recording->endpoint().empty()) {
         return "";
     }
-    std::string relay = feedback->relay_url();
-    if (relay.ends_with('/')) {
-        relay.pop_back();
-    }
-    return relay + recording->endpoint();
+    return feedback->url_for(recording->endpoint());
 }
 
 }  // namespace quennor
