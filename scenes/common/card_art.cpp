@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "core/data/art_manifest.h"
@@ -45,8 +46,11 @@ const ArtManifest& manifest() {
     return *slot;
 }
 
-bool ends_with(const std::string& text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+// The art read so far, by packaged path: a card view given its art again, or a second copy of a card,
+// shares the texture instead of reading and rasterising the file anew.
+std::map<std::string, std::shared_ptr<engine::Texture>>& loaded_art() {
+    static std::map<std::string, std::shared_ptr<engine::Texture>> loaded;
+    return loaded;
 }
 
 }  // namespace
@@ -105,13 +109,22 @@ std::shared_ptr<engine::Texture> CardArt::texture_for(const std::string& id) {
     if (!files::to_os_path(path) || !files::is_file(path)) {
         return nullptr;
     }
-    if (ends_with(relative, ".svg")) {
-        return engine::Texture::load_svg(path, SVG_WIDTH, SVG_HEIGHT);
+    auto& loaded = loaded_art();
+    if (auto found = loaded.find(path); found != loaded.end()) {
+        return found->second;
     }
-    return engine::Texture::load_png(path);
+    auto texture = relative.ends_with(".svg") ? engine::Texture::load_svg(path, SVG_WIDTH, SVG_HEIGHT)
+                                              : engine::Texture::load_png(path);
+    if (texture) {
+        loaded.emplace(path, texture);
+    }
+    return texture;
 }
 
-void CardArt::reset_manifest() { manifest_slot().reset(); }
+void CardArt::reset_manifest() {
+    manifest_slot().reset();
+    loaded_art().clear();
+}
 
 std::vector<Vec2> CardArt::window_outline(WindowShape shape, Vec2 size) {
     float w = size.x;
