@@ -28,10 +28,12 @@
 
 namespace quennor::testing {
 
-const GameData& packaged_data() {
+std::shared_ptr<const GameData> packaged_content() {
     static const std::shared_ptr<const GameData> data = GameData::load_all();
-    return *data;
+    return data;
 }
+
+const GameData& packaged_data() { return *packaged_content(); }
 
 const StoryData& first_story() {
     return *packaged_data().stories->get_all().front();

@@ -19,8 +19,9 @@ class StoryData;
 
 namespace quennor::testing {
 
-// The packaged content, loaded on first use.
+// The packaged content, loaded on first use; one load for every test of the process.
 [[nodiscard]] const GameData& packaged_data();
+[[nodiscard]] std::shared_ptr<const GameData> packaged_content();
 [[nodiscard]] const StoryData& first_story();
 
 // The save document of every state of the walk of `seed`, the start included, in order.

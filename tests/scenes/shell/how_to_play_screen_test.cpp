@@ -23,15 +23,13 @@
 #include "scenes/common/ui_theme.h"
 #include "tests/scenes/shell/shell_golden.h"
 #include "tests/support/headless_viewport.h"
+#include "tests/support/save_states.h"
 
 namespace quennor {
 
 namespace {
 
-std::shared_ptr<const GameData> content() {
-    static std::shared_ptr<const GameData> data = GameData::load_all();
-    return data;
-}
+std::shared_ptr<const GameData> content() { return testing::packaged_content(); }
 
 // The page as a phone or a tablet shows it.
 struct TouchSystem {

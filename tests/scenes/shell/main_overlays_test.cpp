@@ -30,6 +30,7 @@
 #include "scenes/shell/tip_subject.h"
 #include "scenes/shell/unlock_notice.h"
 #include "tests/support/headless_viewport.h"
+#include "tests/support/save_states.h"
 #include "tests/support/temp_dir.h"
 
 namespace quennor {
@@ -40,10 +41,7 @@ using Card = std::shared_ptr<const LocationCardData>;
 
 namespace {
 
-std::shared_ptr<const GameData> content() {
-    static std::shared_ptr<const GameData> data = GameData::load_all();
-    return data;
-}
+std::shared_ptr<const GameData> content() { return testing::packaged_content(); }
 
 std::unique_ptr<StoryRunner> new_runner(std::int64_t seed) {
     return StoryRunner::new_story(*content()->stories->get_all().front(), *content(), seed);

@@ -30,6 +30,7 @@
 #include "scenes/shell/tip_note.h"
 #include "tests/scenes/shell/shell_golden.h"
 #include "tests/support/headless_viewport.h"
+#include "tests/support/save_states.h"
 
 namespace quennor {
 
@@ -38,10 +39,7 @@ using engine::Vec2;
 
 namespace {
 
-std::shared_ptr<const GameData> content() {
-    static std::shared_ptr<const GameData> data = GameData::load_all();
-    return data;
-}
+std::shared_ptr<const GameData> content() { return testing::packaged_content(); }
 
 float token(const char* key) { return static_cast<float>(kit::number(std::string("tip_note/") + key)); }
 

@@ -21,15 +21,13 @@
 #include "scenes/shell/achievement_seal.h"
 #include "tests/scenes/shell/shell_golden.h"
 #include "tests/support/headless_viewport.h"
+#include "tests/support/save_states.h"
 
 namespace quennor {
 
 namespace {
 
-std::shared_ptr<const GameData> content() {
-    static std::shared_ptr<const GameData> data = GameData::load_all();
-    return data;
-}
+std::shared_ptr<const GameData> content() { return testing::packaged_content(); }
 
 double shown_ms() { return kit::number("unlock_notice/shown_ms"); }
 double fade_ms() { return kit::number("unlock_notice/fade_ms"); }
