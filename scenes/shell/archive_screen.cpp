@@ -24,6 +24,7 @@
 #include "scenes/common/kit_tokens.h"
 #include "scenes/common/theme_tokens.h"
 #include "scenes/common/ui_theme.h"
+#include "scenes/shell/set_aside_report.h"
 #include "scenes/shell/story_folder.h"
 
 namespace quennor {
@@ -524,11 +525,7 @@ void ArchiveScreen::on_continue() {
 }
 
 void ArchiveScreen::set_aside(const SaveLoadResult& result) {
-    std::string moved = SaveManager::set_aside(_save_path);
-    log::print_error(moved.empty() ? format(SET_ASIDE_FAILED_LINE, _save_path) : format(SET_ASIDE_LINE, moved));
-    for (const ValidationIssue& issue : result.issues) {
-        log::print_error("  " + issue.describe());
-    }
+    set_aside_and_report(_save_path, result, SET_ASIDE_LINE, SET_ASIDE_FAILED_LINE);
 }
 
 std::unique_ptr<StoryRunner> ArchiveScreen::take_runner() { return std::move(_continued); }

@@ -31,6 +31,7 @@
 #include "scenes/settings/settings_screen.h"
 #include "scenes/shell/how_to_play_screen.h"
 #include "scenes/shell/licences_screen.h"
+#include "scenes/shell/set_aside_report.h"
 #include "scenes/start/start_pieces.h"
 
 namespace quennor {
@@ -468,12 +469,7 @@ void StartScreen::show_choices() {
 // The choices ---------------------------------------------------------------------------------------------
 
 void StartScreen::set_aside(const std::string& path, const SaveLoadResult& result) {
-    std::string moved_to = SaveManager::set_aside(path);
-    // A failed move leaves the file where it was; say so rather than name a file that doesn't exist.
-    log::print_error(moved_to.empty() ? format(SET_ASIDE_FAILED_LINE, path) : format(SET_ASIDE_LINE, moved_to));
-    for (const ValidationIssue& issue : result.issues) {
-        log::print_error("  " + issue.describe());
-    }
+    set_aside_and_report(path, result, SET_ASIDE_LINE, SET_ASIDE_FAILED_LINE);
 }
 
 void StartScreen::on_continue_story() {
