@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quennor::engine {
 
@@ -39,5 +40,11 @@ constexpr KeyCode AC_BACK = scancode_key(270);
 
 // The name shown for a key ("Return", "Left", "A"); empty for an unknown code.
 [[nodiscard]] std::string key_name(KeyCode key);
+// The key of a name, any case ("Space", "Return", "Left", "A"; "Enter" is the Return key); UNKNOWN for a name
+// that names no key.
+[[nodiscard]] KeyCode key_from_name(std::string_view name);
+// The physical key (a USB HID usage code, as key events carry it) that gives the key on the present layout;
+// 0 for none.
+[[nodiscard]] int physical_key_of(KeyCode key);
 
 }  // namespace quennor::engine

@@ -42,20 +42,30 @@ struct Run {
 std::vector<Run> parse_markup(std::string_view text) {
     std::vector<Run> runs;
     bool bold = false;
+    std::string piece;
+    auto flush = [&]() {
+        if (!piece.empty()) {
+            runs.push_back({std::move(piece), bold});
+            piece.clear();
+        }
+    };
     std::size_t at = 0;
     while (at < text.size()) {
+        std::string_view rest = text.substr(at);
         std::string_view tag = bold ? Label::BOLD_CLOSE : Label::BOLD_OPEN;
-        std::size_t next = text.find(tag, at);
-        std::size_t end = next == std::string_view::npos ? text.size() : next;
-        if (end > at) {
-            runs.push_back({std::string(text.substr(at, end - at)), bold});
+        if (rest.starts_with(Label::LEFT_BRACKET)) {
+            piece += '[';
+            at += Label::LEFT_BRACKET.size();
+        } else if (rest.starts_with(tag)) {
+            flush();
+            bold = !bold;
+            at += tag.size();
+        } else {
+            piece += text[at];
+            ++at;
         }
-        if (next == std::string_view::npos) {
-            break;
-        }
-        at = next + tag.size();
-        bold = !bold;
     }
+    flush();
     return runs;
 }
 

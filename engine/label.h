@@ -3,7 +3,8 @@
 // most a number of lines, can draw its text in upper case, aligns horizontally and vertically, and adds
 // the theme's "line_spacing" between lines. With an ellipsis overrun, text that does not fit ends in "…".
 // With bold markup, runs between "[b]" and "[/b]" are drawn in the bold font (the theme's "bold_font",
-// else the font's bold face; a face without one is thickened by drawing it twice a pixel apart).
+// else the font's bold face; a face without one is thickened by drawing it twice a pixel apart), and "[lb]"
+// stands for a literal "[", so that words from elsewhere are never read as markup.
 // Theme items: "font", "font_size", "bold_font", "font_color", "line_spacing".
 
 #include <memory>
@@ -26,6 +27,7 @@ public:
     static constexpr std::string_view ELLIPSIS = "\u2026";
     static constexpr std::string_view BOLD_OPEN = "[b]";
     static constexpr std::string_view BOLD_CLOSE = "[/b]";
+    static constexpr std::string_view LEFT_BRACKET = "[lb]";
 
     explicit Label(std::string text = "", std::string name = "Label");
 

@@ -96,6 +96,12 @@ TEST(LabelTest, UpperCaseBoldMarkupAndFontSizeOverrides) {
     label->set_uppercase(true);
     EXPECT_EQ(label->shown_text(), "DÉJÀ VU ICI");
     EXPECT_EQ(label->shown_lines(), (std::vector<std::string>{"DÉJÀ VU ICI"}));
+    // "[lb]" is a literal bracket, inside a bold run too, so escaped words never switch bold on.
+    label->set_uppercase(false);
+    label->set_text("[lb]b] and [b][lb]x][/b][lb]/b]");
+    EXPECT_EQ(label->shown_text(), "[b] and [x][/b]");
+    label->set_text("Déjà [b]vu[/b] ici");
+    label->set_uppercase(true);
 
     Vec2 before = label->combined_minimum_size();
     label->add_theme_font_size_override("font_size", 32);

@@ -149,6 +149,8 @@ TEST(HandCardViewTest, OnlyTheTopmostCardOfAnOverlapTakesThePress) {
     testing::HeadlessViewport viewport(false);
     auto* row = viewport.root().make_child<HandRow>();
     row->set_size({1280, 720});
+    // The cards stand where the test puts them: the row does not fan its children here.
+    row->set_processing(false);
     Hand under(*row, {100, 100});
     Hand over(*row, {160, 100});
     EXPECT_EQ(row->card_at({170, 150}), over.view);
