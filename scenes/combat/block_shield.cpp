@@ -61,7 +61,11 @@ std::vector<Vec2> BlockShield::outline(Vec2 size) {
     return points;
 }
 
-void BlockShield::on_resized() { _number->set_rect({{}, {size().x, size().y - NUMBER_RAISE}}); }
+void BlockShield::on_resized() {
+    if (_number != nullptr) {
+        _number->set_rect({{}, {size().x, size().y - NUMBER_RAISE}});
+    }
+}
 
 void BlockShield::draw(engine::Canvas& canvas) { canvas.draw_colored_polygon(outline(size()), kit::colour("ink-900")); }
 

@@ -51,7 +51,7 @@ EnergySeal::EnergySeal() : engine::Control("EnergySeal") {
     set_size({side, side});
 
     auto* column = make_child<engine::VBoxContainer>("Column");
-    column->set_anchors_preset(engine::LayoutPreset::FULL_RECT);
+    column->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
     column->set_alignment(engine::BoxAlignment::CENTER);
     column->set_separation(0);
     column->set_mouse_filter(engine::PointerFilter::IGNORE);

@@ -97,7 +97,7 @@ int IntentView::word_px() {
 
 IntentView::IntentView(bool compact) : engine::Control("IntentView"), _compact(compact) {
     _column = make_child<engine::VBoxContainer>("Column");
-    _column->set_anchors_preset(engine::LayoutPreset::FULL_RECT);
+    _column->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
     _column->set_separation(compact ? 0 : static_cast<int>(number("content_gap")));
     _column->set_offset(engine::Side::TOP, compact ? 0.0f : number("content_pad_top"));
     _column->set_mouse_filter(engine::PointerFilter::IGNORE);
@@ -125,7 +125,7 @@ IntentView::IntentView(bool compact) : engine::Control("IntentView"), _compact(c
         _word_box->set_custom_minimum_size({0.0f, WORD_BOX});
         _word_box->set_mouse_filter(engine::PointerFilter::IGNORE);
         _word = _word_box->make_child<engine::Label>("", "Word");
-        _word->set_anchors_preset(engine::LayoutPreset::FULL_RECT);
+        _word->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
         _word->set_offset(engine::Side::TOP, -WORD_REACH);
         _word->set_offset(engine::Side::BOTTOM, WORD_REACH);
         _word->set_uppercase(true);

@@ -75,7 +75,7 @@ PileButton::PileButton(std::string kind) : engine::Button(""), _kind(std::move(k
 
     float padding = piece("pile_padding_x");
     _column = make_child<engine::VBoxContainer>("Column");
-    _column->set_anchors_preset(engine::LayoutPreset::FULL_RECT);
+    _column->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
     _column->set_offset(engine::Side::LEFT, padding);
     _column->set_offset(engine::Side::RIGHT, -padding);
     _column->set_alignment(engine::BoxAlignment::CENTER);
@@ -139,6 +139,9 @@ void PileButton::on_resized() {
 }
 
 void PileButton::refit() {
+    if (_tab == nullptr) {
+        return;
+    }
     float room = (_fit_width > 0.0f ? _fit_width : size().x) - 2.0f * piece("pile_padding_x");
     if (room <= 0.0f) {
         return;

@@ -49,7 +49,7 @@ engine::Control* gap(engine::HBoxContainer& row) {
 }  // namespace
 
 RewardPanel::RewardPanel() : engine::Control("RewardPanel") {
-    set_anchors_preset(engine::LayoutPreset::FULL_RECT);
+    set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
     set_mouse_filter(engine::PointerFilter::STOP);
     add(UiTheme::dim());
 
@@ -101,10 +101,11 @@ RewardPanel::RewardPanel() : engine::Control("RewardPanel") {
     steady_button->pressed.connect(*this, [this]() { steadied.emit(); });
     take_button->pressed.connect(*this, [this]() { take(); });
     hide();
+    on_resized();
 }
 
 void RewardPanel::on_resized() {
-    if (size().x <= 0.0f) {
+    if (_page == nullptr || size().x <= 0.0f) {
         return;
     }
     ThemeTokens* tokens = ThemeTokens::shared();

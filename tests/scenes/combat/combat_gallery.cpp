@@ -114,12 +114,13 @@ void build_plates_gallery(engine::Node& parent) {
     // A summon.
     auto lampwright = enemy_at(record("the_lampwright"), 0);
     plate(*screen, lampwright, {290, 420, 200, 250});
-    // Two summoned plates in one slot.
-    for (int i = 0; i < 2; ++i) {
+    // Two summoned plates in one slot, and one with its pattern slip.
+    for (int i = 0; i < 3; ++i) {
         auto moth = enemy_at(record("lamp_moth"), 0, 11 + i);
         moth->set_summoned(true);
         moth->take_damage(2 + 2 * i);
-        plate(*screen, moth, {550, 400.0f + static_cast<float>(i) * 160.0f, 200, 150}, i == 1);
+        Rect2 place = i < 2 ? Rect2{550, 380.0f + static_cast<float>(i) * 158.0f, 200, 150} : Rect2{810, 380, 200, 150};
+        plate(*screen, moth, place, i == 2);
     }
 }
 

@@ -35,7 +35,7 @@ TEST(CombatGalleryTest, PlayerSideLikeTheGoldens) {
                                    viewport.step(1, 0.05);
                                    viewport.mouse_button(held->global_rect().center(), true);
                                    viewport.step(1, 0.0);
-                                   viewport.step(1, 0.25);
+                                   viewport.step(1, 0.1);
                                });
     }
 }

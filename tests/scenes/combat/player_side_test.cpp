@@ -36,7 +36,7 @@ struct Table {
         screen = viewport.root().make_child<engine::Control>("Screen");
         screen->set_rect({0, 0, 1280, 720});
         row = screen->make_child<HandRow>();
-        row->set_anchors_preset(engine::LayoutPreset::FULL_RECT);
+        row->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
         row->screen = screen->handle_as<engine::Control>();
         viewport.step();
     }
