@@ -10,6 +10,8 @@
 #include "core/data/card_database.h"
 #include "core/data/enemy_database.h"
 #include "core/data/game_data.h"
+#include "core/data/location_card_data.h"
+#include "core/data/location_database.h"
 #include "core/expedition/expedition_steady.h"
 #include "core/rewards/card_reward.h"
 #include "core/rng.h"
@@ -33,6 +35,7 @@
 #include "scenes/common/kit_tokens.h"
 #include "scenes/common/theme_tokens.h"
 #include "scenes/common/ui_theme.h"
+#include "scenes/investigation/location_card_text.h"
 #include "tests/support/save_states.h"
 
 namespace quennor::testing {
@@ -150,7 +153,8 @@ void build_player_side_gallery(engine::Node& parent) {
     exhaust->set_rect(layout.exhaust_rect());
     exhaust->set_fit_width(layout.exhaust_rect().size.x);
     exhaust->set_caption_px(layout.caption_px);
-    exhaust->show_count(0);
+    exhaust->show_count(1);
+    exhaust->show_tab("+1", "icon_pile_exhaust");
 
     // The player's statuses: named chips and a count chip.
     float x = layout.status_row_rect().position.x;
@@ -237,6 +241,12 @@ void build_slips_gallery(engine::Node& parent) {
     refusal->set_colour(kit::colour("rust-700"));
     refusal->show_text("Not enough Energy.");
     refusal->place({40, 170});
+    // While a Pocket item chooses its target, the hint slip shows the item's own hint.
+    auto lantern = packaged_data().locations->get_card("tc_dark_lantern");
+    const auto* item = dynamic_cast<const LocationItemData*>(lantern.get());
+    auto* pocket = screen->make_child<PaperSlip>(kit::measure("combat/hint_width"), turn);
+    pocket->show_text(item != nullptr ? LocationCardText::target_hint(*item) : std::string());
+    pocket->place({40, 340});
     auto* label = screen->make_child<PaperSlip>();
     label->set_bare(true);
     label->set_icon("icon_arrow_up");

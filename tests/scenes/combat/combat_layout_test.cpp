@@ -53,6 +53,8 @@ std::unique_ptr<ThemeTokens> table_tokens() {
     t["play_label_top"] = 400;
     t["hint_gap"] = 12;
     t["hint_top"] = 150;
+    t["ledger_top"] = 100;
+    t["ledger_left_gap"] = 24;
     t["keyword_tooltip"]["card_gap"] = 10;
     t["keyword_tooltip"]["arrow"] = 10;
     t["keyword_tooltip"]["card_top"] = 120;
@@ -194,6 +196,73 @@ TEST(CombatLayoutTest, SlipsFallBackToTheHandRowThenAboveTheLiftedCards) {
     CombatLayout::SlipPlace above = layout.slip_position(slip, 0.0f, {}, everything, lifted);
     EXPECT_FALSE(above.fits);
     EXPECT_EQ(above.position, (Vec2{460, 380 - 12 - 60}));
+}
+
+TEST(CombatLayoutTest, PlaysTheLabelAsAChipBareWrappedOrOnPaper) {
+    auto tokens = table_tokens();
+    CombatLayout layout(*tokens, 1280);
+    ASSERT_EQ(layout.play_label_pos(), (Vec2{222, 400})) << "clear of the Pocket by the gap";
+    Vec2 label{300, 22};
+    auto probe = [](Vec2 answer) { return [answer](float) { return answer; }; };
+
+    CombatLayout::LabelPlace chip = layout.play_label_position(label, {}, {}, {}, {250, 22});
+    EXPECT_EQ(chip.position, (Vec2{840, 400}));
+    EXPECT_TRUE(chip.chip);
+    EXPECT_TRUE(chip.bare);
+
+    CombatLayout::LabelPlace beside = layout.play_label_position(label, {{200, 380, 300, 100}});
+    EXPECT_EQ(beside.position, (Vec2{512, 400})) << "right of the mounts";
+    EXPECT_TRUE(beside.bare);
+    EXPECT_FALSE(beside.chip);
+
+    CombatLayout::Rects wide{{400, 390, 900, 60}};
+    CombatLayout::LabelPlace wrapped = layout.play_label_position(label, wide, probe({160, 44}), {320, 40});
+    EXPECT_TRUE(wrapped.bare);
+    EXPECT_EQ(wrapped.width, 166.0f);
+    EXPECT_EQ(wrapped.position, (Vec2{222, 378})) << "its last line stays on the label's line";
+
+    CombatLayout::LabelPlace paper = layout.play_label_position(label, wide, probe({160, 66}), {320, 40});
+    EXPECT_FALSE(paper.bare);
+    EXPECT_EQ(paper.width, 0.0f);
+    EXPECT_EQ(paper.position, (Vec2{222, 462})) << "on paper below the mounts";
+}
+
+TEST(CombatLayoutTest, PlacesTheLedgerBesideTheActingEnemy) {
+    auto tokens = table_tokens();
+    CombatLayout layout(*tokens, 1280);
+    struct Case {
+        Rect2 acting;
+        CombatLayout::Rects mounts;
+        Vec2 size;
+        Vec2 position;
+        bool right_of;
+    };
+    const Case cases[] = {
+        {{300, 20, 200, 250}, {{300, 20, 200, 250}}, {240, 120}, {512, 100}, true},
+        {{900, 20, 200, 250}, {{900, 20, 200, 250}}, {240, 120}, {234, 100}, false},
+        {{300, 20, 200, 250}, {{0, 0, 1280, 720}}, {240, 120}, {512, 100}, true},
+        {{300, 20, 200, 250}, {}, {1100, 120}, {180, 100}, true},
+    };
+    for (const Case& c : cases) {
+        CombatLayout::LedgerPlace place = layout.ledger_position(c.size, 0.0f, c.acting, c.mounts);
+        EXPECT_EQ(place.position, c.position) << c.acting.position.x << " " << c.size.x;
+        EXPECT_EQ(place.right_of, c.right_of);
+    }
+    // Below the rectangles to avoid when the first pass finds nothing.
+    CombatLayout::LedgerPlace lowered =
+        layout.ledger_position({240, 120}, 0.0f, {900, 20, 200, 250}, {{900, 20, 200, 250}}, {{0, 0, 880, 200}});
+    EXPECT_EQ(lowered.position, (Vec2{234, 212}));
+    EXPECT_FALSE(lowered.right_of);
+
+    // A pattern slip beside its mount, or nowhere.
+    Rect2 mount{300, 74, 200, 196};
+    CombatLayout::SlipPlace slip = layout.pattern_slip_position({160, 40}, 0.0f, mount, {mount});
+    EXPECT_TRUE(slip.fits);
+    EXPECT_EQ(slip.position, (Vec2{512, 224}));
+    CombatLayout::SlipPlace none =
+        layout.pattern_slip_position({160, 40}, 0.0f, mount, {mount, {520, 74, 200, 196}});
+    EXPECT_FALSE(none.fits);
+    EXPECT_EQ(none.position, (Vec2{}));
 }
 
 TEST(CombatLayoutTest, TurnedBoundsGrowWithTheAngle) {
