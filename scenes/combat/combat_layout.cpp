@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/window.h"
 #include "scenes/common/theme_tokens.h"
 
 namespace quennor {
@@ -64,7 +65,8 @@ private:
 
 }  // namespace
 
-CombatLayout::CombatLayout(const ThemeTokens& tokens, float screen_width) : width(screen_width) {
+CombatLayout::CombatLayout(const ThemeTokens& tokens, float screen_width)
+    : width(screen_width), height(engine::Window::DESIGN_SIZE.y) {
     Reader read(tokens);
     // The variant with the largest "width_from" not above the width; compact below both.
     std::string variant = "compact";

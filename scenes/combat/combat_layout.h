@@ -22,8 +22,6 @@ public:
     static constexpr int HAND_Z_BASE = 5;
     static constexpr int LIFTED_Z = 60;
     static constexpr int OVER_HAND_Z = HAND_Z_BASE + 7;
-    // The design height of the viewport the table is laid out for.
-    static constexpr float DESIGN_HEIGHT = 720.0f;
 
     struct CardPose {
         engine::Vec2 position;
@@ -51,7 +49,8 @@ public:
     CombatLayout(const ThemeTokens& tokens, float screen_width);
 
     float width = 0.0f;
-    float height = DESIGN_HEIGHT;
+    // The design height of the viewport, not the screen's present height.
+    float height = 0.0f;
     bool wide = false;
     int caption_px = 0;
     float plaque_width = 0.0f;

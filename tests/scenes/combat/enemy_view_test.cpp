@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/cards/card_instance.h"
 #include "core/combat/enemy.h"
 #include "core/rng.h"
 #include "engine/label.h"
@@ -12,6 +13,7 @@
 #include "scenes/combat/intent_view.h"
 #include "scenes/combat/status_chip.h"
 #include "scenes/common/card_art.h"
+#include "scenes/common/hand_card_view.h"
 #include "scenes/common/tooltip.h"
 #include "scenes/common/ui_theme.h"
 #include "tests/support/headless_viewport.h"
@@ -161,6 +163,41 @@ TEST(EnemyViewTest, DeathClosesTooltipsAndHidesThePlateInPlace) {
     EXPECT_EQ(plate->modulate().a, 0.0f);
     EXPECT_EQ(plate->rect(), place) << "its neighbours do not move";
     EXPECT_EQ(plate->mouse_filter(), engine::PointerFilter::IGNORE);
+}
+
+TEST(EnemyViewTest, TapsAndDropsOnItsPartsCountAsOnThePlate) {
+    Plates p;
+    auto enemy = std::make_shared<Enemy>(record("Hound", CYCLE));
+    EnemyView* plate = p.plate(enemy);
+    enemy->gain_block(3);
+    int taps = 0;
+    std::vector<engine::Vec2> hovered;
+    std::vector<CardRef> dropped;
+    plate->tapped.connect([&taps](EnemyView*) { ++taps; });
+    plate->drag_hovered.connect([&hovered](EnemyView*, engine::Vec2 at) { hovered.push_back(at); });
+    plate->card_dropped.connect([&dropped](EnemyView*, CardRef card, engine::Vec2) { dropped.push_back(card); });
+    p.viewport.step(2);
+    engine::Vec2 on_placard = plate->intent_view->global_rect().center();
+    p.viewport.click(on_placard);
+    p.viewport.step();
+    engine::Vec2 on_mount = plate->mount_rect().center();
+    p.viewport.click(on_mount);
+    p.viewport.step();
+    EXPECT_EQ(taps, 2);
+
+    auto card = std::make_shared<CardInstance>(1, "strike", false);
+    std::any payload = HandCardDrag{card};
+    engine::Vec2 local = plate->block_shield->size() / 2.0f;
+    EXPECT_TRUE(plate->block_shield->can_drop(local, payload));
+    EXPECT_FALSE(plate->block_shield->can_drop(local, std::any(7))) << "only a hand card";
+    plate->block_shield->drop(local, payload);
+    ASSERT_EQ(dropped.size(), 1U);
+    EXPECT_EQ(dropped[0], card);
+    ASSERT_EQ(hovered.size(), 1U);
+    EXPECT_NEAR(hovered[0].x, plate->block_shield->global_rect().center().x, 0.5f);
+
+    enemy->take_damage(999);
+    EXPECT_FALSE(plate->can_drop({10, 10}, payload)) << "a dead enemy takes no drops";
 }
 
 TEST(EnemyViewTest, AnUntargetableEnemyCarriesTheNote) {
