@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "core/cards/card_instance.h"
@@ -14,6 +15,7 @@
 #include "scenes/combat/status_chip.h"
 #include "scenes/common/card_art.h"
 #include "scenes/common/hand_card_view.h"
+#include "scenes/common/theme_tokens.h"
 #include "scenes/common/tooltip.h"
 #include "scenes/common/ui_theme.h"
 #include "tests/support/headless_viewport.h"
@@ -198,6 +200,38 @@ TEST(EnemyViewTest, TapsAndDropsOnItsPartsCountAsOnThePlate) {
 
     enemy->take_damage(999);
     EXPECT_FALSE(plate->can_drop({10, 10}, payload)) << "a dead enemy takes no drops";
+}
+
+TEST(EnemyViewTest, APartTooltipOpeningFirstKeepsThePlatesOwnPressAndDetails) {
+    Plates p;
+    auto enemy = std::make_shared<Enemy>(record("Eel", CYCLE));
+    EnemyView* plate = p.plate(enemy);
+    std::vector<std::string> heard;
+    plate->tapped.connect([&heard](EnemyView*) { heard.emplace_back("tap"); });
+    plate->details_requested.connect(
+        [&heard](EnemyView*, bool modal) { heard.emplace_back(modal ? "details modal" : "details"); });
+    p.viewport.step(2);
+    engine::Vec2 on_placard = plate->intent_view->global_rect().center();
+    p.viewport.touch(0, on_placard, true);
+    p.viewport.step(40);
+    EXPECT_TRUE(plate->intent_tooltip->is_open());
+    p.viewport.touch(0, on_placard, false);
+    p.viewport.step(2);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "tap"), 0) << "a long press ends in no tap";
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "details modal"), 0);
+}
+
+TEST(EnemyViewTest, ALongNameShrinksToTheTextFloorThenEndsInAnEllipsis) {
+    Plates p;
+    auto enemy = std::make_shared<Enemy>(
+        record("The Very Long and Altogether Unpronounceable Drowned Thing", CYCLE));
+    EnemyView* plate = p.plate(enemy);
+    p.viewport.step();
+    int floor = ThemeTokens::shared()->text_floor();
+    EXPECT_EQ(plate->name_label().theme_font_size(), floor);
+    std::vector<std::string> shown = plate->name_label().shown_lines();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown[0].ends_with("\u2026"));
 }
 
 TEST(EnemyViewTest, AnUntargetableEnemyCarriesTheNote) {
