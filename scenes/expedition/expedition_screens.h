@@ -3,18 +3,34 @@
 // between acts, each with the fields main sets, the calls it makes and the signals it follows. The screens
 // themselves build on these; main makes them through its screen factories.
 
+#include <array>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/cards/card_instance.h"
 #include "engine/control.h"
+#include "platform/json.h"
 #include "platform/signal.h"
 #include "scenes/shell/screen_hooks.h"
 
 namespace quennor {
 
+namespace engine {
+class HBoxContainer;
+class Label;
+class ScrollBar;
+class ScrollContainer;
+}  // namespace engine
+
+class CaptionButton;
 class CardDatabase;
+class CardDetailPanel;
+class DeckStack;
+class HandCardView;
 class ExpeditionNode;
 class ExpeditionState;
 class GameData;
@@ -42,10 +58,90 @@ public:
     Signal<> deck_requested;
 };
 
+// The copies of a deck or of one pile as a grid of stacks, in tabs by kind with a count on each, with a
+// detail page, a scale of its own and Back. Main shows it as the map's deck screen; the fight and the
+// investigation screens open it over themselves with open_over. It offers no screen hooks.
 class DeckPage : public engine::Control, public ScreenHooks {
 public:
-    virtual void open(const std::vector<CardRef>& cards, const CardDatabase* database) = 0;
+    static constexpr std::string_view TITLE = "Your deck";
+    static constexpr std::string_view BACK_TEXT = "Back";
+    static constexpr std::string_view BACK_NAME = "Back to the map";
+    static constexpr std::string_view SUBTITLE_MANY = "%d cards carried";
+    static constexpr std::string_view SUBTITLE_ONE = "1 card carried";
+    static constexpr std::string_view SUBTITLE_PILE_MANY = "%d cards";
+    static constexpr std::string_view SUBTITLE_PILE_ONE = "1 card";
+    static constexpr std::string_view LIST_NAME = "Cards in your deck";
+    static constexpr std::string_view LIST_NAME_PILE = "Cards in this pile";
+    static constexpr std::string_view EMPTY_LINE = "Nothing of this kind is in your deck.";
+    static constexpr std::string_view EMPTY_LINE_PILE = "Nothing of this kind is in this pile.";
+    static constexpr std::array<std::string_view, 5> ALWAYS_TABS{"all", "attacks", "skills", "madness", "unknown"};
+    static constexpr std::string_view POWERS_TAB = "powers";
+    static constexpr std::array<std::pair<std::string_view, int>, 6> FOXING{
+        {{"all", 0}, {"attacks", 1}, {"skills", 2}, {"madness", 3}, {"unknown", 4}, {"powers", 5}}};
+
+    DeckPage();
+    ~DeckPage() override;
+
+    virtual void open(const std::vector<CardRef>& cards, const CardDatabase* database,
+                      const std::string& title = std::string(TITLE),
+                      const std::string& back_name = std::string(BACK_NAME));
+    // A page over `parent`, filling it and stopping the pointer; Back hides and frees it and gives the focus
+    // back to the opener while that still stands, is shown and can take it.
+    static DeckPage* open_over(engine::Control& parent, const std::vector<CardRef>& cards,
+                               const CardDatabase* database, const std::string& title = std::string(TITLE),
+                               const std::string& back_name = std::string(BACK_NAME),
+                               engine::Control* opener = nullptr);
+    void show_tab(const std::string& tab);
+    [[nodiscard]] std::vector<std::string> visible_tabs() const;
+    [[nodiscard]] static std::vector<std::string> visible_tabs_for(const std::map<std::string, int>& counts);
+    [[nodiscard]] static Json page_tokens_vignette();
+
+    // The page's own detail page.
+    CardDetailPanel* detail = nullptr;
     Signal<> back_requested;
+    Signal<HandCardView*, bool> details_requested;
+
+    // For inspection.
+    [[nodiscard]] const std::string& current_tab() const { return _tab; }
+    [[nodiscard]] const std::map<std::string, int>& tab_counts() const { return _counts; }
+    [[nodiscard]] engine::Control* tab_button(const std::string& tab) const;
+    [[nodiscard]] CaptionButton& back_button() const { return *_back; }
+    [[nodiscard]] engine::Label& heading() const { return *_heading; }
+    [[nodiscard]] engine::Label& subtitle() const { return *_subtitle; }
+    [[nodiscard]] engine::Label& empty_line() const { return *_empty; }
+    [[nodiscard]] engine::ScrollContainer& list() const { return *_list; }
+    [[nodiscard]] engine::ScrollBar& scale() const { return *_scale; }
+    [[nodiscard]] const std::vector<DeckStack*>& stacks() const { return _stacks; }
+
+protected:
+    void on_resized() override;
+    void unhandled_input(engine::InputEvent& event) override;
+
+private:
+    void rebuild_tabs();
+    void style_tabs();
+    void lay_out();
+    void sync_scale();
+    void wire(HandCardView& view);
+    void show_details(HandCardView& view, bool modal);
+
+    std::vector<CardRef> _cards;
+    const CardDatabase* _db = nullptr;
+    std::map<std::string, int> _counts;
+    std::string _tab = "all";
+    bool _deck_wording = true;
+    bool _syncing = false;
+    std::vector<std::pair<std::string, CaptionButton*>> _tabs;
+    std::vector<DeckStack*> _stacks;
+    engine::ScrollContainer* _list = nullptr;
+    engine::Control* _content = nullptr;
+    engine::Label* _empty = nullptr;
+    engine::Control* _fade = nullptr;
+    engine::ScrollBar* _scale = nullptr;
+    CaptionButton* _back = nullptr;
+    engine::Label* _heading = nullptr;
+    engine::Label* _subtitle = nullptr;
+    engine::HBoxContainer* _tab_row = nullptr;
 };
 
 class ShopScreen : public engine::Control, public ScreenHooks {

@@ -5,8 +5,11 @@
 
 #include <functional>
 #include <memory>
+#include <typeindex>
 
 #include "engine/canvas_layer.h"
+#include "engine/rect2.h"
+#include "engine/vec2.h"
 
 namespace quennor {
 
@@ -32,6 +35,17 @@ public:
                std::function<StoryRunner*()> runner);
     std::function<const PlayerProfile*()> profile_of;
     std::function<engine::Control*()> cover_of;
+
+    // Where the report button stands on a screen, in window coordinates, for a canvas size: under a playing
+    // cutscene's Skip, beside a screen's registered anchor, above its registered foot anchor, else in the
+    // top-right corner inside the screen margin. Static, so screens keep their own pieces clear of it.
+    [[nodiscard]] static engine::Vec2 spot_for(const engine::Node* screen, engine::Vec2 canvas);
+    [[nodiscard]] static engine::Rect2 button_rect(const engine::Node* screen, engine::Vec2 canvas);
+    // A control of a screen that the button stands beside (left of it) or above (right-aligned, over it);
+    // null when the screen shows none now. Each screen type registers its own.
+    using Anchor = std::function<const engine::Control*(const engine::Node& screen)>;
+    enum class AnchorSide { BESIDE, ABOVE };
+    static void register_anchor(std::type_index screen_type, AnchorSide side, Anchor anchor);
 
     // The report button; none yet.
     [[nodiscard]] engine::Control* button() const { return nullptr; }

@@ -39,6 +39,7 @@ void use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font, i
 }
 
 void use_style(engine::Label& label, std::string_view style_name) {
+    label.set_mouse_filter(engine::PointerFilter::IGNORE);
     const TypeStyle& style = kit::style(style_name);
     label.set_theme_type_variation(ThemeBuilder::variation_name(style_name));
     use_font(label, style.font, style.size);
@@ -94,16 +95,20 @@ void PocketSlot::build_full() {
     _art->set_custom_minimum_size({});
     _art->set_v_size_flags(engine::size_flags::EXPAND_FILL);
     _content = column->make_child<engine::Label>("", "Content");
+    ignore_pointer(*_content);
     _content->set_autowrap(true);
     _content->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
     const TypeStyle& body = kit::style("body");
     use_font(*_content, body.font, body.size);
-    _content->add_theme_color_override("font_color", kit::semantic("text.on-desk-secondary"));
+    // The secondary text colour that reads on paper: the ticket is light paper, not the desk.
+    _content->add_theme_color_override("font_color", kit::semantic("text.secondary"));
     use_style(*_caption, "caption");
     _caption->set_uppercase(true);
     _caption->add_theme_color_override("font_color", kit::colour("sepia-700"));
     float margin = kit::spacing("space-2");
     _ticket->set_content_margin_all(margin);
+    // Wrapped at the slot's own width from the start, so the slot never grows to a one-word-per-line text.
+    _content->set_custom_minimum_size({MIN_WIDTH - 2 * margin, 0.0f});
 }
 
 void PocketSlot::build_compact() {
@@ -144,6 +149,7 @@ void PocketSlot::build_compact() {
     _content->set_max_lines_visible(COMPACT_LINES);
     _content->set_text_overrun(engine::TextOverrun::ELLIPSIS);
     _content->set_vertical_alignment(engine::VerticalAlignment::CENTER);
+    _content->resized.connect(*this, [this] { fit_name(); });
     float padding = kit::measure("combat/pieces/pocket_padding_x");
     _ticket->set_content_margin(engine::Side::LEFT, padding);
     _ticket->set_content_margin(engine::Side::RIGHT, padding);
@@ -274,10 +280,6 @@ void PocketSlot::fit_name() {
     _content->set_autowrap(title.font->with_size(size)->string_width(name) > _fitted_width);
 }
 
-void PocketSlot::on_resized() {
-    PanelContainer::on_resized();
-    fit_name();
-}
 
 void PocketSlot::draw(engine::Canvas& canvas) {
     PanelContainer::draw(canvas);

@@ -89,7 +89,6 @@ public:
 
 protected:
     void draw(engine::Canvas& canvas) override;
-    void on_resized() override;
 
 private:
     void build_full();

@@ -61,6 +61,7 @@ MainScreens MainScreens::built() {
     screens.archive = [] { return std::make_unique<ArchiveScreen>(); };
     screens.journal = [] { return std::make_unique<JournalScreen>(); };
     screens.warning = [] { return std::make_unique<ContentWarningScreen>(); };
+    screens.deck = [] { return std::make_unique<DeckPage>(); };
     return screens;
 }
 

@@ -81,7 +81,8 @@ struct FakeMap : MapScreen {
 
 struct FakeDeck : DeckPage {
     explicit FakeDeck(Calls& calls) : calls(calls) {}
-    void open(const std::vector<CardRef>& cards, const CardDatabase*) override {
+    void open(const std::vector<CardRef>& cards, const CardDatabase*, const std::string&,
+              const std::string&) override {
         calls.push_back(format("deck %d", static_cast<int>(cards.size())));
     }
     Calls& calls;
