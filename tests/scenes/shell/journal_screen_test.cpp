@@ -256,6 +256,42 @@ TEST(JournalScreenTest, AReplayRecordsNothingAndAnswersTheHooks) {
     EXPECT_EQ(none.cutscene_player(), nullptr);
 }
 
+// Escape leaves the journal as it leaves every other page, from whichever control has the focus; not while a
+// cutscene plays over it, and not while the journal is hidden.
+TEST(JournalScreenTest, CancelGoesBack) {
+    auto data = journal_content();
+    testing::TempDir dir;
+    const std::string path = dir.file("profile.json");
+    ASSERT_EQ(seeded_profile(*data).save(path), WriteError::OK);
+    JournalRig rig;
+    JournalScreen& journal = *rig.journal;
+    journal.setup(data, path);
+    int backs = 0;
+    journal.back_requested.connect([&] { ++backs; });
+    rig.viewport.step();
+    rig.viewport.tap_key(engine::keys::ESCAPE);
+    rig.viewport.step();
+    EXPECT_EQ(backs, 1) << "with nothing focused";
+    journal.tabs()->buttons().at(1)->grab_focus();
+    rig.viewport.tap_key(engine::keys::ESCAPE);
+    rig.viewport.step();
+    EXPECT_EQ(backs, 2) << "from a tab";
+    ASSERT_FALSE(journal.replay_buttons().empty());
+    journal.show_page(JournalScreen::Page::CUTSCENES);
+    journal.replay_buttons()[0]->pressed.emit();
+    ASSERT_TRUE(journal.cutscene_player()->is_playing());
+    rig.viewport.tap_key(engine::keys::ESCAPE);
+    rig.viewport.step();
+    EXPECT_EQ(backs, 2) << "while a cutscene plays";
+    for (int i = 0; i < 40 && journal.cutscene_player()->is_playing(); ++i) {
+        journal.cutscene_player()->tap();
+    }
+    journal.hide();
+    rig.viewport.tap_key(engine::keys::ESCAPE);
+    rig.viewport.step();
+    EXPECT_EQ(backs, 2) << "while hidden";
+}
+
 TEST(JournalScreenTest, AnOverflowingLorePageScrollsByKeys) {
     auto data = journal_content();
     const PlayerProfile profile = seeded_profile(*data);
