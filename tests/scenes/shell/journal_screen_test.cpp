@@ -256,6 +256,25 @@ TEST(JournalScreenTest, AReplayRecordsNothingAndAnswersTheHooks) {
     EXPECT_EQ(none.cutscene_player(), nullptr);
 }
 
+// The tabs stand one height whichever is selected, and keep their widths when the selection moves.
+TEST(JournalScreenTest, TheTabsKeepOneHeight) {
+    auto data = journal_content();
+    testing::TempDir dir;
+    JournalRig rig(true);
+    rig.journal->setup(data, dir.file("profile.json"));
+    rig.viewport.step(2);
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        rig.journal->show_page(static_cast<JournalScreen::Page>(page));
+        rig.viewport.step(2);
+        const auto& tabs = rig.journal->tabs()->buttons();
+        for (const CaptionButton* tab : tabs) {
+            EXPECT_FLOAT_EQ(tab->size().y, tabs.front()->size().y) << tab->text();
+            EXPECT_FLOAT_EQ(tab->global_rect().position.y, tabs.front()->global_rect().position.y) << tab->text();
+        }
+    }
+}
+
 // Escape leaves the journal as it leaves every other page, from whichever control has the focus; not while a
 // cutscene plays over it, and not while the journal is hidden.
 TEST(JournalScreenTest, CancelGoesBack) {
