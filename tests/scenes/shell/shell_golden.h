@@ -23,6 +23,7 @@
 #include "platform/log.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/common/palette.h"
+#include "tests/support/contrast.h"
 #include "tests/support/golden_image.h"
 #include "tests/support/headless_viewport.h"
 
@@ -37,17 +38,6 @@ struct ScreenSize {
 inline constexpr ScreenSize SCREEN_SIZES[] = {{1280, 720, ""}, {1920, 1080, "_1920x1080"}};
 // Windows of other shapes, 4:3 and 21:9: the desk reaches every edge.
 inline constexpr ScreenSize OTHER_SHAPES[] = {{1024, 768, "_1024x768"}, {2560, 1080, "_2560x1080"}};
-
-// The contrast ratio of two opaque colours by their relative luminance, 1 to 21.
-inline float contrast_ratio(engine::Color a, engine::Color b) {
-    auto luminance = [](engine::Color c) {
-        auto channel = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
-        return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
-    };
-    float la = luminance(a);
-    float lb = luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
 
 // Every shown text of the picture against what lies under it: the colour most of the text's box shows
 // besides the text's own colour. Small text needs 4.5:1, large text (24 px and above, or bold from
