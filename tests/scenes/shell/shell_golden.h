@@ -47,6 +47,12 @@ inline void check_text_contrast(engine::SceneTree& tree, const engine::Image& pi
         return;
     }
     const float scale = tree.window()->content_scale();
+    // Drawing order: a control covers the words only when it is drawn after them.
+    std::map<const engine::CanvasNode*, std::size_t> order;
+    std::vector<engine::CanvasItem> drawn_items = engine::CanvasCollector::collect(*tree.root());
+    for (std::size_t i = 0; i < drawn_items.size(); ++i) {
+        order[drawn_items[i].node] = i;
+    }
     std::function<void(engine::Node&)> visit = [&](engine::Node& node) {
         for (int i = 0; i < node.child_count(); ++i) {
             visit(*node.child(i));
@@ -76,7 +82,7 @@ inline void check_text_contrast(engine::SceneTree& tree, const engine::Image& pi
                                 engine::Vec2{words_box.end().x - 1, words_box.position.y + 1}}) {
             std::vector<engine::CanvasItem> over = engine::CanvasCollector::pickable_at(*tree.root(), at);
             if (!over.empty() && over.front().node != control && !over.front().node->is_ancestor_of(control) &&
-                !control->is_ancestor_of(over.front().node)) {
+                !control->is_ancestor_of(over.front().node) && order[over.front().node] > order[control]) {
                 return;
             }
         }
