@@ -8,7 +8,7 @@ FUZZ_WORKERS ?= 1
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test test-sanitize fuzz check-data bench clean
+.PHONY: deps configure build build-game run test test-sanitize fuzz check-data bench clean
 
 # SKIP_DEPS=1 when the caller has already run scripts/install-deps (CI does, once).
 deps:
@@ -20,13 +20,17 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The game alone: its executable and the libraries it links (it reads data/ and assets/ from the tree).
+build-game: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quennor
+
+run: build-game
 	./$(BUILD_DIR)/quennor
 
 test: build
 	cd $(BUILD_DIR) && ctest -j$(JOBS) --output-on-failure
 
-check-data: build
+check-data: build-game
 	./$(BUILD_DIR)/quennor --check-data
 
 bench: build

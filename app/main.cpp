@@ -17,11 +17,23 @@
 #include "scenes/audio/audio_player.h"
 #include "scenes/shell/main_scene.h"
 
+namespace {
+
+constexpr const char* NO_DISPLAY_LINE =
+    "quennor: no display to open the game window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+    "to run without one, draw off-screen with SDL_VIDEODRIVER=offscreen";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace quennor;
     os::set_user_args(argc, argv);
     if (CheckMode::requested(os::user_args())) {
         return CheckMode::run(os::user_args());
+    }
+    if (!engine::Window::display_available()) {
+        log::print_error(NO_DISPLAY_LINE);
+        return 1;
     }
     engine::WindowSettings window_settings;
     window_settings.title = std::string(os::app_name());

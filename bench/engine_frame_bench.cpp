@@ -152,8 +152,10 @@ struct BusyScene {
         return node;
     }
 
+    // A drawn frame: the loop would skip drawing a picture that did not change.
     void frame() {
         clock->advance_usec(16'667);
+        tree->request_draw();
         tree->iteration();
     }
 };

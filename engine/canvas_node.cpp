@@ -72,6 +72,7 @@ const std::vector<DrawCommand>& CanvasNode::commands() {
         Canvas canvas(_commands);
         draw(canvas);
         _dirty = false;
+        ++_commands_serial;
     }
     return _commands;
 }

@@ -4,6 +4,7 @@
 // kept until redraw() asks for it again.
 
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,8 @@ public:
     // Asks for draw() again before the next drawing.
     void redraw() { _dirty = true; }
     [[nodiscard]] const std::vector<DrawCommand>& commands();
+    // Moves on each time the commands are recorded again.
+    [[nodiscard]] std::uint64_t commands_serial() const { return _commands_serial; }
 
 protected:
     virtual void draw(Canvas& /*canvas*/) {}
@@ -115,6 +118,7 @@ private:
     bool _clip_children = false;
     PointerFilter _pointer_filter = PointerFilter::IGNORE;
     bool _dirty = true;
+    std::uint64_t _commands_serial = 0;
     std::vector<DrawCommand> _commands;
 };
 

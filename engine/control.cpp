@@ -125,6 +125,9 @@ Rect2 Control::parent_anchor_rect() const {
     if (const auto* drawn = dynamic_cast<const CanvasNode*>(parent()); drawn != nullptr && drawn->size() != Vec2{}) {
         return {{}, drawn->size()};
     }
+    if (SceneTree* scene_tree = tree()) {
+        return {{}, scene_tree->canvas_size()};
+    }
     return {{}, Window::DESIGN_SIZE};
 }
 
@@ -961,6 +964,11 @@ void Control::notification(Notification what) {
         }
         if (places_children()) {
             queue_layout();
+        }
+    } else if (what == Notification::WM_SIZE_CHANGED) {
+        // A control placed on the window itself follows the window's edges.
+        if (parent_control() == nullptr) {
+            update_rect_from_anchors();
         }
     } else if (what == Notification::EXIT_TREE) {
         _hovered = false;

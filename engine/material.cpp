@@ -1,5 +1,7 @@
 #include "engine/material.h"
 
+#include "engine/shader.h"
+
 namespace quennor::engine {
 
 std::optional<ShaderValue> Material::parameter(std::string_view name) const {
@@ -8,6 +10,10 @@ std::optional<ShaderValue> Material::parameter(std::string_view name) const {
         return std::nullopt;
     }
     return it->second;
+}
+
+bool Material::is_animated() const {
+    return !_still && _shader != nullptr && _shader->reads_time();
 }
 
 }  // namespace quennor::engine

@@ -2,6 +2,7 @@
 // A shader with its parameter values, set on a drawn node. Materials are shared: changing a parameter shows
 // on every node that holds the material.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,13 +36,24 @@ public:
     }
 
     [[nodiscard]] const std::shared_ptr<Shader>& shader() const { return _shader; }
-    void set_parameter(std::string_view name, ShaderValue value) { _parameters[std::string(name)] = value; }
+    void set_parameter(std::string_view name, ShaderValue value) {
+        _parameters[std::string(name)] = value;
+        ++_serial;
+    }
     [[nodiscard]] std::optional<ShaderValue> parameter(std::string_view name) const;
     [[nodiscard]] const std::map<std::string, ShaderValue, std::less<>>& parameters() const { return _parameters; }
+    // Moves on with every parameter set.
+    [[nodiscard]] std::uint64_t serial() const { return _serial; }
+    // Whether the picture changes with the time alone: the shader reads TIME and the material is not held
+    // still. A drawn animated material keeps the frames coming.
+    [[nodiscard]] bool is_animated() const;
+    void set_still(bool still) { _still = still; }
 
 private:
     std::shared_ptr<Shader> _shader;
     std::map<std::string, ShaderValue, std::less<>> _parameters;
+    std::uint64_t _serial = 0;
+    bool _still = false;
 };
 
 }  // namespace quennor::engine

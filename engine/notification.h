@@ -12,6 +12,8 @@ enum class Notification {
     WM_FOCUS_OUT,
     WM_GO_BACK_REQUEST,
     WM_MOUSE_EXIT,
+    // The window's canvas changed size (see Window::canvas_size).
+    WM_SIZE_CHANGED,
     APPLICATION_PAUSED,
     APPLICATION_RESUMED,
 };

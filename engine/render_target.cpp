@@ -6,9 +6,17 @@
 #include "engine/framebuffer.h"
 #include "engine/gl.h"
 #include "engine/renderer.h"
+#include "engine/scene_tree.h"
 #include "engine/texture.h"
 
 namespace quennor::engine {
+
+void RenderTarget::render_once() {
+    _pending = true;
+    if (SceneTree* scene_tree = tree()) {
+        scene_tree->request_draw();
+    }
+}
 
 RenderTarget::RenderTarget(std::string name)
     : Node(std::move(name)), _texture(Texture::gpu_only()), _framebuffer(std::make_unique<Framebuffer>(_texture)) {

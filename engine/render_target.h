@@ -32,7 +32,7 @@ public:
     [[nodiscard]] const Transform2D& canvas_transform() const { return _canvas_transform; }
 
     // Renders once, in the next frame's drawing; asks made before then are one render.
-    void render_once() { _pending = true; }
+    void render_once();
     [[nodiscard]] bool is_render_pending() const { return _pending; }
     [[nodiscard]] int render_count() const { return _render_count; }
     // The same texture object for the target's whole life; its picture changes with each render.

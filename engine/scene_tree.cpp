@@ -1,6 +1,9 @@
 #include "engine/scene_tree.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
 
 #include "engine/canvas_collector.h"
 #include "engine/canvas_layer.h"
@@ -8,7 +11,9 @@
 #include "engine/glyph_atlas.h"
 #include "engine/input_event.h"
 #include "engine/input_map.h"
+#include "engine/material.h"
 #include "engine/render_target.h"
+#include "engine/texture.h"
 #include "engine/timer.h"
 #include "engine/window.h"
 #include "platform/log.h"
@@ -24,6 +29,24 @@ constexpr double MAX_DELTA_SECONDS = 0.25;
 // Deferred calls that keep queueing more would hang the frame; past this many rounds the rest waits.
 constexpr int MAX_DEFERRED_ROUNDS = 1000;
 constexpr int MAX_LAYOUT_ROUNDS = 64;
+// The longest rest while nodes process: they watch state (a sound's end, a hover) that nothing else reports.
+constexpr std::int64_t PROCESS_BEAT_USEC = 100'000;
+// The longest rest otherwise.
+constexpr std::int64_t MAX_REST_USEC = 1'000'000;
+// The refresh rate without a window.
+constexpr int DEFAULT_REFRESH_HZ = 60;
+
+// FNV-1a over the bytes of plain values.
+struct Sum {
+    std::uint64_t value = 1469598103934665603ULL;
+    template <typename T>
+    void add(const T& plain) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&plain);
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            value = (value ^ bytes[i]) * 1099511628211ULL;
+        }
+    }
+};
 
 SceneTree* g_current = nullptr;
 
@@ -305,9 +328,16 @@ void SceneTree::queue_free(Node* node) {
 bool SceneTree::iteration() {
     std::int64_t now = _clock->now_usec();
     double delta = _last_usec < 0 ? 0.0 : static_cast<double>(now - _last_usec) / 1'000'000.0;
-    delta = std::clamp(delta, 0.0, MAX_DELTA_SECONDS);
+    // A stall while things move must not fling them; after a rest its whole length passes (only timers and
+    // processing run then, and they keep the real clock's time).
+    delta = std::clamp(delta, 0.0, _rested ? static_cast<double>(MAX_REST_USEC) / 1'000'000.0 : MAX_DELTA_SECONDS);
+    _rested = false;
     _last_usec = now;
+    _frame_started_usec = now;
     _time_seconds += delta;
+    if (_wake_at_usec >= 0 && _wake_at_usec <= now) {
+        _wake_at_usec = -1;
+    }
 
     poll_window();
     std::vector<std::unique_ptr<InputEvent>> input;
@@ -320,17 +350,83 @@ bool SceneTree::iteration() {
     advance_timers_and_tweens(delta);
     flush_deferred();
     run_layout();
-    draw();
+    bool drew = draw();
     frame_drawn.emit();
     delete_freed();
     ++_frames;
+    bool moving = std::any_of(_tweens.begin(), _tweens.end(), [](const auto& t) { return t->is_running(); });
+    _busy = drew || moving || _animated || !input.empty() || !_deferred.empty() || !_layout_queue.empty() ||
+            !_pending_input.empty() || !_free_queue.empty();
     return !os::quit_requested();
+}
+
+void SceneTree::wake_in(double seconds) {
+    std::int64_t at = _clock->now_usec() + static_cast<std::int64_t>(std::max(0.0, seconds) * 1'000'000.0);
+    if (_wake_at_usec < 0 || at < _wake_at_usec) {
+        _wake_at_usec = at;
+    }
+}
+
+double SceneTree::next_timer_seconds() const {
+    double first = -1.0;
+    for (const auto& handle : _timers) {
+        const Timer* timer = handle.get();
+        if (timer == nullptr || timer->is_stopped() || timer->is_paused() || !timer->is_inside_tree() ||
+            !timer->can_process()) {
+            continue;
+        }
+        if (first < 0.0 || timer->time_left() < first) {
+            first = timer->time_left();
+        }
+    }
+    return first;
+}
+
+void SceneTree::wait_for_next_frame() {
+    if (os::quit_requested()) {
+        return;
+    }
+    std::int64_t now = _clock->now_usec();
+    auto sleep = [](std::int64_t usec) { std::this_thread::sleep_for(std::chrono::microseconds(usec)); };
+    if (_busy || _draw_requested) {
+        // Paced at the display's rate: a swap that waited for the display leaves nothing to wait here.
+        int hz = _window ? _window->refresh_hz() : DEFAULT_REFRESH_HZ;
+        std::int64_t next = _frame_started_usec + 1'000'000 / std::max(1, hz);
+        if (next > now) {
+            _clock->wait_usec(next - now, sleep);
+        }
+        return;
+    }
+    std::int64_t rest = _processing_count > 0 ? PROCESS_BEAT_USEC : MAX_REST_USEC;
+    if (double timer = next_timer_seconds(); timer >= 0.0) {
+        rest = std::min(rest, static_cast<std::int64_t>(std::ceil(timer * 1'000'000.0)));
+    }
+    if (_wake_at_usec >= 0) {
+        rest = std::min(rest, std::max<std::int64_t>(0, _wake_at_usec - now));
+    }
+    _rested = true;
+    if (rest <= 0) {
+        return;
+    }
+    Window* window = _window.get();
+    _clock->wait_usec(rest, [window, &sleep](std::int64_t usec) {
+        if (window != nullptr) {
+            window->wait_event(usec);
+        } else {
+            sleep(usec);
+        }
+    });
 }
 
 int SceneTree::run() {
     while (iteration()) {
+        wait_for_next_frame();
     }
     return os::exit_status();
+}
+
+Vec2 SceneTree::canvas_size() const {
+    return _window ? _window->canvas_size() : Window::DESIGN_SIZE;
 }
 
 void SceneTree::poll_window() {
@@ -338,6 +434,13 @@ void SceneTree::poll_window() {
         return;
     }
     PolledEvents polled = _window->poll();
+    if (Vec2 canvas = _window->canvas_size(); canvas != _canvas_size) {
+        bool first = _canvas_size == Vec2{};
+        _canvas_size = canvas;
+        if (!first) {
+            notify(Notification::WM_SIZE_CHANGED);
+        }
+    }
     for (Notification what : polled.notifications) {
         notify(what);
     }
@@ -535,6 +638,7 @@ void SceneTree::collect_targets(Node& node, std::vector<NodeHandle<RenderTarget>
 void SceneTree::process_nodes(double delta) {
     std::vector<NodeHandle<Node>> nodes;
     collect_processing(*_root, nodes);
+    _processing_count = nodes.size();
     for (auto& handle : nodes) {
         Node* node = handle.get();
         if (node != nullptr && node->is_inside_tree() && node->is_processing() && node->can_process()) {
@@ -605,30 +709,87 @@ void SceneTree::run_layout() {
     }
 }
 
-void SceneTree::draw() {
+std::uint64_t SceneTree::picture_sum(const std::vector<CanvasItem>& items, bool& animated) const {
+    Sum sum;
+    sum.add(_window->frame_width_px());
+    sum.add(_window->frame_height_px());
+    Vec2 physical = _window->physical_size();
+    sum.add(physical.x);
+    sum.add(physical.y);
+    sum.add(_clear_color);
+    sum.add(Texture::content_serial());
+    animated = false;
+    for (const CanvasItem& item : items) {
+        CanvasNode* node = item.node;
+        // Recorded now if asked for; drawing uses the same list.
+        bool empty = node->commands().empty();
+        if (empty || item.modulate.a <= 0.0f) {
+            continue;
+        }
+        sum.add(node);
+        sum.add(node->commands_serial());
+        sum.add(item.layer);
+        sum.add(item.z);
+        sum.add(item.transform);
+        sum.add(item.modulate);
+        sum.add(item.clip.has_value());
+        if (item.clip) {
+            sum.add(*item.clip);
+        }
+        sum.add(node->blend_mode());
+        sum.add(node->size());
+        if (const Material* material = node->material().get()) {
+            sum.add(material);
+            sum.add(material->serial());
+            animated = animated || material->is_animated();
+        }
+    }
+    return sum.value;
+}
+
+bool SceneTree::draw() {
     if (!_window) {
-        return;
+        _animated = false;
+        return false;
     }
     // Before any pass: glyphs of a scale the screen no longer has are let go before this frame draws.
     GlyphAtlas::shared().begin_frame(_window->content_scale());
     Renderer& renderer = _window->renderer();
-    renderer.reset_stats();
-    renderer.set_time_seconds(_time_seconds);
     std::vector<NodeHandle<RenderTarget>> targets;
     collect_targets(*_root, targets);
+    bool rendered = false;
     for (auto& handle : targets) {
         RenderTarget* target = handle.get();
         if (target != nullptr && target->is_render_pending()) {
+            if (!rendered) {
+                renderer.reset_stats();
+                renderer.set_time_seconds(_time_seconds);
+            }
             target->render(renderer);
+            rendered = true;
         }
     }
+    std::vector<CanvasItem> items = CanvasCollector::collect(*_root);
+    std::uint64_t picture = picture_sum(items, _animated);
+    bool exposed = _window->take_expose();
+    if (!rendered && !exposed && !_draw_requested && !_animated && picture == _last_picture) {
+        return false;
+    }
+    _draw_requested = false;
+    _last_picture = picture;
+    if (!rendered) {
+        renderer.reset_stats();
+    }
+    renderer.set_time_seconds(_time_seconds);
     unsigned frame = _window->begin_frame();
     renderer.begin_pass(frame, _window->frame_width_px(), _window->frame_height_px(), _window->canvas_to_pixels(),
                         _clear_color);
-    CanvasCollector::draw(CanvasCollector::collect(*_root), renderer);
+    CanvasCollector::draw(items, renderer);
     renderer.end_pass();
     _window->present();
     _last_stats = renderer.stats();
+    ++_drawn_frames;
+    return true;
 }
 
 Image SceneTree::capture_screen() const {

@@ -3,8 +3,16 @@
 // are left) → layout of queued nodes → drawing (off-screen targets asked for, then the screen) → present →
 // frame_drawn → deletion of nodes marked by free_later(). The tree owns the root node, the window (none
 // for logic-only tests, which still see every step but drawing) and the clock it reads (injectable).
+//
+// The picture is drawn only when it can differ from the one presented last: the drawn nodes, their
+// transforms, tints, clips, commands and materials, the textures and the window's size are summed up each
+// frame, and an unchanged sum draws nothing. Between frames the loop rests: while something moves (a
+// tween, an animated material, a picture that just changed, input just handled) until one refresh
+// interval after the last frame began, whether or not the swap waited for the display; otherwise until an
+// event arrives, a timer runs out, a wake asked for comes due, or, while nodes process, a short beat.
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,6 +31,7 @@ namespace quennor::engine {
 
 class InputEvent;
 class RenderTarget;
+struct CanvasItem;
 class Timer;
 class Window;
 
@@ -43,6 +52,8 @@ public:
     [[nodiscard]] Node* root() const { return _root.get(); }
     [[nodiscard]] Window* window() const { return _window.get(); }
     [[nodiscard]] Clock& clock() const { return *_clock; }
+    // The window's canvas in design pixels (the design size without a window).
+    [[nodiscard]] Vec2 canvas_size() const;
 
     // The scene is the root's child that screens replace; the swap happens with the deferred calls of this
     // frame, and the old scene is deleted then.
@@ -51,8 +62,15 @@ public:
 
     // One frame. False once quitting was asked for (os::quit).
     bool iteration();
-    // Frames until quitting; returns the exit status.
+    // The rest before the next frame (see above); a fake clock moves on instead of blocking.
+    void wait_for_next_frame();
+    // Frames and rests until quitting; returns the exit status.
     int run();
+    // The next frame draws even when nothing in the sum changed (a picture rendered off-screen, an
+    // uncovered window).
+    void request_draw() { _draw_requested = true; }
+    // A frame runs at the latest this many seconds from now (a sound or a hold due then).
+    void wake_in(double seconds);
 
     [[nodiscard]] bool is_paused() const { return _paused; }
     void set_paused(bool paused) { _paused = paused; }
@@ -95,6 +113,8 @@ public:
     // The picture presented last; empty without a window.
     [[nodiscard]] Image capture_screen() const;
     [[nodiscard]] std::int64_t frame_count() const { return _frames; }
+    // Frames whose picture was drawn and presented.
+    [[nodiscard]] std::int64_t drawn_frame_count() const { return _drawn_frames; }
     [[nodiscard]] double time_seconds() const { return _time_seconds; }
     [[nodiscard]] const DrawStats& last_frame_stats() const { return _last_stats; }
     void set_clear_color(Color color) { _clear_color = color; }
@@ -125,8 +145,13 @@ private:
     void advance_timers_and_tweens(double delta);
     void flush_deferred();
     void run_layout();
-    void draw();
+    // Whether the picture was drawn.
+    bool draw();
     void delete_freed();
+    // The sum of what the picture shows (see above), with whether an animated material is among it.
+    std::uint64_t picture_sum(const std::vector<CanvasItem>& items, bool& animated) const;
+    // Seconds until the first running timer runs out (negative when none runs).
+    [[nodiscard]] double next_timer_seconds() const;
     // Pointer events from the mouse or made from a touch: hover, then an active drag, then the controls.
     void route_pointer(InputEvent& event);
     void dispatch_pointer(InputEvent& event);
@@ -172,7 +197,20 @@ private:
     // Set while the tree takes itself apart: nodes are told of nothing more.
     bool _closing = false;
     std::int64_t _frames = 0;
+    std::int64_t _drawn_frames = 0;
     std::int64_t _last_usec = -1;
+    std::int64_t _frame_started_usec = 0;
+    // A frame due by then at the latest (negative: none asked for).
+    std::int64_t _wake_at_usec = -1;
+    std::uint64_t _last_picture = 0;
+    bool _draw_requested = true;
+    // Set by each frame: whether the next one follows at the refresh rate.
+    bool _busy = true;
+    // Whether the rest just taken was an idle one: its whole length then passes to timers and processing.
+    bool _rested = false;
+    bool _animated = false;
+    std::size_t _processing_count = 0;
+    Vec2 _canvas_size;
     double _time_seconds = 0.0;
     DrawStats _last_stats;
     Color _clear_color{0, 0, 0, 1};

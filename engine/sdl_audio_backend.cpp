@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/audio_stream.h"
 #include "platform/format.h"
@@ -43,19 +48,57 @@ void apply_gain(int /*channel*/, void* samples, int length, void* user) {
     }
 }
 
+// While it lives, what is written to the standard error stream goes nowhere: the sound libraries below SDL
+// print their own lines for every device they fail to open, where one line of ours says it all.
+class QuietErrors {
+public:
+    QuietErrors() {
+        std::fflush(stderr);
+        _saved = ::dup(STDERR_FILENO);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (_saved >= 0 && null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) {
+            ::close(null);
+        }
+    }
+    ~QuietErrors() {
+        std::fflush(stderr);
+        if (_saved >= 0) {
+            ::dup2(_saved, STDERR_FILENO);
+            ::close(_saved);
+        }
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    int _saved = -1;
+};
+
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log::error(OWNER, format("no audio: %s", SDL_GetError()));
-        return nullptr;
+    bool opened = false;
+    std::string failure;
+    {
+        QuietErrors quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            failure = SDL_GetError();
+        } else {
+            Mix_Init(MIX_INIT_OGG);
+            // Signed 16-bit stereo whatever the device wants; SDL converts.
+            opened = Mix_OpenAudioDevice(FREQUENCY, AUDIO_S16SYS, 2, BUFFER_FRAMES, nullptr, 0) == 0;
+            if (!opened) {
+                failure = Mix_GetError();
+                Mix_Quit();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        }
     }
-    Mix_Init(MIX_INIT_OGG);
-    // Signed 16-bit stereo whatever the device wants; SDL converts.
-    if (Mix_OpenAudioDevice(FREQUENCY, AUDIO_S16SYS, 2, BUFFER_FRAMES, nullptr, 0) != 0) {
-        log::error(OWNER, format("no audio device: %s", Mix_GetError()));
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!opened) {
+        log::error(OWNER, format("no sound device (%s); the game plays silent", failure));
         return nullptr;
     }
     Mix_AllocateChannels(CHANNELS);

@@ -1,6 +1,7 @@
 #include "engine/shader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "engine/gl.h"
@@ -171,6 +172,18 @@ int Shader::uniform_location(const std::string& uniform) {
     int location = glGetUniformLocation(_program, uniform.c_str());
     _locations.emplace(uniform, location);
     return location;
+}
+
+bool Shader::reads_time() const {
+    auto word_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+    for (std::size_t at = _source.find("TIME"); at != std::string::npos; at = _source.find("TIME", at + 1)) {
+        bool starts = at == 0 || !word_char(_source[at - 1]);
+        bool ends = at + 4 >= _source.size() || !word_char(_source[at + 4]);
+        if (starts && ends) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace quennor::engine

@@ -29,6 +29,8 @@ public:
 
     [[nodiscard]] const std::string& name() const { return _name; }
     [[nodiscard]] const std::string& source() const { return _source; }
+    // Whether the program reads TIME: its picture then changes from frame to frame.
+    [[nodiscard]] bool reads_time() const;
 
     // The renderer's side: the linked program (compiled on first use; 0 when it does not compile).
     [[nodiscard]] unsigned program();

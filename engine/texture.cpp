@@ -102,6 +102,7 @@ void Texture::mark_rows_changed(int first_row, int end_row) {
     if (first_row == end_row) {
         return;
     }
+    ++_content_serial;
     if (_dirty_first_row == _dirty_end_row) {
         _dirty_first_row = first_row;
         _dirty_end_row = end_row;
@@ -128,17 +129,20 @@ void Texture::set_image(Image image) {
     _width = _image.width();
     _height = _image.height();
     _changed = true;
+    ++_content_serial;
     _svg.reset();
     _renderings.clear();
 }
 
 void Texture::set_filter(TextureFilter filter) {
     _params_changed = _params_changed || filter != _filter;
+    _content_serial += filter != _filter ? 1 : 0;
     _filter = filter;
 }
 
 void Texture::set_repeat(bool repeat) {
     _params_changed = _params_changed || repeat != _repeat;
+    _content_serial += repeat != _repeat ? 1 : 0;
     _repeat = repeat;
 }
 

@@ -40,7 +40,10 @@ public:
     void set_image(Image image);
     // For code that edits pixels in place: call mark_changed() afterwards.
     [[nodiscard]] Image& edit_image() { return _image; }
-    void mark_changed() { _changed = true; }
+    void mark_changed() {
+        _changed = true;
+        ++_content_serial;
+    }
     // Only rows first_row up to (not including) end_row changed: the next upload sends just those.
     void mark_rows_changed(int first_row, int end_row);
 
@@ -65,6 +68,9 @@ public:
     // The renderer's side: the GL name, uploading pixels when needed (needs a current context).
     [[nodiscard]] unsigned gl_name();
 
+    // Moves on whenever the pixels or sampling of any texture change: the frame loop draws again then.
+    [[nodiscard]] static std::uint64_t content_serial() { return _content_serial; }
+
     // A picture that lives only on the GPU, drawn into by a framebuffer; premultiplied.
     [[nodiscard]] static std::shared_ptr<Texture> gpu_only();
     // The framebuffer's side: records the size of storage it gave the texture.
@@ -80,6 +86,7 @@ private:
         std::shared_ptr<Texture> texture;
     };
 
+    static inline std::uint64_t _content_serial = 0;
     Image _image;
     std::shared_ptr<const std::string> _svg;
     // Most recently used first.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "engine/framebuffer.h"
 #include "engine/gl.h"
@@ -20,11 +22,9 @@ namespace {
 
 constexpr const char* OWNER = "Window";
 
-Rect2 fit_design(Vec2 area) {
-    float scale = std::min(area.x / Window::DESIGN_SIZE.x, area.y / Window::DESIGN_SIZE.y);
-    Vec2 size{std::round(Window::DESIGN_SIZE.x * scale), std::round(Window::DESIGN_SIZE.y * scale)};
-    Vec2 offset{std::floor((area.x - size.x) * 0.5f), std::floor((area.y - size.y) * 0.5f)};
-    return {offset, size};
+// Pixels of an area per design pixel: the design canvas fitted inside it with its aspect kept.
+float fit_scale(Vec2 area) {
+    return std::max(0.0f, std::min(area.x / Window::DESIGN_SIZE.x, area.y / Window::DESIGN_SIZE.y));
 }
 
 void apply_modifiers(KeyEvent& key, Uint16 mod) {
@@ -51,11 +51,17 @@ struct Window::Impl {
     SDL_Cursor* hand = nullptr;
 };
 
-std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
-    if (!os::env("SDL_VIDEODRIVER") && !os::env("DISPLAY") && !os::env("WAYLAND_DISPLAY")) {
-        // Without a display SDL would try wayland and fail; draw off-screen instead.
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+bool Window::display_available() {
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        std::optional<std::string> value = os::env(name);
+        if (value && !value->empty()) {
+            return true;
+        }
     }
+    return false;
+}
+
+std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
     // The tree makes mouse events from touches itself, marked as such.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -157,20 +163,29 @@ void Window::set_size(int width, int height) {
 }
 
 Rect2 Window::physical_canvas_rect() const {
-    return fit_design(physical_size());
+    Vec2 physical = physical_size();
+    return {{}, {std::round(physical.x), std::round(physical.y)}};
 }
 
 float Window::content_scale() const {
-    return physical_canvas_rect().size.x / DESIGN_SIZE.x;
+    return fit_scale(physical_size());
+}
+
+Vec2 Window::canvas_size() const {
+    Vec2 physical = physical_size();
+    float scale = fit_scale(physical);
+    if (!(scale > 0.0f)) {
+        return DESIGN_SIZE;
+    }
+    return {physical.x / scale, physical.y / scale};
 }
 
 Vec2 Window::window_to_canvas(Vec2 window_point) const {
-    Rect2 fit = fit_design(size());
-    if (!fit.has_area()) {
+    float scale = fit_scale(size());
+    if (!(scale > 0.0f)) {
         return {};
     }
-    return {(window_point.x - fit.position.x) * DESIGN_SIZE.x / fit.size.x,
-            (window_point.y - fit.position.y) * DESIGN_SIZE.y / fit.size.y};
+    return {window_point.x / scale, window_point.y / scale};
 }
 
 PolledEvents Window::poll() {
@@ -197,6 +212,12 @@ PolledEvents Window::poll() {
                         break;
                     case SDL_WINDOWEVENT_LEAVE:
                         out.notifications.push_back(Notification::WM_MOUSE_EXIT);
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        _exposed = true;
                         break;
                     default:
                         break;
@@ -304,6 +325,28 @@ PolledEvents Window::poll() {
     return out;
 }
 
+bool Window::wait_event(std::int64_t usec) {
+    constexpr std::int64_t MAX_WAIT_MS = 60'000;
+    auto ms = static_cast<int>(std::clamp<std::int64_t>((usec + 999) / 1000, 0, MAX_WAIT_MS));
+    return SDL_WaitEventTimeout(nullptr, ms) == 1;
+}
+
+bool Window::take_expose() {
+    bool exposed = _exposed;
+    _exposed = false;
+    return exposed;
+}
+
+int Window::refresh_hz() const {
+    constexpr int FALLBACK_HZ = 60;
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(_impl->window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
+        return FALLBACK_HZ;
+    }
+    return mode.refresh_rate;
+}
+
 unsigned Window::begin_frame() {
     Rect2 fit = physical_canvas_rect();
     if (!_frame->ensure(static_cast<int>(fit.size.x), static_cast<int>(fit.size.y))) {
@@ -321,8 +364,9 @@ int Window::frame_height_px() const {
 }
 
 Transform2D Window::canvas_to_pixels() const {
-    return Transform2D::scaling({static_cast<float>(frame_width_px()) / DESIGN_SIZE.x,
-                                 static_cast<float>(frame_height_px()) / DESIGN_SIZE.y});
+    Vec2 canvas = canvas_size();
+    return Transform2D::scaling({static_cast<float>(frame_width_px()) / canvas.x,
+                                 static_cast<float>(frame_height_px()) / canvas.y});
 }
 
 void Window::present() {

@@ -1,9 +1,11 @@
 #pragma once
-// The SDL window with its GL context and renderer. The game draws on a 1280×720 design canvas that is
-// scaled into the window with its aspect kept (bars fill the rest), at the window's physical pixel density.
-// The frame is drawn into a picture of the letterboxed size, which present() puts on screen and capture()
-// reads back.
+// The SDL window with its GL context and renderer. The game draws on a canvas of the window's shape: the
+// 1280×720 design canvas fitted inside the window with its aspect kept sets the scale, and the canvas
+// reaches on to the window's edges on the longer side (a 4:3 window shows a canvas 1280×960, a 21:9 one
+// about 1707×720), at the window's physical pixel density. The frame is drawn into a picture of the
+// window's size, which present() puts on screen and capture() reads back.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,9 @@ class Window {
 public:
     static constexpr Vec2 DESIGN_SIZE{1280.0f, 720.0f};
 
+    // Whether there is a display to open a window on, or a video driver named outright (the off-screen one
+    // draws with no display at all).
+    [[nodiscard]] static bool display_available();
     // nullptr with an error line when SDL, the window or a GL 3.3 core / GLES 3.0 context cannot be had.
     [[nodiscard]] static std::unique_ptr<Window> open(const WindowSettings& settings);
     ~Window();
@@ -51,15 +56,23 @@ public:
     [[nodiscard]] Vec2 size() const;
     [[nodiscard]] Vec2 physical_size() const;
     void set_size(int width, int height);
-    // Where the design canvas lies in the window, in physical pixels.
+    // Where the canvas lies in the window, in physical pixels: all of it.
     [[nodiscard]] Rect2 physical_canvas_rect() const;
-    // Physical pixels per design pixel: the letterbox scale times the display's pixel density (below 1 in a
-    // window smaller than the design canvas).
+    // Physical pixels per design pixel: the scale that fits the design canvas in the window times the
+    // display's pixel density (below 1 in a window smaller than the design canvas).
     [[nodiscard]] float content_scale() const;
+    // The canvas in design pixels: the window's shape at content_scale().
+    [[nodiscard]] Vec2 canvas_size() const;
     [[nodiscard]] Vec2 window_to_canvas(Vec2 window_point) const;
 
     // SDL events since the last call, as engine events in design-canvas coordinates.
     [[nodiscard]] PolledEvents poll();
+    // Blocks until an event is waiting or usec have passed; true when one is waiting.
+    bool wait_event(std::int64_t usec);
+    // Whether the window was shown, uncovered or resized since the last call: its picture must be drawn again.
+    [[nodiscard]] bool take_expose();
+    // Frames a second of the display the window is on (60 when the display does not say).
+    [[nodiscard]] int refresh_hz() const;
     // Readies the frame's picture and returns its framebuffer; canvas_to_pixels() maps the design canvas to it.
     unsigned begin_frame();
     [[nodiscard]] Transform2D canvas_to_pixels() const;
@@ -85,6 +98,7 @@ private:
     std::unique_ptr<Framebuffer> _frame;
     bool _gles = false;
     bool _presented = false;
+    bool _exposed = true;
 };
 
 }  // namespace quennor::engine

@@ -335,6 +335,10 @@ void AudioPlayer::play(std::string_view id_view) {
         _last_due[id] = due;
         if (due > now) {
             _pending.push_back({id, due});
+            if (is_inside_tree()) {
+                // The loop may be resting then.
+                tree()->wake_in(static_cast<double>(due - now) / 1000.0);
+            }
             return;
         }
     }

@@ -31,6 +31,7 @@ void AccentMaterial::set_reduced_motion(bool on) {
         if (auto material = weak.lock()) {
             bool broken = material->parameter("broken").has_value();
             material->set_parameter("frozen", on || broken);
+            material->set_still(on || broken);
         }
     }
     if (changed) {
@@ -62,6 +63,7 @@ std::shared_ptr<engine::Material> AccentMaterial::make(ThemeTokens* tokens) {
     material->set_parameter("hue_cycle_seconds", accent.hue_cycle_seconds);
     material->set_parameter("drift_seconds", broken ? 1.0f : accent.drift_seconds);
     material->set_parameter("frozen", reduced_motion || broken);
+    material->set_still(reduced_motion || broken);
     material->set_parameter("surface_size", engine::Vec2{});
     prune();
     _materials.push_back(material);

@@ -31,7 +31,9 @@ std::shared_ptr<InkStyleBox> segment_face(bool selected, bool first) {
     base.set_border_width(Side::TOP, rule);
     base.set_border_width(Side::RIGHT, rule);
     base.set_border_width(Side::LEFT, first ? rule : 0.0f);
-    base.set_border_width(Side::BOTTOM, selected ? kit::rule("heavy") : rule);
+    // One rule all round, selected or not: a heavier foot made the selected segment look shorter than its
+    // neighbours. The selection shows in the fill and the caption's colour.
+    base.set_border_width(Side::BOTTOM, rule);
     float side = kit::spacing("space-6") - kit::spacing("space-1");
     float top = kit::spacing("space-3");
     face->set_content_margins(side, top, side, top);
@@ -81,7 +83,6 @@ void ChoiceList::set_selected(int index) {
 
 void ChoiceList::restyle() {
     const TypeStyle& label = kit::style("label");
-    const TypeStyle& body = kit::style("body");
     for (std::size_t i = 0; i < _segments.size(); ++i) {
         CaptionButton* segment = _segments[i];
         bool on = static_cast<int>(i) == _selected;
@@ -90,9 +91,9 @@ void ChoiceList::restyle() {
         for (const char* state : FACE_STATES) {
             segment->add_theme_stylebox_override(state, face);
         }
-        const auto& font = on ? label.font : body.font;
-        if (font) {
-            segment->add_theme_font_override("font", font);
+        // Every segment in the one face, so the captions neither change face nor shift with the selection.
+        if (label.font) {
+            segment->add_theme_font_override("font", label.font);
         }
         engine::Color caption = kit::semantic(on ? "text.primary" : "text.secondary");
         for (const char* state : CAPTION_STATES) {

@@ -9,6 +9,7 @@
 #include "engine/canvas_layer.h"
 #include "engine/font.h"
 #include "engine/label.h"
+#include "engine/scene_tree.h"
 #include "engine/window.h"
 #include "scenes/common/drawn_control.h"
 #include "scenes/common/kit_tokens.h"
@@ -197,7 +198,8 @@ std::unique_ptr<Control> Tooltip::section_view(const std::vector<TooltipSection>
 }
 
 Rect2 Tooltip::bounds() {
-    return Rect2({}, engine::Window::DESIGN_SIZE);
+    engine::SceneTree* tree = engine::SceneTree::current();
+    return Rect2({}, tree != nullptr ? tree->canvas_size() : engine::Window::DESIGN_SIZE);
 }
 
 bool Tooltip::flips(Vec2 size, Vec2 anchor, const Rect2& bounds, float offset) {

@@ -214,7 +214,7 @@ void UiTheme::resync_hover(engine::Control& control) {
             return;
         }
         engine::Vec2 at = live->pointer_position();
-        if (!engine::Rect2(0, 0, 1280, 720).has_point(at)) {
+        if (!engine::Rect2({}, live->canvas_size()).has_point(at)) {
             return;
         }
         auto motion = std::make_unique<engine::MouseMotionEvent>();

@@ -13,6 +13,8 @@
 #include "engine/box_container.h"
 #include "engine/grid_container.h"
 #include "engine/input_event.h"
+#include "engine/node_handle.h"
+#include "engine/scene_tree.h"
 #include "engine/label.h"
 #include "engine/margin_container.h"
 #include "engine/scroll_bar.h"
@@ -96,7 +98,6 @@ SettingsScreen::SettingsScreen(FeatureQuery has_feature)
     _body = column->make_child<engine::ScrollContainer>("Body");
     _body->set_horizontal_scroll_mode(engine::ScrollMode::DISABLED);
     _body->set_vertical_scroll_mode(engine::ScrollMode::AUTO);
-    _body->set_follow_focus(true);
     _body->set_v_size_flags(engine::size_flags::EXPAND_FILL);
     // The content keeps clear of the scroll bar, which takes its width from the content's side.
     auto* margin = _body->make_child<engine::MarginContainer>("Margin");
@@ -112,6 +113,53 @@ SettingsScreen::SettingsScreen(FeatureQuery has_feature)
 
     show_updates(shows_updates(_has_feature));
     hide();
+    tree_entered.connect(*this, [this] {
+        _focus_connection.disconnect();
+        _pointer_connection.disconnect();
+        _focus_connection = tree()->focus_changed.connect(*this, [this](engine::CanvasNode* focused) {
+            auto* control = dynamic_cast<engine::Control*>(focused);
+            if (control == nullptr || tree() == nullptr || tree()->frame_count() == _pressed_frame) {
+                return;
+            }
+            // Once whatever moved the focus has finished.
+            engine::NodeHandle<engine::Control> target = control->handle_as<engine::Control>();
+            call_deferred([this, target] {
+                if (engine::Control* shown = target.get()) {
+                    bring_into_view(*shown);
+                }
+            });
+        });
+        _pointer_connection = tree()->pointer_seen.connect(*this, [this](const engine::InputEvent& event) {
+            if (event.type() == engine::InputEvent::Type::MOUSE_BUTTON && event.is_pressed() && tree() != nullptr) {
+                _pressed_frame = tree()->frame_count();
+            }
+        });
+    });
+}
+
+void SettingsScreen::bring_into_view(engine::Control& focused) {
+    engine::Control* content = _body->content();
+    if (content == nullptr || !content->is_ancestor_of(&focused) || !is_visible_in_tree()) {
+        return;
+    }
+    const engine::Transform2D to_body = _body->global_transform_inverse();
+    auto top_of = [&](const engine::Control& c) { return to_body.xform(c.global_rect().position).y; };
+    auto bottom_of = [&](const engine::Control& c) { return to_body.xform(c.global_rect().end()).y; };
+    const float view = _body->size().y;
+    float top = top_of(focused);
+    const float bottom = bottom_of(focused);
+    if (top >= 0.0f && bottom <= view) {
+        return;
+    }
+    for (const auto& [control, heading] : _headings) {
+        if (control == &focused && heading != nullptr && heading->is_visible_in_tree() &&
+            bottom - top_of(*heading) <= view) {
+            top = std::min(top, top_of(*heading));
+        }
+    }
+    float scroll = _body->scroll_vertical();
+    scroll += top < 0.0f ? top : std::min(bottom - view, top);
+    _body->set_scroll_vertical(scroll);
 }
 
 SettingsScreen::~SettingsScreen() = default;
@@ -119,7 +167,7 @@ SettingsScreen::~SettingsScreen() = default;
 void SettingsScreen::build_sound_column(engine::Control& parent) {
     auto* sound = parent.make_child<engine::VBoxContainer>("Sound");
     sound->set_separation(px("space-2"));
-    add_label(*sound, SOUND_HEADING, "title");
+    engine::Label* sound_heading = add_label(*sound, SOUND_HEADING, "title");
     auto* grid = sound->make_child<engine::GridContainer>(2, "Volumes");
     grid->add_theme_constant_override("h_separation", px("space-5"));
     grid->add_theme_constant_override("v_separation", 0);
@@ -134,6 +182,7 @@ void SettingsScreen::build_sound_column(engine::Control& parent) {
         slider->set_accessible_name(std::string(VOLUME_LABELS[i]));
         slider->value_changed.connect(*this, [this, i](double value) { on_volume_changed(i, value); });
         volume_sliders[i] = slider;
+        _headings.emplace_back(slider, sound_heading);
     }
     music_slider = volume_sliders[0];
     ambience_slider = volume_sliders[1];
@@ -161,7 +210,7 @@ void SettingsScreen::build_other_column(engine::Control& parent) {
     add_gap(*_notes_section, "space-3");
     _notes_section->hide();
 
-    add_label(*other, MOTION_HEADING, "title");
+    engine::Label* motion_heading = add_label(*other, MOTION_HEADING, "title");
     reduced_motion_toggle = other->make_child<Toggle>(std::string(REDUCED_MOTION_CAPTION), false);
     reduced_motion_toggle->set_name("ReducedMotion");
     reduced_motion_toggle->toggled.connect(*this, [this](bool on) { on_reduced_motion_toggled(on); });
@@ -170,7 +219,7 @@ void SettingsScreen::build_other_column(engine::Control& parent) {
     _updates_section = other->make_child<engine::VBoxContainer>("Updates");
     _updates_section->set_separation(px("space-2"));
     add_gap(*_updates_section, "space-3");
-    add_label(*_updates_section, UPDATES_HEADING, "title");
+    engine::Label* updates_heading = add_label(*_updates_section, UPDATES_HEADING, "title");
     check_updates_toggle = _updates_section->make_child<Toggle>(std::string(CHECK_UPDATES_CAPTION), true);
     check_updates_toggle->set_name("CheckUpdates");
     check_updates_toggle->toggled.connect(*this, [this](bool on) { on_check_updates_toggled(on); });
@@ -190,6 +239,12 @@ void SettingsScreen::build_other_column(engine::Control& parent) {
     _install_id_hint->hide();
     _local_hint->hide();
     _recording_section->hide();
+
+    _headings.emplace_back(show_tips_toggle, _notes_heading);
+    _headings.emplace_back(notes_again_button, _notes_heading);
+    _headings.emplace_back(reduced_motion_toggle, motion_heading);
+    _headings.emplace_back(check_updates_toggle, updates_heading);
+    _headings.emplace_back(record_toggle, _recording_heading);
 
     // The wheel over the switches and the button scrolls the body; only the sliders keep it.
     for (engine::Control* control : std::initializer_list<engine::Control*>{

@@ -10,10 +10,13 @@
 // found.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/settings/settings.h"
 #include "core/version/game_version.h"
@@ -139,6 +142,9 @@ private:
     void show_settings();
     void show_recording_state();
     void scroll_to_top();
+    // Scrolls the body only when the focused control is not wholly in view: the least that shows it, with
+    // its section's heading when both fit.
+    void bring_into_view(engine::Control& focused);
 
     FeatureQuery _has_feature;
     Settings _settings;
@@ -161,6 +167,12 @@ private:
     engine::Label* _install_id_line = nullptr;
     engine::Label* _install_id_hint = nullptr;
     engine::Label* _local_hint = nullptr;
+    // Each control of the body with the heading of its section.
+    std::vector<std::pair<engine::Control*, engine::Label*>> _headings;
+    Connection _focus_connection;
+    Connection _pointer_connection;
+    // The frame of the last pointer press: focus that a press gives moves no page.
+    std::int64_t _pressed_frame = -1;
 };
 
 }  // namespace quennor

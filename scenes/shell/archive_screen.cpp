@@ -396,7 +396,20 @@ void ArchiveScreen::step(int direction) {
             return;
         }
     }
-    page(direction);
+    // A page, but no further than keeps the selected folder clear of the gutter that shows on the side
+    // the row moves towards.
+    float offset = std::clamp(_offset + static_cast<float>(direction) * kit::measure("archive/mark/step"), 0.0f,
+                              scroll_maximum());
+    if (int index = selected_index(); index >= 0) {
+        float left = token("first_x") + static_cast<float>(index) * token("pitch");
+        float right = left + token_pair("folder").x;
+        if (direction > 0) {
+            offset = std::min(offset, std::max(_offset, left - GUTTER_WIDTH));
+        } else {
+            offset = std::max(offset, std::min(_offset, right + GUTTER_WIDTH - size().x));
+        }
+    }
+    scroll_by(offset - _offset);
 }
 
 void ArchiveScreen::on_row_input(engine::InputEvent& event) {

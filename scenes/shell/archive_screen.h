@@ -103,7 +103,8 @@ public:
     // Scrolls by one page ("mark/step") in the direction (+1 right, -1 left).
     void page(int direction);
     void scroll_by(float delta);
-    // The arrow keys' step: the next folder that is not sealed that way, or a page at the row's end.
+    // The arrow keys' step: the next folder that is not sealed that way, or a page at the row's end (no
+    // further than keeps the selected folder clear of the gutter on the side the row moves towards).
     void step(int direction);
 
     Signal<> back_requested;

@@ -111,6 +111,17 @@ JournalScreen::JournalScreen() : engine::Control("JournalScreen") {
     _cutscene_player->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
     AudioPlayer::cutscenes(_cutscene_player);
     show_page(Page::CUTSCENES);
+    set_unhandled_input(true);
+}
+
+void JournalScreen::unhandled_input(engine::InputEvent& event) {
+    if (!is_visible_in_tree() || event.type() != engine::InputEvent::Type::KEY || _cutscene_player->is_playing()) {
+        return;
+    }
+    if (event.is_action_pressed(engine::InputMap::UI_CANCEL)) {
+        accept_event(event);
+        back_requested.emit();
+    }
 }
 
 JournalScreen::~JournalScreen() = default;

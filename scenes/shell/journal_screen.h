@@ -73,6 +73,9 @@ public:
     [[nodiscard]] LorePage* lore_page() const { return _lore; }
     [[nodiscard]] const PlayerProfile& profile() const { return _profile; }
 
+    // ui_cancel goes back, as from every other page (not while a cutscene plays over the journal).
+    void unhandled_input(engine::InputEvent& event) override;
+
 private:
     void add_story_cutscenes(engine::VBoxContainer& list, const StoryData& story);
     void check_overflow();

@@ -237,7 +237,8 @@ void StoryFolder::refresh() {
     set_accessible_name(accessible_name());
 
     Color sealed_text = token_colour("sealed_text");
-    _number_label->add_theme_color_override("font_color", token_colour("number_colour"));
+    // A sealed folder's ground is darker: its number takes the sealed texts' colour to stay readable.
+    _number_label->add_theme_color_override("font_color", _sealed ? sealed_text : token_colour("number_colour"));
     _title_label->add_theme_color_override("font_color", _sealed ? sealed_text : kit::colour("ink-900"));
     _status_label->add_theme_color_override("font_color", _sealed ? sealed_text : kit::colour("sepia-700"));
 

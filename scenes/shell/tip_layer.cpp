@@ -138,7 +138,7 @@ void TipLayer::advance(double ms) {
 Rect2 TipLayer::canvas() const {
     Rect2 rect = _root->rect();
     if (rect.has_area()) return rect;
-    if (tree() && tree()->window()) return {Vec2{0, 0}, tree()->window()->size()};
+    if (tree() && tree()->window()) return {Vec2{0, 0}, tree()->canvas_size()};
     return rect;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -43,9 +44,15 @@ std::string quoted(const std::string& text) {
 }
 
 // Runs the game executable with the packaged root pointed at `root`, capturing both streams.
-Outcome run_quennor(const std::filesystem::path& root, const std::vector<std::string>& args) {
+// Names in `unset` are taken out of its environment.
+Outcome run_quennor(const std::filesystem::path& root, const std::vector<std::string>& args,
+                    const std::vector<std::string>& unset = {}) {
     testing::TempDir scratch;
-    std::string command = "cd " + quoted(scratch.path().string()) + " && env QUENNOR_DATA_ROOT=" +
+    std::string removed;
+    for (const std::string& name : unset) {
+        removed += "-u " + quoted(name) + " ";
+    }
+    std::string command = "cd " + quoted(scratch.path().string()) + " && env " + removed + "QUENNOR_DATA_ROOT=" +
                           quoted(root.string()) + " QUENNOR_USER_DIR=" + quoted(scratch.file("user")) + " " +
                           quoted(QUENNOR_EXECUTABLE);
     for (const auto& arg : args) {
@@ -78,6 +85,20 @@ std::string title_line(const std::filesystem::path& root) {
 std::string summary_of(const std::filesystem::path& root) {
     testing::PackagedRoot packaged(root);
     return GameData::load_all()->summary();
+}
+
+// Without a display and without a video driver named, the game says so in one line, with the way to run
+// off-screen, and exits with status 1 at once instead of drawing where nobody sees.
+TEST(CheckModeRunTest, WithoutADisplayTheGameSaysSoAndExitsOne) {
+    const auto started = std::chrono::steady_clock::now();
+    Outcome run = run_quennor(QUENNOR_SOURCE_ROOT, {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.err.size(), 1u);
+    EXPECT_NE(run.err[0].find("no display"), std::string::npos) << run.err[0];
+    EXPECT_NE(run.err[0].find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << run.err[0];
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_LT(seconds, 2.0);
 }
 
 TEST(CheckModeRunTest, CleanTreeExitsZeroWithTitleAndSummary) {

@@ -236,7 +236,9 @@ void fragment(inout vec4 color) {
                                                        "Shader: no shader file pkg://assets/shaders/no_such_shader.glsl"}));
 }
 
-TEST_F(RendererTest, DesignCanvasIsLetterboxedIntoTheWindow) {
+// The canvas takes the window's shape: the design canvas fitted inside sets the scale, and the canvas reaches
+// on to the window's edges, so nothing of the window is left undrawn.
+TEST_F(RendererTest, TheCanvasTakesTheWindowsShape) {
     Window& window = *viewport.tree().window();
     EXPECT_FLOAT_EQ(window.content_scale(), 1.0f);
     window.set_size(1600, 720);
@@ -244,19 +246,34 @@ TEST_F(RendererTest, DesignCanvasIsLetterboxedIntoTheWindow) {
     if (window.size().x != 1600.0f) {
         GTEST_SKIP() << "this video driver does not resize windows";
     }
-    Rect2 fit = window.physical_canvas_rect();
-    EXPECT_EQ(fit, Rect2(160, 0, 1280, 720));
-    Vec2 inside = window.window_to_canvas({160 + 640, 360});
-    EXPECT_FLOAT_EQ(inside.x, 640.0f);
+    EXPECT_EQ(window.physical_canvas_rect(), Rect2(0, 0, 1600, 720));
+    EXPECT_EQ(window.canvas_size(), Vec2(1600, 720));
+    EXPECT_EQ(viewport.tree().canvas_size(), Vec2(1600, 720));
+    Vec2 inside = window.window_to_canvas({800, 360});
+    EXPECT_FLOAT_EQ(inside.x, 800.0f);
     EXPECT_FLOAT_EQ(inside.y, 360.0f);
+    rect_node(viewport.root(), Rect2(1590, 710, 10, 10), RED);
+    Image wide = frame();
+    EXPECT_EQ(wide.width(), 1600);
+    expect_pixel(wide, 1595, 715, RED);
     window.set_size(2560, 1440);
     viewport.step();
     EXPECT_FLOAT_EQ(window.content_scale(), 2.0f);
+    EXPECT_EQ(window.canvas_size(), Vec2(1280, 720));
     rect_node(viewport.root(), Rect2(0, 0, 10, 10), RED);
     Image image = frame();
     EXPECT_EQ(image.width(), 2560);
     expect_pixel(image, 19, 19, RED);
     expect_pixel(image, 21, 21, BLACK);
+    // 4:3: the canvas grows downward to 1280×960.
+    window.set_size(1024, 768);
+    viewport.step();
+    EXPECT_FLOAT_EQ(window.content_scale(), 0.8f);
+    EXPECT_NEAR(window.canvas_size().x, 1280.0f, 0.01f);
+    EXPECT_NEAR(window.canvas_size().y, 960.0f, 0.01f);
+    Vec2 corner = window.window_to_canvas({1024, 768});
+    EXPECT_NEAR(corner.x, 1280.0f, 0.01f);
+    EXPECT_NEAR(corner.y, 960.0f, 0.01f);
     // Smaller than the design canvas: fewer physical pixels than design pixels.
     window.set_size(1100, 800);
     viewport.step();

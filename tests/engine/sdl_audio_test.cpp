@@ -14,6 +14,7 @@
 #include "engine/audio_server.h"
 #include "engine/audio_stream.h"
 #include "engine/sdl_audio_backend.h"
+#include "platform/log.h"
 #include "tests/support/temp_dir.h"
 
 #define STB_VORBIS_HEADER_ONLY
@@ -83,6 +84,21 @@ TEST(SdlAudioTest, DiskDriverMixesAStreamAtItsBusGain) {
     // The mono stream lands on both output channels.
     double gain = std::sqrt(energy(mixed, mixed_count) / 2.0 / own);
     EXPECT_NEAR(gain, AudioServer::db_to_gain(-6.0f), 0.02);
+}
+
+// Without a device that opens, the game plays silent after one line of its own, whatever the sound
+// libraries below would have printed.
+TEST(SdlAudioTest, NoDeviceGivesOneLineAndNothing) {
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    {
+        log::Capture capture;
+        EXPECT_EQ(SdlAudioBackend::open(), nullptr);
+        ASSERT_EQ(capture.err().size(), 1u);
+        EXPECT_EQ(capture.err()[0].rfind("SdlAudioBackend: no sound device (", 0), 0u) << capture.err()[0];
+        EXPECT_NE(capture.err()[0].find("the game plays silent"), std::string::npos);
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_NE(SdlAudioBackend::open(), nullptr) << "a device opens again afterwards";
 }
 
 }  // namespace quennor::engine

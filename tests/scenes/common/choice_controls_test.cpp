@@ -10,6 +10,7 @@
 #include "scenes/common/ink_style_box.h"
 #include "scenes/common/kit_tokens.h"
 #include "scenes/common/survey_slider.h"
+#include "scenes/common/theme_tokens.h"
 #include "scenes/common/toggle.h"
 #include "scenes/common/ui_theme.h"
 #include "tests/support/headless_viewport.h"
@@ -58,13 +59,14 @@ TEST(ChoiceListTest, SelectEmitsEveryTimeAndSettingSelectedEmitsNothing) {
 
     list->set_selected(2);
     EXPECT_EQ(heard.size(), 2u);
-    float heavy = kit::rule("heavy");
     float rule = kit::rule("rule");
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const CaptionButton& segment = *list->buttons()[static_cast<std::size_t>(i)];
         EXPECT_EQ(segment.is_pressed(), i == 2);
-        EXPECT_FLOAT_EQ(face_of(segment).border_width(Side::BOTTOM), i == 2 ? heavy : rule);
+        // One rule and one face on every segment, selected or not.
+        EXPECT_FLOAT_EQ(face_of(segment).border_width(Side::BOTTOM), rule);
+        EXPECT_EQ(segment.theme_font("font"), kit::style("label").font);
         EXPECT_EQ(face_of(segment).bg_color, kit::semantic(i == 2 ? "surface.card" : "surface.pressed"));
     }
     // One left rule on the first segment and a right rule on each: four vertical rules for three.

@@ -20,6 +20,7 @@
 #include "scenes/common/kit_tokens.h"
 #include "scenes/common/theme_tokens.h"
 #include "tests/scenes/common/card_fixture.h"
+#include "tests/support/contrast.h"
 
 namespace quennor {
 
@@ -34,16 +35,7 @@ std::shared_ptr<const CardData> content_card(const std::string& id) { return tes
 
 float text_floor() { return static_cast<float>(ThemeTokens::shared()->text_floor()); }
 
-// The contrast ratio of two opaque colours by their relative luminance, 1 to 21.
-float contrast(engine::Color a, engine::Color b) {
-    auto luminance = [](engine::Color c) {
-        auto channel = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
-        return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
-    };
-    float la = luminance(a);
-    float lb = luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
+float contrast(engine::Color a, engine::Color b) { return testing::contrast_ratio(a, b); }
 
 }  // namespace
 

@@ -421,6 +421,55 @@ TEST(SettingsScreenTest, PointerPressesWorkTheSwitchesAndTheWheelScrollsOverThem
     EXPECT_GT(s.page->body()->scroll_vertical(), 0.0f);
 }
 
+// The body scrolls only to bring the focused control into view, with its section's heading when both fit:
+// Tab going round from the last switch back to Music shows the "Sound" heading again. A press on a slider
+// that lies partly out of view moves nothing.
+TEST(SettingsScreenTest, TheBodyScrollsOnlyToShowTheFocusedControl) {
+    SettingsPage s({.build = BuildType::PLAYTEST});
+    s.page->open();
+    s.viewport.step(2);
+    engine::ScrollContainer& body = *s.page->body();
+    ASSERT_GT(body.vertical_scroll_max(), 0.0f);
+    auto press = [&](engine::KeyCode key) {
+        s.viewport.tap_key(key);
+        s.viewport.step();
+    };
+    auto top_in_body = [&](const engine::Control& control) {
+        return body.global_transform_inverse().xform(control.global_rect().position).y;
+    };
+    auto in_view = [&](const engine::Control& control) {
+        float top = top_in_body(control);
+        return top >= 0.0f && top + control.size().y <= body.size().y;
+    };
+    for (int tries = 0; tries < 12 && !s.page->record_toggle->has_focus(); ++tries) {
+        press(keys::TAB);
+        if (engine::Control* focused = dynamic_cast<engine::Control*>(s.viewport.tree().focus_owner());
+            focused != nullptr && body.content()->is_ancestor_of(focused)) {
+            EXPECT_TRUE(in_view(*focused)) << focused->name();
+        }
+    }
+    ASSERT_TRUE(s.page->record_toggle->has_focus());
+    for (int tries = 0; tries < 12 && !s.page->music_slider->has_focus(); ++tries) {
+        press(keys::TAB);
+    }
+    ASSERT_TRUE(s.page->music_slider->has_focus());
+    EXPECT_TRUE(in_view(*s.page->music_slider));
+    EXPECT_FLOAT_EQ(body.scroll_vertical(), 0.0f) << "the Sound heading above Music shows";
+
+    // Music cut by the body's top edge: a press on its visible part focuses it and moves nothing.
+    s.page->reduced_motion_toggle->grab_focus();
+    s.viewport.step();
+    body.set_scroll_vertical(top_in_body(*s.page->music_slider) + 6.0f);
+    s.viewport.step();
+    const float before = body.scroll_vertical();
+    ASSERT_GT(before, 0.0f);
+    engine::Rect2 slider = s.page->music_slider->global_rect();
+    s.viewport.click({slider.center().x, slider.end().y - 3.0f});
+    s.viewport.step(2);
+    EXPECT_TRUE(s.page->music_slider->has_focus());
+    EXPECT_FLOAT_EQ(body.scroll_vertical(), before);
+}
+
 TEST(SettingsScreenTest, TheKeyboardAloneChangesAndSavesEveryValue) {
     ReducedMotionGuard guard;
     SettingsPage s({.build = BuildType::PLAYTEST});

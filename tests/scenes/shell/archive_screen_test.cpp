@@ -580,6 +580,33 @@ TEST(ArchiveScreenTest, KeyboardAloneReachesEveryFolderAndButton) {
     EXPECT_EQ(a.continued.size(), 1u);
 }
 
+// Right with nothing more to select pages the row, but never so far that the selected folder slips under the
+// gutter: with one story (the sealed accounts after it), and on the last story of twelve.
+TEST(ArchiveScreenTest, PagingKeepsTheSelectedFolderInView) {
+    struct Case {
+        const char* what;
+        int stories;
+        int accounts;
+        int rights;
+    };
+    const Case cases[] = {{"one story and Right", 1, 15, 4}, {"the last folder and Right", 12, 15, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::UserRoot root;
+        Archive a(content(c.stories, c.accounts), nullptr, true);
+        for (int press = 0; press < c.rights; ++press) {
+            a.key(engine::keys::RIGHT);
+        }
+        ASSERT_EQ(a.screen->selected_index(), c.stories - 1);
+        engine::Rect2 rect = a.folder(c.stories - 1).global_rect();
+        // Clear of each gutter that shows; the lift of the selected folder may reach past the row's margin.
+        float lowest = shown(*a.screen->left_gutter()) ? ArchiveScreen::GUTTER_WIDTH : 0.0f;
+        float highest = a.screen->size().x - (shown(*a.screen->right_gutter()) ? ArchiveScreen::GUTTER_WIDTH : 0.0f);
+        EXPECT_GE(rect.position.x, lowest);
+        EXPECT_LE(rect.end().x, highest);
+    }
+}
+
 // The packaged archive: its story and the sealed accounts after it, scrolled part way so that both gutters
 // and both more marks show; then the replace question over a save of a newer version, with its message
 // under the answers.
@@ -594,6 +621,14 @@ TEST(ArchiveScreenTest, TheArchiveLooksLikeTheGoldens) {
             screen->setup(data, nullptr, SAVE);
         },
         [&](testing::HeadlessViewport&) { screen->scroll_by(screen->scroll_maximum() / 2.0f); });
+    // In windows of other shapes the desk and the row reach the window's edges.
+    testing::check_screen_goldens(
+        "archive",
+        [&](testing::HeadlessViewport& viewport) {
+            screen = viewport.root().make_child<ArchiveScreen>();
+            screen->setup(data, nullptr, SAVE);
+        },
+        {}, testing::OTHER_SHAPES);
     write_save(format("{\"version\": %d}", SaveManager::VERSION + 1));
     testing::check_screen_goldens(
         "archive_question",

@@ -256,6 +256,61 @@ TEST(JournalScreenTest, AReplayRecordsNothingAndAnswersTheHooks) {
     EXPECT_EQ(none.cutscene_player(), nullptr);
 }
 
+// The tabs stand one height whichever is selected, and keep their widths when the selection moves.
+TEST(JournalScreenTest, TheTabsKeepOneHeight) {
+    auto data = journal_content();
+    testing::TempDir dir;
+    JournalRig rig(true);
+    rig.journal->setup(data, dir.file("profile.json"));
+    rig.viewport.step(2);
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        rig.journal->show_page(static_cast<JournalScreen::Page>(page));
+        rig.viewport.step(2);
+        const auto& tabs = rig.journal->tabs()->buttons();
+        for (const CaptionButton* tab : tabs) {
+            EXPECT_FLOAT_EQ(tab->size().y, tabs.front()->size().y) << tab->text();
+            EXPECT_FLOAT_EQ(tab->global_rect().position.y, tabs.front()->global_rect().position.y) << tab->text();
+        }
+    }
+}
+
+// Escape leaves the journal as it leaves every other page, from whichever control has the focus; not while a
+// cutscene plays over it, and not while the journal is hidden.
+TEST(JournalScreenTest, CancelGoesBack) {
+    auto data = journal_content();
+    testing::TempDir dir;
+    const std::string path = dir.file("profile.json");
+    ASSERT_EQ(seeded_profile(*data).save(path), WriteError::OK);
+    JournalRig rig;
+    JournalScreen& journal = *rig.journal;
+    journal.setup(data, path);
+    int backs = 0;
+    journal.back_requested.connect([&] { ++backs; });
+    rig.viewport.step();
+    rig.viewport.tap_key(engine::keys::ESCAPE);
+    rig.viewport.step();
+    EXPECT_EQ(backs, 1) << "with nothing focused";
+    journal.tabs()->buttons().at(1)->grab_focus();
+    rig.viewport.tap_key(engine::keys::ESCAPE);
+    rig.viewport.step();
+    EXPECT_EQ(backs, 2) << "from a tab";
+    ASSERT_FALSE(journal.replay_buttons().empty());
+    journal.show_page(JournalScreen::Page::CUTSCENES);
+    journal.replay_buttons()[0]->pressed.emit();
+    ASSERT_TRUE(journal.cutscene_player()->is_playing());
+    rig.viewport.tap_key(engine::keys::ESCAPE);
+    rig.viewport.step();
+    EXPECT_EQ(backs, 2) << "while a cutscene plays";
+    for (int i = 0; i < 40 && journal.cutscene_player()->is_playing(); ++i) {
+        journal.cutscene_player()->tap();
+    }
+    journal.hide();
+    rig.viewport.tap_key(engine::keys::ESCAPE);
+    rig.viewport.step();
+    EXPECT_EQ(backs, 2) << "while hidden";
+}
+
 TEST(JournalScreenTest, AnOverflowingLorePageScrollsByKeys) {
     auto data = journal_content();
     const PlayerProfile profile = seeded_profile(*data);

@@ -535,6 +535,7 @@ TEST(StartScreenTest, MatchesItsGoldens) {
     {
         testing::UserRoot user;
         testing::check_screen_goldens("title_no_save", title());
+        testing::check_screen_goldens("title_no_save", title(), {}, testing::OTHER_SHAPES);
     }
     {
         testing::UserRoot user;
