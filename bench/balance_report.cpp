@@ -167,7 +167,9 @@ enum Family { ANY, NO_FIGHTS, NO_STUDY };
 
 Strategy in_family(Strategy strategy, Family family) {
     if (family == NO_FIGHTS) {
-        strategy.fights = false;
+        strategy.fights = false;  // and on an Expedition's map it heads for no fight or elite
+        strategy.weight_fight = 0;
+        strategy.weight_elite = 0;
     } else if (family == NO_STUDY) {
         strategy.studies = false;
     }
@@ -183,10 +185,12 @@ void evaluate_all(const Mode& mode, std::vector<Point>& points, int seeds) {
     }
 }
 
-// Random points, then rounds of moves near the best of each family, each scored on the same seeds.
+// The defaults and random points, then rounds of moves near the best of each family, each scored on the same
+// seeds.
 std::vector<Point> search(const Mode& mode, int count, int seeds, std::uint64_t seed) {
     std::uint64_t state = seed;
-    std::vector<Point> points;
+    // The defaults, near the balanced player's rules, start the search in each family.
+    std::vector<Point> points{{Strategy{}, {}}, {in_family(Strategy{}, NO_FIGHTS), {}}, {in_family(Strategy{}, NO_STUDY), {}}};
     for (int i = 0; i < count; ++i) {
         points.push_back({in_family(random_strategy(state), static_cast<Family>(i % 3 == 0 ? (i / 3) % 3 : ANY)), {}});
     }
