@@ -5,6 +5,8 @@
 #include "core/data/card_database.h"
 #include "core/data/game_data.h"
 #include "core/data/location_database.h"
+#include "core/data/location_deck_data.h"
+#include "core/investigation/investigation_scene_state.h"
 #include "core/playtest/run_actions.h"
 #include "core/rng.h"
 #include "core/save/save_manager.h"
@@ -186,6 +188,84 @@ bool play_until(StoryRunner& runner, std::int64_t walk_seed, const std::function
         }
     }
     return stop(runner);
+}
+
+BacktrackingWalk backtracking_walk(const StoryData& story, const GameData& data, std::int64_t seed,
+                                   std::int64_t walk_seed, int backtracks, int finale_replays, int max_actions) {
+    BacktrackingWalk walked;
+    std::unique_ptr<StoryRunner> runner = StoryRunner::new_story(story, data, seed);
+    if (!runner) {
+        walked.failure = "the story did not start";
+        return walked;
+    }
+    std::vector<Json> actions;
+    // Where each location's scene opened (an index into actions), and the location.
+    struct Arrival {
+        std::size_t at;
+        const LocationDeckData* location;
+    };
+    std::vector<Arrival> arrivals{{0, runner->scene() ? &runner->scene()->location() : nullptr}};
+    Rng rng(walk_seed);
+    int applied_count = 0;
+    int replays = 0;
+    for (;;) {
+        const bool lost = runner->run().is_over();
+        if (runner->is_finished() || lost) {
+            walked.finished = walked.finished || !lost;
+            // A lost run steps back to a recent location; a finished one plays its last location again.
+            const bool again = lost ? walked.backtracks < backtracks : walked.finale_replays < finale_replays;
+            if (!again) {
+                break;
+            }
+            ++(lost ? walked.backtracks : walked.finale_replays);
+            const std::size_t back = lost && arrivals.size() > 1 && rng.draw(0, 1) == 1 ? 2 : 1;
+            arrivals.resize(arrivals.size() - back + 1);
+            actions.resize(arrivals.back().at);
+            runner = StoryRunner::new_story(story, data, seed);
+            for (const Json& action : actions) {
+                if (!RunActions::apply(runner.get(), action).ok) {
+                    walked.failure = json::print_compact(action) + " was refused on the way back";
+                    return walked;
+                }
+            }
+            rng = Rng(walk_seed * 31 + ++replays);
+            continue;
+        }
+        if (applied_count++ >= max_actions) {
+            walked.failure = "no end after " + std::to_string(max_actions) + " actions";
+            return walked;
+        }
+        Json action;
+        if (DeadEnd::is_dead_end(runner.get())) {
+            ++walked.dead_ends;
+            const LocationDeckData* here = runner->scene() ? &runner->scene()->location() : nullptr;
+            if (here && !here->finale.empty()) {
+                if (walked.finale_dead_ends++ == 0) {
+                    walked.finale_location = here->id;
+                }
+            }
+            action = RunActions::escape();
+        } else {
+            const auto legal = LegalActions::list(*runner);
+            if (legal.empty()) {
+                walked.failure = "nothing to do and no dead end";
+                return walked;
+            }
+            action = pick(legal, *runner, rng);
+        }
+        const RunActionResult applied = RunActions::apply(runner.get(), action);
+        if (!applied.ok) {
+            walked.failure = json::print_compact(action) + " was listed but refused: " + applied.message;
+            return walked;
+        }
+        actions.push_back(std::move(action));
+        const LocationDeckData* now = runner->scene() ? &runner->scene()->location() : nullptr;
+        if (now && now != arrivals.back().location) {
+            arrivals.push_back({actions.size(), now});
+            walked.reached_finale = walked.reached_finale || !now->finale.empty();
+        }
+    }
+    return walked;
 }
 
 WalkResult random_walk(const StoryData& story, const GameData& data, std::int64_t seed, std::int64_t walk_seed,

@@ -61,6 +61,24 @@ using WalkStart = std::function<void(StoryRunner&)>;
 [[nodiscard]] bool play_until(StoryRunner& runner, std::int64_t walk_seed,
                               const std::function<bool(const StoryRunner&)>& stop, int max_actions = 5000);
 
+// A walk that does not give up: when the run is lost it steps back to the start of the current or the
+// previous location (replaying its actions up to there) and plays on with fresh choices, at most
+// `backtracks` times; when the story is finished it plays its last location again, `finale_replays` times.
+// It counts the dead ends it escaped, and those at a location with a finale apart.
+struct BacktrackingWalk {
+    int dead_ends = 0;
+    int finale_dead_ends = 0;
+    int backtracks = 0;
+    int finale_replays = 0;
+    bool reached_finale = false;  // a location with a finale was opened
+    bool finished = false;  // the story was finished at least once
+    std::string failure;  // a refused action or a stuck walk; "" when none
+    std::string finale_location;  // where the first dead end at a finale was met
+};
+[[nodiscard]] BacktrackingWalk backtracking_walk(const StoryData& story, const GameData& data, std::int64_t seed,
+                                                 std::int64_t walk_seed, int backtracks = 4,
+                                                 int finale_replays = 0, int max_actions = 20000);
+
 [[nodiscard]] WalkResult random_walk(const ExpeditionStart& start, const GameData& data, std::int64_t seed,
                                      std::int64_t walk_seed, int max_actions = 20000);
 [[nodiscard]] WalkResult replay(const ExpeditionStart& start, const GameData& data, std::int64_t seed,

@@ -38,6 +38,48 @@ double percent(int value, int maximum) {
     return maximum > 0 ? 100.0 * value / maximum : 0;
 }
 
+// Who decides: a hand-written player (its rules for the Pocket, steadying, rests and Madness in `rules`), or a
+// searched strategy that decides everything by its numbers.
+struct Player {
+    Policy policy;
+    Strategy rules;
+    bool searched = false;
+};
+
+// The hand-written players' own rules for what every player may do: pocket and use items, steady itself,
+// upgrade at a rest and have Madness taken off.
+Strategy rules_of(Policy policy) {
+    Strategy rules;
+    switch (policy) {
+        case Policy::FIGHT_FIRST:
+            rules.steady_below = 25;
+            rules.upgrade_above = 60;
+            rules.remove_above = 80;
+            break;
+        case Policy::AVOID_FIRST:
+            rules.use_below = 101;  // its evade items go on the first horror it meets
+            rules.steady_below = 50;
+            rules.upgrade_above = 80;
+            rules.remove_above = 60;
+            break;
+        case Policy::BALANCED:
+            break;
+        case Policy::STUDY_ALL:
+            rules.steady_below = 30;
+            rules.remove_above = 50;
+            break;
+        case Policy::SKIM_ALL:
+            rules.steady_below = 101;  // it always takes the Sanity
+            break;
+    }
+    return rules;
+}
+
+// The lower of the Health and Sanity shares.
+double share_of(const RunState& run) {
+    return std::min(percent(run.health(), run.max_health()), percent(run.sanity(), run.max_sanity()));
+}
+
 // --- fights ---------------------------------------------------------------------------------------------
 
 CardRef card_in_hand(const RunState& run, std::int64_t id) {
@@ -77,7 +119,7 @@ int attack_of(const EnemyRef& enemy) {
 
 // A greedy value for one play: kills first, then block and resolve against what is threatened, then damage;
 // Sanity and Clues paid count against it, and a play that costs energy must buy something.
-double play_value(const Combat& combat, const RunState& run, const Json& action, Policy policy) {
+double play_value(const Combat& combat, const RunState& run, const Json& action, const Player& player) {
     const CardRef card = card_in_hand(run, action.at("card").get<std::int64_t>());
     if (!card) {
         return NEVER;
@@ -110,7 +152,9 @@ double play_value(const Combat& combat, const RunState& run, const Json& action,
             hit(enemy);
         }
     }
-    if (policy == Policy::FIGHT_FIRST) {
+    if (player.searched) {
+        value *= player.rules.damage_weight;
+    } else if (player.policy == Policy::FIGHT_FIRST) {
         value *= 1.5;
     }
     value += 1.6 * std::min(change.block, need_block) + 0.1 * std::max(0, change.block - need_block);
@@ -152,8 +196,48 @@ bool safe_to_study(const RunState& run, int sanity_cost) {
     return percent(run.sanity() - sanity_cost, run.max_sanity()) >= 50;
 }
 
+// A searched strategy's view of a horror: it fights while it stands above its share, else it avoids (keeping
+// its reserve of Clues) or evades (keeping its floor); a strategy that refuses fights avoids or evades whatever
+// the cost and engages only when nothing else is listed.
+double searched_horror_value(const LocationHorrorData& horror, const LocationAction& action, const RunState& run,
+                             const Strategy& rules) {
+    const bool wants_out = !rules.fights || share_of(run) < rules.fight_above;
+    switch (action.kind) {
+        case Kind::ENGAGE:
+            return rules.fights ? 10 : NEVER / 4;
+        case Kind::PREPARE:
+            if (!rules.fights) {
+                return NEVER / 4;
+            }
+            return run.clues() - action.clues >= rules.prepare_reserve ? 11 : 9;
+        case Kind::AVOID: {
+            const bool keeps_reserve = run.clues() - action.clues >= rules.avoid_reserve;
+            if (!rules.fights) {
+                return keeps_reserve ? 13 : 12.5;
+            }
+            return wants_out && keeps_reserve ? 13 : 5;
+        }
+        case Kind::EVADE: {
+            const bool health = action.pay == Pay::HEALTH;
+            const int cost = health ? horror.evade.health : horror.evade.sanity;
+            const double left = health ? percent(run.health() - cost, run.max_health())
+                                       : percent(run.sanity() - cost, run.max_sanity());
+            if (left < rules.evade_floor) {
+                return rules.fights ? NEVER / 2 : -100 + left / 100;
+            }
+            return wants_out ? 12 + left / 100 : 4;
+        }
+        default:
+            return 0;
+    }
+}
+
 double horror_value(const InvestigationSceneState& scene, const LocationHorrorData& horror, const LocationAction& action,
-                    const RunState& run, Policy policy, int index) {
+                    const RunState& run, const Player& player, int index) {
+    if (player.searched) {
+        return searched_horror_value(horror, action, run, player.rules);
+    }
+    const Policy policy = player.policy;
     const bool runs_low = low(run);
     switch (action.kind) {
         case Kind::ENGAGE:
@@ -195,13 +279,21 @@ double horror_value(const InvestigationSceneState& scene, const LocationHorrorDa
     }
 }
 
-double whisper_value(const LocationWhisperData& whisper, std::int64_t choice, const RunState& run, Policy policy,
-                     Rng& rng) {
+// Whether a searched strategy studies (or takes the curious choice) at this Sanity cost.
+bool studies_now(const RunState& run, const Strategy& rules, int sanity_cost) {
+    return rules.studies && percent(run.sanity() - sanity_cost, run.max_sanity()) >= rules.study_floor;
+}
+
+double whisper_value(const LocationWhisperData& whisper, std::int64_t choice, const RunState& run,
+                     const Player& player, Rng& rng) {
     if (choice < 0 || choice >= static_cast<std::int64_t>(whisper.choices.size())) {
         return 0;
     }
     const bool curious = whisper.choices[static_cast<std::size_t>(choice)].curious;
-    switch (policy) {
+    if (player.searched) {
+        return curious == studies_now(run, player.rules, 2) ? 10 : 8;
+    }
+    switch (player.policy) {
         case Policy::STUDY_ALL:
             return curious ? 10 : 8;
         case Policy::SKIM_ALL:
@@ -217,9 +309,12 @@ double whisper_value(const LocationWhisperData& whisper, std::int64_t choice, co
 }
 
 // Study (or face an illusion) against skim.
-double clue_value(Kind kind, int sanity_cost, const RunState& run, Policy policy) {
+double clue_value(Kind kind, int sanity_cost, const RunState& run, const Player& player) {
     const bool study = kind == Kind::STUDY || kind == Kind::FACE;
-    switch (policy) {
+    if (player.searched) {
+        return study == studies_now(run, player.rules, sanity_cost) ? 10 : 8;
+    }
+    switch (player.policy) {
         case Policy::STUDY_ALL:
             return study ? 10 : 8;
         case Policy::SKIM_ALL:
@@ -229,7 +324,8 @@ double clue_value(Kind kind, int sanity_cost, const RunState& run, Policy policy
     }
 }
 
-double item_use_value(const LocationItemData& item, const RunState& run, const InvestigationSceneState& scene) {
+double item_use_value(const LocationItemData& item, const RunState& run, const InvestigationSceneState& scene,
+                      const Strategy& rules) {
     if (item.use_kind == "restore_sanity") {
         return run.sanity() + item.use_amount <= run.max_sanity() && percent(run.sanity(), run.max_sanity()) < 60 ? 12
                                                                                                              : NEVER;
@@ -237,16 +333,17 @@ double item_use_value(const LocationItemData& item, const RunState& run, const I
     if (item.use_kind == "silence_madness") {
         return scene.acting_madness().empty() ? NEVER : 12;
     }
+    const bool wants_out = share_of(run) < rules.use_below || !rules.fights;
     if (item.use_kind == "evade_horror") {
-        return low(run) ? 14 : NEVER;
+        return wants_out ? 14 : NEVER;
     }
-    return low(run) ? 9 : NEVER;
+    return share_of(run) < rules.use_below ? 9 : NEVER;
 }
 
-double scene_value(const InvestigationSceneState& scene, const Json& action, const RunState& run, Policy policy,
-                   Rng& rng) {
+double scene_value(const InvestigationSceneState& scene, const Json& action, const RunState& run,
+                   const Player& player, Rng& rng) {
     const std::string& kind = action.at("kind").get_ref<const std::string&>();
-    const bool pocketing = policy == Policy::BALANCED;
+    const bool pocketing = player.rules.pocket;
     if (kind == "scene_leave") {
         return 0;
     }
@@ -267,7 +364,7 @@ double scene_value(const InvestigationSceneState& scene, const Json& action, con
         if (!item) {
             return 1;
         }
-        const double use = item_use_value(*item, run, scene);
+        const double use = item_use_value(*item, run, scene, player.rules);
         return kind == "scene_use_pocket" ? (pocketing ? use : NEVER) : (use > 0 ? use - 1 : 2);
     }
     const SceneChoice choice = scene_choice(scene, action);
@@ -277,17 +374,17 @@ double scene_value(const InvestigationSceneState& scene, const Json& action, con
     const LocationAction& act = *choice.action;
     const auto index = static_cast<int>(action.at("index").get<std::int64_t>());
     if (const auto* horror = dynamic_cast<const LocationHorrorData*>(choice.card.get())) {
-        return horror_value(scene, *horror, act, run, policy, index);
+        return horror_value(scene, *horror, act, run, player, index);
     }
     if (const auto* whisper = dynamic_cast<const LocationWhisperData*>(choice.card.get())) {
-        return whisper_value(*whisper, act.choice, run, policy, rng);
+        return whisper_value(*whisper, act.choice, run, player, rng);
     }
     if (const auto* clue = dynamic_cast<const LocationClueData*>(choice.card.get())) {
-        return clue_value(act.kind, clue->study_sanity, run, policy);
+        return clue_value(act.kind, clue->study_sanity, run, player);
     }
     if (const auto* illusion = dynamic_cast<const LocationIllusionData*>(choice.card.get())) {
         const int cost = act.kind == Kind::FACE ? illusion->face_sanity : illusion->study_sanity;
-        return clue_value(act.kind, cost, run, policy);
+        return clue_value(act.kind, cost, run, player);
     }
     if (act.kind == Kind::NOTE) {
         return 7;
@@ -306,7 +403,13 @@ int count_type(const RunState& run, CardData::CardType type) {
     return count;
 }
 
-double reward_value(const StoryRunner& runner, const Json& action, Policy policy, Rng& rng) {
+// Fit the deck: more attacks while skills outnumber them, more skills the other way round.
+bool wants_attack(const RunState& run) {
+    return count_type(run, CardData::CardType::ATTACK) <= count_type(run, CardData::CardType::SKILL);
+}
+
+double reward_value(const StoryRunner& runner, const Json& action, const Player& player, Rng& rng) {
+    const Policy policy = player.policy;
     if (action.at("kind") != "reward_take") {
         return action.at("kind") == "reward_skip" ? 1 : 0;
     }
@@ -320,20 +423,22 @@ double reward_value(const StoryRunner& runner, const Json& action, Policy policy
         return 2 + jitter;
     }
     const bool attack = card->card_type() == CardData::CardType::ATTACK;
+    if (player.searched) {
+        const bool attacks = player.rules.attack_lean > 0.5 || wants_attack(runner.run());
+        return (attack == attacks ? 6 : 4) + jitter;
+    }
     if (policy == Policy::FIGHT_FIRST) {
         return (attack ? 6 : 4) + jitter;
     }
     if (policy == Policy::BALANCED) {
-        // Fit the deck: more attacks while skills outnumber them, more skills the other way round.
-        const RunState& run = runner.run();
-        const bool wants_attack =
-            count_type(run, CardData::CardType::ATTACK) <= count_type(run, CardData::CardType::SKILL);
-        return (attack == wants_attack ? 6 : 4) + jitter;
+        return (attack == wants_attack(runner.run()) ? 6 : 4) + jitter;
     }
     return 4 + jitter;
 }
 
-double rest_value(const RunState& run, const Json& action, Policy policy) {
+// Each player heals the lower of Health and Sanity, has a Madness card taken off above its share and upgrades a
+// card above its other share once no Madness is left.
+double rest_value(const RunState& run, const Json& action, const Strategy& rules) {
     const std::string& choice = action.at("choice").get_ref<const std::string&>();
     const double health = percent(run.health(), run.max_health());
     const double sanity = percent(run.sanity(), run.max_sanity());
@@ -343,17 +448,38 @@ double rest_value(const RunState& run, const Json& action, Policy policy) {
     if (choice == "sanity") {
         return sanity < health ? 10 : 8;
     }
-    const bool well = health >= 70 && sanity >= 70;
+    const double share = std::min(health, sanity);
     if (choice == "remove_madness") {
-        return policy == Policy::BALANCED && well ? 11 : 1;
+        return run.madness_cards() > 0 && share >= rules.remove_above ? 11 : 1;
     }
-    return policy == Policy::BALANCED && well && run.madness_cards() == 0 ? 10.5 : 0;
+    return share >= rules.upgrade_above && (run.madness_cards() == 0 || share < rules.remove_above) ? 10.5 : 0;
 }
 
 // --- the Expedition: map, shop and between the acts --------------------------------------------------------
 
 // Where to go next on the map: each player leans by its own rule, with a little chance mixed in.
-double station_value(const StoryRunner& runner, const Json& action, Policy policy, Rng& rng) {
+double searched_station_value(const std::string& kind, const RunState& run, const Strategy& rules, double jitter) {
+    const bool can_shop = rules.shops && run.gold() >= 45;
+    if (share_of(run) < rules.rest_below) {
+        if (kind == "rest") {
+            return 11 + jitter;
+        }
+        if (kind == "shop" && can_shop) {
+            return 10.5 + jitter;
+        }
+    }
+    const double weight = kind == "fight"           ? rules.weight_fight
+                          : kind == "elite"         ? rules.weight_elite
+                          : kind == "investigation" ? rules.weight_investigation
+                          : kind == "whisper"       ? rules.weight_whisper
+                          : kind == "shop"          ? (can_shop ? rules.weight_shop : 0)
+                          : kind == "rest"          ? rules.weight_rest
+                                                    : 5;
+    return weight + jitter;
+}
+
+double station_value(const StoryRunner& runner, const Json& action, const Player& player, Rng& rng) {
+    const Policy policy = player.policy;
     const ExpeditionState* expedition = runner.expedition();
     const ExpeditionNode* node =
         expedition ? expedition->map.node_at(static_cast<int>(action.at("index").get<std::int64_t>())) : nullptr;
@@ -367,6 +493,9 @@ double station_value(const StoryRunner& runner, const Json& action, Policy polic
     const bool can_shop = run.gold() >= 45;
     if (kind == "boss") {
         return 5;
+    }
+    if (player.searched) {
+        return searched_station_value(kind, run, player.rules, jitter);
     }
     switch (policy) {
         case Policy::FIGHT_FIRST:
@@ -400,7 +529,8 @@ bool is_madness(const StoryRunner& runner, std::int64_t id) {
 
 // In the shop every player buys what its rule likes, the balanced one fits its deck, buys a Pocket item
 // when its Pocket is empty and pays to lose a Madness card; leaving is the fallback.
-double shop_value(const StoryRunner& runner, const Json& action, Policy policy, Rng& rng) {
+double shop_value(const StoryRunner& runner, const Json& action, const Player& player, Rng& rng) {
+    const Policy policy = player.policy;
     const std::string& kind = action.at("kind").get_ref<const std::string&>();
     const RunState& run = runner.run();
     const ShopState* shop = runner.shop();
@@ -408,26 +538,31 @@ double shop_value(const StoryRunner& runner, const Json& action, Policy policy, 
         return 1;
     }
     const double jitter = static_cast<double>(rng.draw(0, 99)) / 100;
+    const bool buys = player.searched ? player.rules.shops : policy != Policy::SKIM_ALL;
     if (kind == "shop_remove") {
-        return policy == Policy::BALANCED && is_madness(runner, action.at("card").get<std::int64_t>()) ? 9 : NEVER;
+        return buys && share_of(run) >= player.rules.remove_above - 30 &&
+                       is_madness(runner, action.at("card").get<std::int64_t>())
+                   ? 9
+                   : NEVER;
     }
     const auto index = static_cast<std::size_t>(action.at("index").get<std::int64_t>());
     if (kind == "shop_buy_pocket") {
-        return policy == Policy::BALANCED && !run.pocket() ? 6 + jitter : NEVER;
+        return buys && player.rules.pocket && !run.pocket() ? 6 + jitter : NEVER;
     }
     if (kind != "shop_buy_card" || index >= shop->cards.size()) {
         return NEVER;
     }
     const CardData* card = run.card_db().get_card(shop->cards[index].card_id);
     const bool attack = card && card->card_type() == CardData::CardType::ATTACK;
+    if (player.searched) {
+        const bool attacks = player.rules.attack_lean > 0.5 || wants_attack(run);
+        return buys ? (attack == attacks ? 5 : 3) + jitter : NEVER;
+    }
     switch (policy) {
         case Policy::FIGHT_FIRST:
             return (attack ? 5 : 2) + jitter;
-        case Policy::BALANCED: {
-            const bool wants_attack =
-                count_type(run, CardData::CardType::ATTACK) <= count_type(run, CardData::CardType::SKILL);
-            return (attack == wants_attack ? 5 : 3) + jitter;
-        }
+        case Policy::BALANCED:
+            return (attack == wants_attack(run) ? 5 : 3) + jitter;
         case Policy::SKIM_ALL:
             return NEVER;  // it walks past the punt without looking
         default:
@@ -437,7 +572,7 @@ double shop_value(const StoryRunner& runner, const Json& action, Policy policy, 
 
 // Between the acts the player mends the lower of Health and Sanity; the balanced one burns a Madness
 // card instead while both stand well.
-double recovery_value(const StoryRunner& runner, const Json& action, Policy policy) {
+double recovery_value(const StoryRunner& runner, const Json& action, const Strategy& rules) {
     const std::string& id = action.at("recovery").get_ref<const std::string&>();
     const RunState& run = runner.run();
     const double health = percent(run.health(), run.max_health());
@@ -452,58 +587,58 @@ double recovery_value(const StoryRunner& runner, const Json& action, Policy poli
         if (recovery.kind == ExpeditionRecovery::SANITY) {
             return sanity < health ? 10 : 8;
         }
-        return policy == Policy::BALANCED && health >= 70 && sanity >= 70 ? 11 : 1;
+        return run.madness_cards() > 0 && std::min(health, sanity) >= rules.remove_above ? 11 : 1;
     }
     return 0;
 }
 
 // --- the player -----------------------------------------------------------------------------------------
 
-double value_of(const StoryRunner& runner, const Json& action, Policy policy, Rng& rng) {
+double value_of(const StoryRunner& runner, const Json& action, const Player& player, Rng& rng) {
     const std::string& kind = action.at("kind").get_ref<const std::string&>();
     const RunState& run = runner.run();
     if (kind == "advance") {
         return 0.5;
     }
     if (kind.rfind("scene_", 0) == 0 && runner.scene()) {
-        return scene_value(*runner.scene(), action, run, policy, rng);
+        return scene_value(*runner.scene(), action, run, player, rng);
     }
     if (kind == "fight_play" && runner.combat()) {
-        return play_value(*runner.combat(), run, action, policy);
+        return play_value(*runner.combat(), run, action, player);
     }
     if (kind == "fight_use_pocket") {
-        return policy == Policy::BALANCED && low(run) ? 30 : NEVER;
+        return player.rules.pocket && share_of(run) < player.rules.use_below ? 30 : NEVER;
     }
     if (kind == "fight_end_turn") {
         return 0;
     }
-    if (kind.rfind("reward_", 0) == 0) {
-        return reward_value(runner, action, policy, rng);
-    }
     if (kind == "reward_steady") {
-        // Sanity for a card: taken when Sanity runs low (the skim-all player always takes it).
-        return policy == Policy::SKIM_ALL || percent(run.sanity(), run.max_sanity()) < 40 ? 8 : 1.5;
+        // Sanity for a card: taken below the player's share.
+        return percent(run.sanity(), run.max_sanity()) < player.rules.steady_below ? 8 : 1.5;
+    }
+    if (kind.rfind("reward_", 0) == 0) {
+        return reward_value(runner, action, player, rng);
     }
     if (kind == "rest") {
-        return rest_value(run, action, policy);
+        return rest_value(run, action, player.rules);
     }
     if (kind == "map_choose") {
-        return station_value(runner, action, policy, rng);
+        return station_value(runner, action, player, rng);
     }
     if (kind.rfind("shop_", 0) == 0) {
-        return shop_value(runner, action, policy, rng);
+        return shop_value(runner, action, player, rng);
     }
     if (kind == "act_next") {
-        return recovery_value(runner, action, policy);
+        return recovery_value(runner, action, player.rules);
     }
     return 0;
 }
 
-const Json& pick(const std::vector<Json>& legal, const StoryRunner& runner, Policy policy, Rng& rng) {
+const Json& pick(const std::vector<Json>& legal, const StoryRunner& runner, const Player& player, Rng& rng) {
     const Json* best = &legal.front();
     double best_value = NEVER * 10;
     for (const Json& action : legal) {
-        const double value = value_of(runner, action, policy, rng);
+        const double value = value_of(runner, action, player, rng);
         if (value > best_value) {
             best_value = value;
             best = &action;
@@ -531,11 +666,28 @@ void count_horror(const StoryRunner& runner, const Json& action, PlayedRun& play
         return;
     }
     const SceneChoice choice = scene_choice(*runner.scene(), action);
-    if (!choice.action || !dynamic_cast<const LocationHorrorData*>(choice.card.get())) {
+    if (!choice.action) {
+        return;
+    }
+    const Kind kind = choice.action->kind;
+    if (const auto* whisper = dynamic_cast<const LocationWhisperData*>(choice.card.get())) {
+        const auto index = choice.action->choice;
+        if (index >= 0 && index < static_cast<std::int64_t>(whisper->choices.size())) {
+            const bool curious = whisper->choices[static_cast<std::size_t>(index)].curious;
+            ++(curious ? played.cards_studied : played.cards_skimmed);
+        }
+        return;
+    }
+    if (dynamic_cast<const LocationClueData*>(choice.card.get()) ||
+        dynamic_cast<const LocationIllusionData*>(choice.card.get())) {
+        const bool studied = kind == Kind::STUDY || kind == Kind::FACE;
+        ++(studied ? played.cards_studied : played.cards_skimmed);
+        return;
+    }
+    if (!dynamic_cast<const LocationHorrorData*>(choice.card.get())) {
         return;
     }
     ++played.horrors_met;
-    const Kind kind = choice.action->kind;
     played.horrors_fought += kind == Kind::ENGAGE || kind == Kind::PREPARE ? 1 : 0;
 }
 
@@ -575,7 +727,7 @@ int stretch_of(const StoryRunner& runner) {
     return runner.expedition() ? runner.expedition()->act : runner.season_index();
 }
 
-PlayedRun play(StoryRunner* runner, Policy policy, std::int64_t walk_seed, int max_actions) {
+PlayedRun play(StoryRunner* runner, const Player& player, std::int64_t walk_seed, int max_actions) {
     PlayedRun played;
     Rng rng(walk_seed);
     int fight_start_health = 0;
@@ -595,7 +747,7 @@ PlayedRun play(StoryRunner* runner, Policy policy, std::int64_t walk_seed, int m
                 played.outcome = "failed: nothing to do and no dead end";
                 break;
             }
-            action = pick(legal, *runner, policy, rng);
+            action = pick(legal, *runner, player, rng);
         }
         count_horror(*runner, action, played);
         const Tally before = tally_of(*runner);
@@ -651,19 +803,21 @@ PlayedRun play(StoryRunner* runner, Policy policy, std::int64_t walk_seed, int m
 
 }  // namespace
 
-PlayedRun play_story(const StoryData& story, const GameData& data, Policy policy, std::int64_t seed,
-                     std::int64_t walk_seed, int max_actions) {
+namespace {
+
+PlayedRun play_story_as(const StoryData& story, const GameData& data, const Player& player, std::int64_t seed,
+                        std::int64_t walk_seed, int max_actions) {
     auto runner = StoryRunner::new_story(story, data, seed);
     if (!runner) {
         PlayedRun played;
         played.outcome = "failed: the story did not start";
         return played;
     }
-    return play(runner.get(), policy, walk_seed, max_actions);
+    return play(runner.get(), player, walk_seed, max_actions);
 }
 
-PlayedRun play_expedition(const ExpeditionStart& start, const GameData& data, Policy policy, std::int64_t seed,
-                          std::int64_t walk_seed, int max_actions) {
+PlayedRun play_expedition_as(const ExpeditionStart& start, const GameData& data, const Player& player,
+                             std::int64_t seed, std::int64_t walk_seed, int max_actions) {
     auto runner = start.expedition ? StoryRunner::new_expedition(*start.expedition, data, seed, start.unlocked,
                                                                  start.card_pool, {})
                                    : nullptr;
@@ -672,7 +826,107 @@ PlayedRun play_expedition(const ExpeditionStart& start, const GameData& data, Po
         played.outcome = "failed: the Expedition did not start";
         return played;
     }
-    return play(runner.get(), policy, walk_seed, max_actions);
+    return play(runner.get(), player, walk_seed, max_actions);
+}
+
+// SplitMix64 over a caller's state: the search repeats from its seed.
+std::uint64_t next_random(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+double uniform(std::uint64_t& state, double low, double high) {
+    return low + (high - low) * static_cast<double>(next_random(state) >> 11) / static_cast<double>(1ULL << 53);
+}
+
+// Every number of a strategy with its range, in one list, so a random point and a move near one share it.
+struct Range {
+    double Strategy::*field;
+    double low;
+    double high;
+};
+
+constexpr Range RANGES[] = {
+    {&Strategy::fight_above, 0, 100},        {&Strategy::avoid_reserve, 0, 20},
+    {&Strategy::evade_floor, 0, 90},         {&Strategy::prepare_reserve, 0, 24},
+    {&Strategy::study_floor, 0, 100},        {&Strategy::use_below, 0, 101},
+    {&Strategy::steady_below, 0, 101},       {&Strategy::upgrade_above, 0, 101},
+    {&Strategy::remove_above, 0, 101},       {&Strategy::attack_lean, 0, 1},
+    {&Strategy::damage_weight, 0.5, 2},      {&Strategy::weight_fight, 0, 10},
+    {&Strategy::weight_elite, 0, 10},        {&Strategy::weight_investigation, 0, 10},
+    {&Strategy::weight_whisper, 0, 10},      {&Strategy::weight_shop, 0, 10},
+    {&Strategy::weight_rest, 0, 10},         {&Strategy::rest_below, 0, 100},
+};
+
+struct Switch {
+    bool Strategy::*field;
+    double on;  // the chance a random point has it
+};
+
+constexpr Switch SWITCHES[] = {{&Strategy::fights, 0.85}, {&Strategy::studies, 0.85}, {&Strategy::pocket, 0.8},
+                               {&Strategy::shops, 0.8}};
+
+}  // namespace
+
+PlayedRun play_story(const StoryData& story, const GameData& data, Policy policy, std::int64_t seed,
+                     std::int64_t walk_seed, int max_actions) {
+    return play_story_as(story, data, {policy, rules_of(policy)}, seed, walk_seed, max_actions);
+}
+
+PlayedRun play_expedition(const ExpeditionStart& start, const GameData& data, Policy policy, std::int64_t seed,
+                          std::int64_t walk_seed, int max_actions) {
+    return play_expedition_as(start, data, {policy, rules_of(policy)}, seed, walk_seed, max_actions);
+}
+
+PlayedRun play_story(const StoryData& story, const GameData& data, const Strategy& strategy, std::int64_t seed,
+                     std::int64_t walk_seed, int max_actions) {
+    return play_story_as(story, data, {Policy::BALANCED, strategy, true}, seed, walk_seed, max_actions);
+}
+
+PlayedRun play_expedition(const ExpeditionStart& start, const GameData& data, const Strategy& strategy,
+                          std::int64_t seed, std::int64_t walk_seed, int max_actions) {
+    return play_expedition_as(start, data, {Policy::BALANCED, strategy, true}, seed, walk_seed, max_actions);
+}
+
+Strategy random_strategy(std::uint64_t& state) {
+    Strategy strategy;
+    for (const Range& range : RANGES) {
+        strategy.*range.field = uniform(state, range.low, range.high);
+    }
+    for (const Switch& on : SWITCHES) {
+        strategy.*on.field = uniform(state, 0, 1) < on.on;
+    }
+    return strategy;
+}
+
+Strategy nearby_strategy(const Strategy& from, double spread, std::uint64_t& state) {
+    Strategy strategy = from;
+    for (const Range& range : RANGES) {
+        const double width = (range.high - range.low) * spread;
+        strategy.*range.field =
+            std::clamp(from.*range.field + uniform(state, -width, width), range.low, range.high);
+    }
+    for (const Switch& on : SWITCHES) {
+        if (uniform(state, 0, 1) < spread / 4) {
+            strategy.*on.field = !(from.*on.field);
+        }
+    }
+    return strategy;
+}
+
+std::string Strategy::describe() const {
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "%s fight>%.0f avoid-keep %.0f evade>%.0f prepare-keep %.0f %s study>%.0f %s use<%.0f steady<%.0f "
+                  "upgrade>%.0f unmad>%.0f %s dmg %.2f %s map f%.0f e%.0f i%.0f w%.0f s%.0f r%.0f rest<%.0f",
+                  fights ? "fights" : "no-fights", fight_above, avoid_reserve, evade_floor, prepare_reserve,
+                  studies ? "studies" : "skims", study_floor, pocket ? "pocket" : "no-pocket", use_below,
+                  steady_below, upgrade_above, remove_above, attack_lean > 0.5 ? "attacks" : "fit", damage_weight,
+                  shops ? "shops" : "no-shop", weight_fight, weight_elite, weight_investigation, weight_whisper,
+                  weight_shop, weight_rest, rest_below);
+    return line;
 }
 
 void PolicyReport::add(const PlayedRun& run) {
@@ -699,6 +953,8 @@ void PolicyReport::add(const PlayedRun& run) {
     fights += run.fights;
     horrors_met += run.horrors_met;
     horrors_fought += run.horrors_fought;
+    cards_studied += run.cards_studied;
+    cards_skimmed += run.cards_skimmed;
     clues_earned += run.clues_earned;
     clues_spent += run.clues_spent;
     madness_gained += run.madness_gained;
@@ -715,7 +971,7 @@ void PolicyReport::finish() {
     if (runs == 0) {
         return;
     }
-    for (double* mean : {&health, &sanity, &fights, &horrors_met, &horrors_fought, &clues_earned, &clues_spent,
+    for (double* mean : {&health, &sanity, &fights, &horrors_met, &horrors_fought, &cards_studied, &cards_skimmed, &clues_earned, &clues_spent,
                          &madness_gained, &gold_earned, &gold_spent, &cards_bought}) {
         *mean /= runs;
     }

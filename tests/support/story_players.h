@@ -33,6 +33,37 @@ inline constexpr Policy POLICIES[] = {Policy::FIGHT_FIRST, Policy::AVOID_FIRST, 
 
 [[nodiscard]] std::string_view policy_name(Policy policy);
 
+// A player made of numbers, for the balance report's search: shares are percents of the maximum (of the lower
+// of Health and Sanity where both count), reserves are Clues kept back, weights rank the map's stations.
+struct Strategy {
+    bool fights = true;         // false: engages a horror only when nothing else is listed
+    double fight_above = 45;    // below this share it avoids or evades where it can
+    double avoid_reserve = 0;   // avoids only while this many Clues stay afterwards
+    double evade_floor = 50;    // evades only while the paid Health or Sanity stays at this share
+    double prepare_reserve = 6;  // studies a horror before the fight while this many Clues stay afterwards
+    bool studies = true;         // false: skims every card and takes every incurious choice
+    double study_floor = 50;     // studies a card (or takes a curious choice) while Sanity stays at this share
+    bool pocket = true;          // pockets items and uses them
+    double use_below = 45;       // uses a Pocket or evade item below this share
+    double steady_below = 40;    // steadies itself instead of taking a card below this Sanity share
+    double upgrade_above = 70;   // upgrades a card at a rest above this share (Madness gone first)
+    double remove_above = 70;    // has a Madness card taken off above this share
+    double attack_lean = 0;      // rewards and shop cards: above 0 leans to attacks, 0 fits the deck
+    double damage_weight = 1;    // in a fight, damage against block and resolve
+    bool shops = true;           // buys in the Expedition's shops
+    // The map: a weight per station kind, and below `rest_below` a rest or a shop wins.
+    double weight_fight = 7, weight_elite = 7, weight_investigation = 7, weight_whisper = 5, weight_shop = 6,
+           weight_rest = 5;
+    double rest_below = 45;
+
+    // The parameters as one line, for the report.
+    [[nodiscard]] std::string describe() const;
+};
+
+// A random point of the search space, and one near `from` (each number moved by up to `spread` of its range).
+[[nodiscard]] Strategy random_strategy(std::uint64_t& state);
+[[nodiscard]] Strategy nearby_strategy(const Strategy& from, double spread, std::uint64_t& state);
+
 // One played run, as the bench report counts it.
 struct PlayedRun {
     std::string outcome;  // an ending's id, "death", "insanity", or "failed: ..." for a stuck or refused walk
@@ -43,6 +74,8 @@ struct PlayedRun {
     int fights = 0;            // fights started, endured ones included
     int horrors_met = 0;       // horror cards decided on the row (engaged, studied, evaded or avoided)
     int horrors_fought = 0;    // of those, engaged or studied
+    int cards_studied = 0;     // Clue and illusion cards studied or faced, and curious whisper choices
+    int cards_skimmed = 0;     // the same skimmed, and incurious choices
     int clues_earned = 0;
     int clues_spent = 0;
     int madness_gained = 0;    // Madness cards added to the deck
@@ -69,6 +102,11 @@ inline constexpr const char* EXPEDITION_END = "end";
 // The same over an Expedition: the player also picks its stations on the map, shops and recovers between acts.
 [[nodiscard]] PlayedRun play_expedition(const ExpeditionStart& start, const GameData& data, Policy policy,
                                         std::int64_t seed, std::int64_t walk_seed, int max_actions = 20000);
+// The same runs played by a searched strategy.
+[[nodiscard]] PlayedRun play_story(const StoryData& story, const GameData& data, const Strategy& strategy,
+                                   std::int64_t seed, std::int64_t walk_seed, int max_actions = 20000);
+[[nodiscard]] PlayedRun play_expedition(const ExpeditionStart& start, const GameData& data, const Strategy& strategy,
+                                        std::int64_t seed, std::int64_t walk_seed, int max_actions = 20000);
 
 // The bench report's row for one policy over many runs.
 struct PolicyReport {
@@ -79,6 +117,8 @@ struct PolicyReport {
     double fights = 0;
     double horrors_met = 0;
     double horrors_fought = 0;
+    double cards_studied = 0;
+    double cards_skimmed = 0;
     double clues_earned = 0;
     double clues_spent = 0;
     double madness_gained = 0;

@@ -217,8 +217,8 @@ TEST(StoryValidatorContentTest, RulesThatNeedTheOtherDatabases) {
          {at + "cutscenes[0].cutscene: \"no_scene\" does not match any cutscene",
           at + "cutscenes[3].choice: \"sb_the_bell_rope\" has no choice labelled \"Walk away\"",
           at + "cutscenes[4].card: \"sb_the_bell_rope\" is not a Horror",
-          at + "cutscenes[11].card: \"mb_the_sleeper\" is not a Whisper",
-          at + "cutscenes[12].card: \"elsewhere\" is not in this story's location decks"}},
+          at + "cutscenes[12].card: \"mb_the_sleeper\" is not a Whisper",
+          at + "cutscenes[13].card: \"elsewhere\" is not in this story's location decks"}},
     };
     for (const auto& c : cases) {
         Json story = packaged_story;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,9 @@
 
 #ifndef QUENNOR_RANDOM_WALK_SEEDS
 #define QUENNOR_RANDOM_WALK_SEEDS 12
+#endif
+#ifndef QUENNOR_FINALE_WALK_SEEDS
+#define QUENNOR_FINALE_WALK_SEEDS 200
 #endif
 
 namespace quennor {
@@ -127,6 +131,40 @@ TEST(RandomWalkTest, ExpeditionsEndThroughListedActionsAndReplayAlike) {
     // The walker gets past the first act now and then; a walk that never leaves act one would hide the rest.
     EXPECT_GT(acts_reached, SEEDS);
 }
+
+// A location with a finale never leaves the player with nothing to do: the escape would end its scene with
+// the finale unplayed. The walker steps back and plays on when a run is lost, so it reaches the last season
+// often and from many states. Dead ends elsewhere stay rare; their count is printed. The seeds are walked in
+// four parts, so that a parallel test run spreads them.
+class FinaleWalkTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FinaleWalkTest, BacktrackingWalksMeetNoDeadEndAtAFinale) {
+    auto data = GameData::load_all();
+    ASSERT_TRUE(data->issues.empty());
+    const StoryData& story = *data->stories->get_all().front();
+
+    constexpr int PARTS = 4;
+    constexpr int WALKS = (QUENNOR_FINALE_WALK_SEEDS + PARTS - 1) / PARTS;
+    int dead_ends = 0;
+    int finales = 0;
+    int finished = 0;
+    int backtracks = 0;
+    for (std::int64_t seed = GetParam() * WALKS + 1; seed <= (GetParam() + 1) * WALKS; ++seed) {
+        const auto walk = testing::backtracking_walk(story, *data, seed * 7919, seed, 16, 2);
+        ASSERT_EQ(walk.failure, "") << "seed " << seed;
+        ASSERT_EQ(walk.finale_dead_ends, 0) << "seed " << seed << " at " << walk.finale_location;
+        dead_ends += walk.dead_ends;
+        finished += walk.finished ? 1 : 0;
+        finales += walk.reached_finale ? 1 : 0;
+        backtracks += walk.backtracks;
+    }
+    std::printf("%d walks: %d reached a finale, %d finished, %d steps back, %d dead ends away from a finale\n", WALKS,
+                finales, finished, backtracks, dead_ends);
+    EXPECT_GT(finales, WALKS / 4);
+    EXPECT_LE(dead_ends, WALKS / 20 + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, FinaleWalkTest, ::testing::Range(0, 4));
 
 }  // namespace
 }  // namespace quennor
