@@ -71,7 +71,7 @@ FeedbackForm::FeedbackForm(std::shared_ptr<const FeedbackConfig> config, ReportI
     left->set_h_size_flags(engine::size_flags::EXPAND_FILL);
     kinds = left->add(std::make_unique<ChoiceList>(kind_captions(words), 0));
     left->add(UiTheme::make_styled_label(words.text("description_label"), "title"));
-    description = left->make_child<engine::TextField>(true, "Description");
+    description = left->add(std::make_unique<engine::TextEdit>("Description"));
     description->set_v_size_flags(engine::size_flags::EXPAND_FILL);
     description->set_custom_minimum_size({0.0f, 2.0f * kit::measure("text_field/min_height")});
     description->text_changed.connect(*this, [this](const std::string&) { cut_description(); });

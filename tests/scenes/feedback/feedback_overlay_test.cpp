@@ -120,7 +120,7 @@ class FeedbackOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         screen = viewport.root().add(std::make_unique<ContentWarningScreen>());
-        field = screen->add(std::make_unique<engine::TextField>(false, "Field"));
+        field = screen->add(std::make_unique<engine::LineEdit>("Field"));
         field->set_position({40, 600});
         field->set_size({200, 40});
         sender = viewport.root().add(std::make_unique<ReportSender>());
