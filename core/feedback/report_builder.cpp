@@ -162,13 +162,11 @@ std::string capitalised(std::string text) {
     return text;
 }
 
+// Every part counts, an empty one too (a card without a name still stands in the row).
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
     std::string text;
-    for (const auto& part : parts) {
-        if (!text.empty()) {
-            text += separator;
-        }
-        text += part;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        text.append(i > 0 ? separator : "").append(parts[i]);
     }
     return text;
 }

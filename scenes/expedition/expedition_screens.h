@@ -40,6 +40,8 @@ public:
     Signal<> back_to_title_requested;
     Signal<> journal_requested;
     Signal<> deck_requested;
+    // The report button stands left of it; none while the screen has no journal button.
+    [[nodiscard]] virtual const engine::Control* journal_button() const { return nullptr; }
 };
 
 class DeckPage : public engine::Control, public ScreenHooks {
@@ -54,6 +56,8 @@ public:
     virtual void setup(std::shared_ptr<const GameData> content, std::shared_ptr<StoryRunner> runner) = 0;
     // After the leave action succeeded and the run was saved.
     Signal<> left;
+    // The report button stands left of it; none while the screen has no HUD.
+    [[nodiscard]] virtual const engine::Control* hud() const { return nullptr; }
 };
 
 class BetweenActsPage : public engine::Control, public ScreenHooks {

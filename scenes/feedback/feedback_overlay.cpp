@@ -73,6 +73,12 @@ const engine::Control* neighbour_of(const engine::Node* screen) {
     if (const auto* journal = dynamic_cast<const JournalScreen*>(screen)) {
         return journal->tabs();
     }
+    if (const auto* map = dynamic_cast<const MapScreen*>(screen)) {
+        return visible(map->journal_button());
+    }
+    if (const auto* shop = dynamic_cast<const ShopScreen*>(screen)) {
+        return visible(shop->hud());
+    }
     return nullptr;
 }
 

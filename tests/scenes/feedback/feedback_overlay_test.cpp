@@ -9,6 +9,7 @@
 #include "core/feedback/report_builder.h"
 #include "core/feedback/report_queue.h"
 #include "core/feedback/report_transport.h"
+#include "core/profile/player_profile.h"
 #include "core/playtest/recording_config.h"
 #include "engine/input_map.h"
 #include "engine/key.h"
@@ -29,6 +30,7 @@
 #include "scenes/feedback/report_preview.h"
 #include "scenes/feedback/report_sender.h"
 #include "scenes/playtest/consent_screen.h"
+#include "scenes/shell/how_to_play_screen.h"
 #include "scenes/start/content_warning_screen.h"
 #include "tests/scenes/shell/shell_golden.h"
 #include "tests/support/headless_viewport.h"
@@ -59,9 +61,13 @@ struct FixedTransport : ReportTransport {
 
 struct FakeMap : MapScreen {
     void setup(std::shared_ptr<const GameData>, std::shared_ptr<StoryRunner>) override {}
+    const engine::Control* journal_button() const override { return journal; }
+    engine::Control* journal = nullptr;
 };
 struct FakeShop : ShopScreen {
     void setup(std::shared_ptr<const GameData>, std::shared_ptr<StoryRunner>) override {}
+    const engine::Control* hud() const override { return bar; }
+    engine::Control* bar = nullptr;
 };
 struct FakeBetweenActs : BetweenActsPage {
     void setup(std::shared_ptr<const GameData>, std::shared_ptr<StoryRunner>) override {}
@@ -97,6 +103,24 @@ TEST(FeedbackOverlayStaticsTest, ScreenIdsAndDetails) {
     EXPECT_EQ(corner, engine::Vec2(1280 - 32 - 44, 32));
     EXPECT_EQ(FeedbackOverlay::spot_for(&deck, {1280, 720}), corner);
     EXPECT_EQ(FeedbackOverlay::button_rect(&between, {1920, 1080}).position, engine::Vec2(1920 - 32 - 44, 32));
+}
+
+TEST(FeedbackOverlayStaticsTest, TheButtonStandsLeftOfTheMapsJournalButtonAndTheShopsHud) {
+    testing::HeadlessViewport viewport(false);
+    auto* map = viewport.root().add(std::make_unique<FakeMap>());
+    map->journal = map->add(std::make_unique<engine::Control>("Journal"));
+    map->journal->set_position({1100, 40});
+    map->journal->set_size({60, 30});
+    auto* shop = viewport.root().add(std::make_unique<FakeShop>());
+    shop->bar = shop->add(std::make_unique<engine::Control>("Hud"));
+    shop->bar->set_position({900, 20});
+    shop->bar->set_size({300, 50});
+    viewport.step();
+    // Left of it by the gap (8), centred on it; the side is 44.
+    EXPECT_EQ(FeedbackOverlay::spot_for(map, {1280, 720}), engine::Vec2(1100 - 8 - 44, 55 - 22));
+    EXPECT_EQ(FeedbackOverlay::spot_for(shop, {1280, 720}), engine::Vec2(900 - 8 - 44, 45 - 22));
+    shop->bar->hide();
+    EXPECT_EQ(FeedbackOverlay::spot_for(shop, {1280, 720}), engine::Vec2(1280 - 32 - 44, 32));
 }
 
 TEST(FeedbackOverlayStaticsTest, ScreenshotsAreScaledToTheirLimitsAndThumbnails) {
@@ -188,6 +212,22 @@ TEST_F(FeedbackOverlayTest, TheReportKeyOpensTheFormWithTheButtonLeftOutOfThePic
     viewport.tap_key(engine::keys::F8);
     viewport.step(2);
     EXPECT_FALSE(overlay->report_open());
+}
+
+TEST_F(FeedbackOverlayTest, UnderTheHowToPlayPageTheButtonStandsBesideItsBackAndTheDetailSaysSo) {
+    auto* page = viewport.root().add(std::make_unique<HowToPlayScreen>());
+    page->open(std::shared_ptr<const GameData>(&testing::packaged_data(), [](const GameData*) {}),
+               std::make_shared<PlayerProfile>());
+    set_up_overlay();
+    overlay->cover_of = [page]() -> engine::Control* { return page; };
+    viewport.step(3);
+    engine::Rect2 back = page->back_button->global_rect();
+    EXPECT_EQ(overlay->button()->position(),
+              engine::Vec2(back.position.x - 8 - 44, back.position.y + back.size.y / 2 - 22));
+    FeedbackForm* form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->input().screen_id, "warning");
+    EXPECT_EQ(form->input().screen_detail, "how_to_play");
 }
 
 TEST_F(FeedbackOverlayTest, WithoutAConfigurationThereIsNoButtonAndTheKeyDoesNothing) {
