@@ -56,6 +56,8 @@ public:
     Signal<> back_to_title_requested;
     Signal<> journal_requested;
     Signal<> deck_requested;
+    // The report button stands left of it; none while the screen has no journal button.
+    [[nodiscard]] virtual const engine::Control* journal_button() const { return nullptr; }
 };
 
 // The copies of a deck or of one pile as a grid of stacks, in tabs by kind with a count on each, with a
@@ -150,6 +152,8 @@ public:
     virtual void setup(std::shared_ptr<const GameData> content, std::shared_ptr<StoryRunner> runner) = 0;
     // After the leave action succeeded and the run was saved.
     Signal<> left;
+    // The report button stands left of it; none while the screen has no HUD.
+    [[nodiscard]] virtual const engine::Control* hud() const { return nullptr; }
 };
 
 class BetweenActsPage : public engine::Control, public ScreenHooks {
