@@ -73,7 +73,7 @@ struct FakeBetweenActs : BetweenActsPage {
     void setup(std::shared_ptr<const GameData>, std::shared_ptr<StoryRunner>) override {}
 };
 struct FakeDeck : DeckPage {
-    void open(const std::vector<CardRef>&, const CardDatabase*) override {}
+    void open(const std::vector<CardRef>&, const CardDatabase*, const std::string&, const std::string&) override {}
     std::string report_detail() const override { return "pile"; }
 };
 
