@@ -271,8 +271,9 @@ private:
     // Declared after the runner so that they go first.
     std::unique_ptr<AchievementTracker> _tracker;
     std::unique_ptr<TipTracker> _tip_tracker;
-    std::unique_ptr<RunRecorder> _recorder;
-    std::optional<RecordingStore::Mode> _recorder_mode;
+    // The store keeps the same recorder as its mode's live one.
+    std::shared_ptr<RunRecorder> _recorder;
+    std::optional<std::string> _recorder_mode;
 
     Connection _hub_connection;
     int _actions_seen = 0;

@@ -62,7 +62,8 @@ using WalkStart = std::function<void(StoryRunner&)>;
                               const std::function<bool(const StoryRunner&)>& stop, int max_actions = 5000);
 
 [[nodiscard]] WalkResult random_walk(const ExpeditionStart& start, const GameData& data, std::int64_t seed,
-                                     std::int64_t walk_seed, int max_actions = 20000);
+                                     std::int64_t walk_seed, int max_actions = 20000,
+                                     const WalkStart& on_start = {});
 [[nodiscard]] WalkResult replay(const ExpeditionStart& start, const GameData& data, std::int64_t seed,
                                 const std::vector<Json>& actions);
 
