@@ -9,12 +9,14 @@
 #include <nlohmann/json.hpp>
 
 #include "core/data/game_data.h"
+#include "core/data/json_schema_validator.h"
 #include "core/expedition/expedition_database.h"
 #include "core/playtest/run_actions.h"
 #include "core/playtest/run_recorder.h"
 #include "core/playtest/run_recording.h"
 #include "core/data/story_data.h"
 #include "core/save/save_manager.h"
+#include "platform/files.h"
 #include "tests/support/random_walk.h"
 #include "tests/support/recorded_runs.h"
 #include "tests/support/save_states.h"
@@ -145,6 +147,11 @@ TEST_F(RunReplayTest, AnotherBuildReplaysWithAWarningAndOnePerBuildEvent) {
 TEST_F(RunReplayTest, RecordingsOfWholeSeededRunsReplayToTheSameSave) {
     const ExpeditionData& expedition = *data.expeditions->get_all().front();
     const testing::ExpeditionStart start = testing::everything_unlocked(data, expedition);
+    // The relay's schema of the document form describes what the game writes.
+    auto schema_text = files::read_text(files::packaged(RunRecording::SCHEMA_PATH));
+    ASSERT_TRUE(schema_text);
+    const JsonSchemaValidator schema(Json::parse(*schema_text));
+    ASSERT_TRUE(schema.schema_errors().empty()) << schema.schema_errors().front();
     for (std::int64_t seed = 1; seed <= 3; ++seed) {
         for (bool is_expedition : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "seed " << seed << (is_expedition ? " Expedition" : " story"));
@@ -164,6 +171,7 @@ TEST_F(RunReplayTest, RecordingsOfWholeSeededRunsReplayToTheSameSave) {
             const Json finished = recorder->finish();
             EXPECT_TRUE(RunRecording::is_valid_header(finished["header"])) << finished["header"].dump();
             EXPECT_EQ(sorted(RunRecording::read_jsonl(path)), sorted(finished));
+            EXPECT_TRUE(schema.validate(finished).empty()) << schema.validate(finished).front().message;
             const std::string kind = finished["outcome"]["kind"];
             EXPECT_TRUE(kind == "ending" || kind == "expedition_finished" || kind == "death" || kind == "insanity")
                 << kind;
