@@ -341,6 +341,8 @@ Vec2 TextField::content_minimum_size() const {
 }
 
 void TextField::on_resized() {
+    // The frame is drawn to the field's size.
+    redraw();
     scroll_to_caret();
 }
 

@@ -64,6 +64,31 @@ bool Regex::run(const Compiled& compiled, std::string_view subject) const {
     return rc >= 0;
 }
 
+std::optional<std::string> Regex::replace_all(std::string_view subject, std::string_view replacement) const {
+    if (!_compiled) {
+        return std::nullopt;
+    }
+    // A first guess at the output size; on overflow PCRE2 says how much it needs and the call runs again.
+    PCRE2_SIZE size = subject.size() + subject.size() / 4 + 64;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string output(size, '\0');
+        PCRE2_SIZE length = size;
+        int rc = pcre2_substitute(_compiled->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
+                                  PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, nullptr,
+                                  _compiled->context, reinterpret_cast<PCRE2_SPTR>(replacement.data()),
+                                  replacement.size(), reinterpret_cast<PCRE2_UCHAR*>(output.data()), &length);
+        if (rc >= 0) {
+            output.resize(length);
+            return output;
+        }
+        if (rc != PCRE2_ERROR_NOMEMORY) {
+            return std::nullopt;
+        }
+        size = length + 1;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 std::shared_ptr<const Regex::Compiled> make(std::string_view pattern, uint32_t extra_options, std::string* error) {

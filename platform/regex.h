@@ -20,6 +20,10 @@ public:
     [[nodiscard]] bool search(std::string_view subject) const;
     // True when the whole subject matches.
     [[nodiscard]] bool full_match(std::string_view subject) const;
+    // The subject with every match replaced ("$1" names a group, "$$" is a dollar sign); nullopt when
+    // matching fails for any reason (the match limit among them), so a caller can refuse rather than keep
+    // the subject unchanged.
+    [[nodiscard]] std::optional<std::string> replace_all(std::string_view subject, std::string_view replacement) const;
 
     [[nodiscard]] const std::string& pattern() const { return _pattern; }
 

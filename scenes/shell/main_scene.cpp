@@ -16,6 +16,7 @@
 #include "core/feedback/feedback_config.h"
 #include "core/feedback/report_input.h"
 #include "core/feedback/report_log.h"
+#include "core/feedback/report_queue.h"
 #include "core/playtest/recording_consent.h"
 #include "core/playtest/run_action_result.h"
 #include "core/playtest/run_actions.h"
@@ -62,6 +63,7 @@ MainScreens MainScreens::built() {
     screens.archive = [] { return std::make_unique<ArchiveScreen>(); };
     screens.journal = [] { return std::make_unique<JournalScreen>(); };
     screens.warning = [] { return std::make_unique<ContentWarningScreen>(); };
+    screens.consent = [] { return std::make_unique<ConsentScreen>(); };
     return screens;
 }
 
@@ -95,7 +97,10 @@ void MainScene::start_up() {
     }
     _started = true;
     set_theme(UiTheme::build());
-    ReportLog::register_();
+    // In check mode nothing is reported, so no line is captured.
+    if (std::find(user_args.begin(), user_args.end(), ReportSender::CHECK_DATA_ARG) == user_args.end()) {
+        ReportLog::register_();
+    }
     _content = game_data ? game_data : GameData::load_all();
     if (debug_build && content_log) {
         content_log(*_content);
@@ -150,7 +155,7 @@ void MainScene::make_report_sender() {
     auto config = feedback_config ? feedback_config : (_content ? _content->feedback : nullptr);
     _report_drain_url = config ? config->report_url() : "";
     _report_sender = make_child<ReportSender>("ReportSender");
-    _report_sender->setup(_report_drain_url, report_queue_path);
+    _report_sender->setup(_report_drain_url, report_transport, std::make_shared<ReportQueue>(report_queue_path));
     _services.push_back(_report_sender->handle());
 }
 
@@ -180,7 +185,7 @@ void MainScene::make_services() {
     repair_install_id();
     _recording_sender = make_child<ReportSender>("RecordingSender");
     _recording_sender->refused_line = RECORDING_REFUSED_LINE;
-    _recording_sender->setup(_recording_url, _recording_store->queue()->folder());
+    _recording_sender->setup(_recording_url, recording_transport, _recording_store->queue());
     _services.push_back(_recording_sender->handle());
 
     make_feedback_overlay(false);

@@ -49,6 +49,7 @@ class JournalScreen;
 class MainOverlays;
 class MapScreen;
 class ReportSender;
+class ReportTransport;
 class RunActionResult;
 class ShopScreen;
 class StartScreen;
@@ -112,6 +113,10 @@ public:
     // Replaceable collaborators, each used in place of its default when set.
     std::shared_ptr<const GameData> game_data;
     std::shared_ptr<const FeedbackConfig> feedback_config;
+    // The report sender's transport; none means HTTPS.
+    std::shared_ptr<ReportTransport> report_transport;
+    // The recording sender's transport; none means HTTPS.
+    std::shared_ptr<ReportTransport> recording_transport;
     std::shared_ptr<const UpdateConfig> update_config;
     std::optional<UpdateCheck> update_check;
     std::function<std::shared_ptr<UpdateStore>(const std::string& dir)> update_store_for;

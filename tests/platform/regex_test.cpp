@@ -42,5 +42,14 @@ TEST(RegexTest, LongSubjectsDoNotOverflow) {
     EXPECT_FALSE(Regex::compile("^(a+)+$")->search(std::string(40, 'a') + "!"));
 }
 
+TEST(RegexTest, ReplaceAllFillsGroupsAndFailsClosedAtTheLimit) {
+    auto regex = Regex::compile("(?i)(x)(y+)");
+    ASSERT_TRUE(regex);
+    EXPECT_EQ(regex->replace_all("axyy XY b", "$1<$2>"), "ax<yy> X<Y> b");
+    std::string long_subject(300'000, 'q');
+    EXPECT_EQ(Regex::compile("q")->replace_all(long_subject, "rr"), std::string(600'000, 'r'));
+    EXPECT_EQ(Regex::compile("(a+)+$")->replace_all(std::string(40, 'a') + "!", "z"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quennor

@@ -1,0 +1,211 @@
+#include "core/feedback/report_queue.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "core/feedback/report_builder.h"
+#include "platform/files.h"
+#include "platform/os.h"
+
+namespace quennor {
+
+namespace {
+
+bool digits(std::string_view text, std::size_t from, std::size_t count, int& value) {
+    value = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        if (i >= text.size() || text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+std::optional<std::int64_t> file_size(const std::string& path) {
+    auto os_path = files::to_os_path(path);
+    if (!os_path) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    auto size = std::filesystem::file_size(*os_path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(size);
+}
+
+}  // namespace
+
+ReportQueue::ReportQueue(std::string dir, int max_reports, std::int64_t max_bytes, int max_age_days)
+    : _folder(std::move(dir)), _max_reports(max_reports), _max_bytes(max_bytes), _max_age_days(max_age_days) {}
+
+std::optional<std::int64_t> ReportQueue::unix_of_stamp(std::string_view text) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':' || !digits(text, 0, 4, year) || !digits(text, 5, 2, month) || !digits(text, 8, 2, day) ||
+        !digits(text, 11, 2, hour) || !digits(text, 14, 2, minute) || !digits(text, 17, 2, second)) {
+        return std::nullopt;
+    }
+    using namespace std::chrono;
+    year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                        std::chrono::day(static_cast<unsigned>(day))};
+    if (!date.ok() || hour > 23 || minute > 59 || second > 59) {
+        return std::nullopt;
+    }
+    std::int64_t days = sys_days(date).time_since_epoch().count();
+    return days * SECONDS_PER_DAY + hour * 3600 + minute * 60 + second;
+}
+
+bool ReportQueue::is_time_stamp(std::string_view text) {
+    return text.size() == 20 && text[19] == 'Z' && unix_of_stamp(text).has_value();
+}
+
+bool ReportQueue::is_item_id(std::string_view text) {
+    return text.size() == 32 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+std::optional<double> ReportQueue::modified_unix(const std::string& path) {
+    auto os_path = files::to_os_path(path);
+    if (!os_path) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    auto time = std::filesystem::last_write_time(*os_path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    auto system = std::chrono::file_clock::to_sys(time);
+    return std::chrono::duration<double>(system.time_since_epoch()).count();
+}
+
+std::string ReportQueue::_file_name(const Json& item) const {
+    std::string created = json::string_or(item, "created");
+    std::string id = json::string_or(item, "id");
+    // Both go into a path: only a real stamp and a hexadecimal id can name a file.
+    if (!is_time_stamp(created) || !is_item_id(id)) {
+        return "";
+    }
+    std::replace(created.begin(), created.end(), ':', '-');
+    return created + "-" + id + EXTENSION;
+}
+
+bool ReportQueue::_is_whole(const Json& item) const {
+    auto it = item.find("id");
+    return it != item.end() && it->is_string() && !it->get_ref<const std::string&>().empty();
+}
+
+double ReportQueue::_created_unix(const std::string& path) const {
+    if (auto text = files::read_text(path)) {
+        if (auto document = json::parse(*text); document && document->is_object()) {
+            auto created = document->find("created");
+            if (created != document->end() && created->is_string()) {
+                if (auto unix = unix_of_stamp(created->get_ref<const std::string&>()); unix && *unix > 0) {
+                    return static_cast<double>(*unix);
+                }
+            }
+        }
+    }
+    return modified_unix(path).value_or(0.0);
+}
+
+bool ReportQueue::_is_own(const std::string& path) const {
+    std::string name = files::file_name(path);
+    return files::is_safe_file_name(name) && path == files::join(_folder, name);
+}
+
+std::string ReportQueue::enqueue(const Json& item) {
+    if (!item.is_object()) {
+        return "";
+    }
+    std::string name = _file_name(item);
+    if (name.empty() || !files::is_safe_file_name(name) || !files::make_dirs(_folder)) {
+        return "";
+    }
+    std::string target = files::join(_folder, name);
+    // Always the stored form, whatever this queue posts; the write goes through <target>.tmp.
+    if (files::write_whole(target, ReportBuilder::to_json(item)) != WriteError::OK) {
+        (void)files::remove(target + std::string(files::TEMP_SUFFIX));
+        return "";
+    }
+    return target;
+}
+
+std::vector<std::string> ReportQueue::pending(double now) const {
+    std::vector<std::string> kept;
+    if (!files::is_dir(_folder)) {
+        return kept;
+    }
+    if (now < 0) {
+        now = os::unix_time();
+    }
+    std::string temp_ending = std::string(EXTENSION) + std::string(files::TEMP_SUFFIX);
+    std::vector<std::string> names;
+    for (const std::string& name : files::list_files(_folder)) {
+        std::string path = files::join(_folder, name);
+        if (name.ends_with(temp_ending)) {
+            auto modified = modified_unix(path);
+            if (modified && now - *modified > TEMP_STALE_SECONDS) {
+                (void)files::remove(path);
+            }
+        } else if (name.ends_with(EXTENSION)) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::int64_t> sizes;
+    double max_age = static_cast<double>(_max_age_days) * static_cast<double>(SECONDS_PER_DAY);
+    for (const std::string& name : names) {
+        std::string path = files::join(_folder, name);
+        if (now - _created_unix(path) > max_age) {
+            (void)files::remove(path);
+            continue;
+        }
+        kept.push_back(path);
+        sizes.push_back(file_size(path).value_or(0));
+    }
+    std::int64_t total = 0;
+    for (std::int64_t size : sizes) {
+        total += size;
+    }
+    std::size_t first = 0;
+    while (first < kept.size() &&
+           (static_cast<std::int64_t>(kept.size() - first) > _max_reports || total > _max_bytes)) {
+        (void)files::remove(kept[first]);
+        total -= sizes[first];
+        ++first;
+    }
+    kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(first));
+    return kept;
+}
+
+Json ReportQueue::read(const std::string& path) const {
+    if (!_is_own(path)) {
+        return Json::object();
+    }
+    if (auto text = files::read_text(path)) {
+        if (auto document = json::parse(*text); document && document->is_object() && _is_whole(*document)) {
+            return *document;
+        }
+    }
+    (void)files::remove(path);
+    return Json::object();
+}
+
+void ReportQueue::remove(const std::string& path) const {
+    if (_is_own(path)) {
+        (void)files::remove(path);
+    }
+}
+
+std::string ReportQueue::body(const Json& item) const {
+    return ReportBuilder::to_json(item);
+}
+
+}  // namespace quennor

@@ -1,0 +1,147 @@
+#include "engine/https_post.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace quennor::engine {
+
+namespace {
+
+void global_init() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+HttpsPost::HttpsPost(Options options) : _options(std::move(options)) {}
+
+HttpsPost::~HttpsPost() {
+    auto* easy = static_cast<CURL*>(_easy);
+    auto* multi = static_cast<CURLM*>(_multi);
+    if (multi != nullptr && easy != nullptr) {
+        curl_multi_remove_handle(multi, easy);
+    }
+    if (easy != nullptr) {
+        curl_easy_cleanup(easy);
+    }
+    if (multi != nullptr) {
+        curl_multi_cleanup(multi);
+    }
+    curl_slist_free_all(static_cast<curl_slist*>(_header_list));
+}
+
+bool HttpsPost::is_https(const std::string& url) {
+    return url.starts_with("https://");
+}
+
+std::size_t HttpsPost::on_write(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* post = static_cast<HttpsPost*>(self);
+    std::size_t bytes = size * count;
+    if (post->_answer.size() + bytes > post->_options.max_answer_bytes) {
+        post->_too_long = true;
+        return 0;  // ends the transfer with a write error
+    }
+    post->_answer.insert(post->_answer.end(), data, data + bytes);
+    return bytes;
+}
+
+void HttpsPost::end(State state, const std::string& failure) {
+    _state = state;
+    _failure = failure;
+    if (state == State::FAILED) {
+        _status = 0;
+        _answer.clear();
+    }
+}
+
+bool HttpsPost::start() {
+    if (_state != State::IDLE) {
+        return false;
+    }
+    if (!is_https(_options.url)) {
+        end(State::FAILED, "not an https address");
+        return false;
+    }
+    global_init();
+    CURL* easy = curl_easy_init();
+    CURLM* multi = curl_multi_init();
+    _easy = easy;
+    _multi = multi;
+    if (easy == nullptr || multi == nullptr) {
+        end(State::FAILED, "libcurl could not be started");
+        return false;
+    }
+    curl_slist* headers = nullptr;
+    for (const std::string& header : _options.headers) {
+        headers = curl_slist_append(headers, header.c_str());
+    }
+    headers = curl_slist_append(headers, "Expect:");
+    headers = curl_slist_append(headers, "Accept:");
+    _header_list = headers;
+    auto timeout_ms = static_cast<long>(_options.timeout_s * 1000.0);
+    bool ok = curl_easy_setopt(easy, CURLOPT_URL, _options.url.c_str()) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_POST, 1L) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                               static_cast<curl_off_t>(_options.body.size())) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_POSTFIELDS, _options.body.data()) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                               static_cast<curl_off_t>(_options.max_answer_bytes)) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpsPost::on_write) == CURLE_OK &&
+              curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK;
+    if (ok && !_options.trust_store.empty()) {
+        // Only the named store is trusted: the system's folder of certificates is left out too.
+        ok = curl_easy_setopt(easy, CURLOPT_CAINFO, _options.trust_store.c_str()) == CURLE_OK &&
+             curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+    }
+    if (!ok || curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        end(State::FAILED, "libcurl refused the request");
+        return false;
+    }
+    _state = State::RUNNING;
+    return true;
+}
+
+HttpsPost::State HttpsPost::poll() {
+    if (_state != State::RUNNING) {
+        return _state;
+    }
+    auto* multi = static_cast<CURLM*>(_multi);
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        end(State::FAILED, "libcurl failed");
+        return _state;
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg != CURLMSG_DONE) {
+            continue;
+        }
+        CURLcode result = message->data.result;
+        if (result != CURLE_OK) {
+            end(State::FAILED, _too_long ? "the answer is too long" : curl_easy_strerror(result));
+            return _state;
+        }
+        long code = 0;
+        curl_easy_getinfo(static_cast<CURL*>(_easy), CURLINFO_RESPONSE_CODE, &code);
+        if (code >= 300 && code <= 399) {
+            end(State::FAILED, "a redirect is not followed");
+            return _state;
+        }
+        _status = static_cast<int>(code);
+        end(State::DONE);
+        return _state;
+    }
+    return _state;
+}
+
+}  // namespace quennor::engine

@@ -1,0 +1,345 @@
+#include "scenes/feedback/feedback_overlay.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/data/game_data.h"
+#include "core/feedback/feedback_config.h"
+#include "core/feedback/report_builder.h"
+#include "core/feedback/report_queue.h"
+#include "core/feedback/report_transport.h"
+#include "core/playtest/recording_config.h"
+#include "engine/input_map.h"
+#include "engine/key.h"
+#include "engine/margin_container.h"
+#include "engine/scene_tree.h"
+#include "engine/text_field.h"
+#include "engine/texture.h"
+#include "engine/texture_rect.h"
+#include "engine/webp_codec.h"
+#include "platform/base64.h"
+#include "platform/files.h"
+#include "scenes/common/caption_button.h"
+#include "scenes/common/choice_list.h"
+#include "scenes/common/toggle.h"
+#include "scenes/common/ui_theme.h"
+#include "scenes/expedition/expedition_screens.h"
+#include "scenes/feedback/feedback_form.h"
+#include "scenes/feedback/report_preview.h"
+#include "scenes/feedback/report_sender.h"
+#include "scenes/playtest/consent_screen.h"
+#include "scenes/start/content_warning_screen.h"
+#include "tests/scenes/shell/shell_golden.h"
+#include "tests/support/headless_viewport.h"
+#include "tests/support/save_states.h"
+#include "tests/support/temp_dir.h"
+
+namespace quennor {
+namespace {
+
+using Outcome = ReportSend::Outcome;
+
+std::shared_ptr<const FeedbackConfig> packaged_config() {
+    Issues issues;
+    auto config = FeedbackConfig::load_from_file(files::packaged(FeedbackConfig::PATH), issues);
+    EXPECT_TRUE(issues.empty());
+    return config;
+}
+
+// Answers every post with one status, at once.
+struct FixedTransport : ReportTransport {
+    int code = 200;
+    int posts = 0;
+    void post(const std::string&, std::vector<std::uint8_t>, double, Done done) override {
+        ++posts;
+        done(ReportAnswer{code, {}});
+    }
+};
+
+struct FakeMap : MapScreen {
+    void setup(std::shared_ptr<const GameData>, std::shared_ptr<StoryRunner>) override {}
+};
+struct FakeShop : ShopScreen {
+    void setup(std::shared_ptr<const GameData>, std::shared_ptr<StoryRunner>) override {}
+};
+struct FakeBetweenActs : BetweenActsPage {
+    void setup(std::shared_ptr<const GameData>, std::shared_ptr<StoryRunner>) override {}
+};
+struct FakeDeck : DeckPage {
+    void open(const std::vector<CardRef>&, const CardDatabase*) override {}
+    std::string report_detail() const override { return "pile"; }
+};
+
+engine::Image flat(int width, int height, engine::Color colour) {
+    return engine::Image(width, height, colour);
+}
+
+TEST(FeedbackOverlayStaticsTest, ScreenIdsAndDetails) {
+    engine::Control plain("Plain");
+    ConsentScreen consent;
+    ContentWarningScreen warning;
+    FakeMap map;
+    FakeShop shop;
+    FakeBetweenActs between;
+    FakeDeck deck;
+    const std::pair<const engine::Node*, const char*> cases[] = {
+        {nullptr, "error"}, {&plain, "error"}, {&consent, "consent"}, {&warning, "warning"},
+        {&map, "map"},      {&shop, "shop"},   {&between, "between_acts"}, {&deck, "deck"},
+    };
+    for (auto [screen, id] : cases) {
+        EXPECT_EQ(FeedbackOverlay::screen_id(screen), id);
+    }
+    EXPECT_EQ(FeedbackOverlay::screen_detail(&deck), "pile");
+    EXPECT_EQ(FeedbackOverlay::screen_detail(&plain), "");
+    // Without a screen, or on a screen with nothing to stand beside, the button takes the top-right corner.
+    engine::Vec2 corner = FeedbackOverlay::spot_for(nullptr, {1280, 720});
+    EXPECT_EQ(corner, engine::Vec2(1280 - 32 - 44, 32));
+    EXPECT_EQ(FeedbackOverlay::spot_for(&deck, {1280, 720}), corner);
+    EXPECT_EQ(FeedbackOverlay::button_rect(&between, {1920, 1080}).position, engine::Vec2(1920 - 32 - 44, 32));
+}
+
+TEST(FeedbackOverlayStaticsTest, ScreenshotsAreScaledToTheirLimitsAndThumbnails) {
+    auto big = FeedbackOverlay::encode_screenshot(flat(2560, 1440, engine::Color(0.2f, 0.4f, 0.6f, 1.0f)));
+    ASSERT_TRUE(ReportBuilder::is_webp(big));
+    auto decoded = engine::decode_webp(big);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width(), 1600);
+    EXPECT_EQ(decoded->height(), 900);
+    engine::Image thumbnail = FeedbackOverlay::thumbnail_of(big);
+    EXPECT_EQ(thumbnail.width(), 320);
+    EXPECT_EQ(thumbnail.height(), 180);
+    auto kept = engine::decode_webp(FeedbackOverlay::encode_screenshot(flat(1280, 720, engine::Color::white())));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->width(), 1280);
+    EXPECT_EQ(kept->height(), 720);
+    EXPECT_TRUE(FeedbackOverlay::encode_screenshot(engine::Image()).empty());
+}
+
+class FeedbackOverlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen = viewport.root().add(std::make_unique<ContentWarningScreen>());
+        field = screen->add(std::make_unique<engine::TextField>(false, "Field"));
+        field->set_position({40, 600});
+        field->set_size({200, 40});
+        sender = viewport.root().add(std::make_unique<ReportSender>());
+        sender->setup("https://relay.example/report", transport, std::make_shared<ReportQueue>(dir.file("reports")));
+        overlay = viewport.root().add(std::make_unique<FeedbackOverlay>());
+    }
+    void set_up_overlay() {
+        overlay->setup(nullptr, config, sender, [this]() -> engine::Node* { return screen; }, [] { return nullptr; });
+        overlay->describe_device = [](ReportInput& input) { input.platform = "linux"; };
+    }
+    FeedbackForm* open() {
+        viewport.tap_key(engine::keys::F8);
+        viewport.step(2);
+        return overlay->form();
+    }
+
+    testing::HeadlessViewport viewport;
+    testing::TempDir dir;
+    std::shared_ptr<FixedTransport> transport = std::make_shared<FixedTransport>();
+    std::shared_ptr<const FeedbackConfig> config = packaged_config();
+    ContentWarningScreen* screen = nullptr;
+    engine::TextField* field = nullptr;
+    ReportSender* sender = nullptr;
+    FeedbackOverlay* overlay = nullptr;
+};
+
+TEST_F(FeedbackOverlayTest, TheReportKeyOpensTheFormWithTheButtonLeftOutOfThePicture) {
+    ASSERT_TRUE(viewport.has_window());
+    viewport.step(2);
+    engine::Image without_button = viewport.capture();
+    set_up_overlay();
+    viewport.step(2);
+    ASSERT_TRUE(overlay->button()->is_visible());
+    engine::Rect2 spot = overlay->button()->global_rect();
+    engine::Image with_button = viewport.capture();
+    engine::Image captured;
+    overlay->capture = [&] {
+        captured = viewport.tree().capture_screen();
+        return captured;
+    };
+    FeedbackForm* form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(overlay->report_open());
+    auto centre = spot.center();
+    int x = static_cast<int>(centre.x);
+    int y = static_cast<int>(centre.y);
+    EXPECT_NE(with_button.pixel(x, y), without_button.pixel(x, y));
+    EXPECT_EQ(captured.pixel(x, y), without_button.pixel(x, y));
+    EXPECT_EQ(form->input().screen_id, "warning");
+    EXPECT_TRUE(form->thumbnail_rect->is_visible());
+
+    // The key inside the description types and opens nothing more; Cancel closes and the button returns.
+    form->description->grab_focus();
+    viewport.tap_key(engine::keys::F8);
+    viewport.step(2);
+    EXPECT_EQ(overlay->form(), form);
+    viewport.tap_key(engine::keys::ESCAPE);
+    viewport.step(2);
+    EXPECT_EQ(overlay->form(), nullptr);
+    EXPECT_FALSE(overlay->report_open());
+    EXPECT_TRUE(overlay->button()->is_visible());
+
+    // In a text field of the screen the key belongs to the field.
+    field->grab_focus();
+    viewport.tap_key(engine::keys::F8);
+    viewport.step(2);
+    EXPECT_FALSE(overlay->report_open());
+}
+
+TEST_F(FeedbackOverlayTest, WithoutAConfigurationThereIsNoButtonAndTheKeyDoesNothing) {
+    config = nullptr;
+    set_up_overlay();
+    viewport.step(2);
+    EXPECT_FALSE(overlay->button()->is_visible());
+    EXPECT_EQ(open(), nullptr);
+}
+
+TEST_F(FeedbackOverlayTest, PreviewRulesAndSending) {
+    set_up_overlay();
+    viewport.step(2);
+    FeedbackForm* form = open();
+    ASSERT_NE(form, nullptr);
+
+    // Only spaces and line feeds: blank, the hint shows, Send stays off even when agreed.
+    form->description->set_text("  \n \n ");
+    form->show_preview();
+    viewport.step(2);
+    ReportPreview* preview = form->preview();
+    ASSERT_NE(preview, nullptr);
+    preview->agree_toggle->set_pressed(true);
+    viewport.step();
+    EXPECT_EQ(preview->outcome_line(), config->text("empty_hint"));
+    EXPECT_TRUE(preview->send_button->is_disabled());
+    std::string id = preview->report()["id"];
+    EXPECT_TRUE(ReportQueue::is_item_id(id));
+    EXPECT_EQ(preview->json_text().find("\"screenshot\""), std::string::npos);
+
+    // Back, words and no screenshot: the same id, "screenshot": null.
+    preview->back();
+    viewport.step();
+    EXPECT_EQ(form->preview(), nullptr);
+    form->description->set_text("The door would not open.");
+    form->screenshot_toggle->set_pressed(false);
+    viewport.step();
+    EXPECT_FALSE(form->thumbnail_rect->is_visible());
+    form->show_preview();
+    viewport.step(2);
+    preview = form->preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->report()["id"], id);
+    EXPECT_TRUE(preview->report()["screenshot"].is_null());
+    EXPECT_EQ(ReportPreview::screenshot_line(preview->report(), *config), "\"screenshot\": null");
+    EXPECT_TRUE(preview->send_button->is_disabled());
+    preview->agree_toggle->set_pressed(true);
+    viewport.step();
+    EXPECT_FALSE(preview->send_button->is_disabled());
+    preview->send();
+    viewport.step();
+    EXPECT_EQ(transport->posts, 1);
+    EXPECT_EQ(preview->outcome_line(), config->text("sent_text"));
+    EXPECT_TRUE(preview->back_button->is_disabled());
+    EXPECT_TRUE(preview->send_button->is_disabled());
+    EXPECT_FALSE(preview->close_button->is_disabled());
+    EXPECT_EQ(preview->close_button->text(), config->text("close_label"));
+    preview->back();
+    EXPECT_EQ(form->preview(), preview);
+}
+
+TEST(ReportPreviewStaticsTest, OutcomeTextsAndTheScreenshotLine) {
+    auto config = packaged_config();
+    const std::pair<Outcome, const char*> cases[] = {{Outcome::SENT, "sent_text"},
+                                                     {Outcome::KEPT, "queued_text"},
+                                                     {Outcome::REFUSED, "refused_text"},
+                                                     {Outcome::LOST, "lost_text"}};
+    for (auto [outcome, key] : cases) {
+        EXPECT_EQ(ReportPreview::outcome_text(outcome, *config), config->text(key));
+    }
+    Json report{{"screenshot", base64::encode(std::vector<std::uint8_t>(150'000, 7))}};
+    std::string note = config->text("screenshot_note");
+    note.replace(note.find("%s"), 2, "147");
+    EXPECT_EQ(ReportPreview::screenshot_line(report, *config), "\"screenshot\": " + note);
+}
+
+TEST(FeedbackFormTest, ThePastedDescriptionIsCutToTheLimit) {
+    testing::HeadlessViewport viewport(false);
+    auto config = packaged_config();
+    auto* form = viewport.root().add(std::make_unique<FeedbackForm>(config, ReportInput{}, std::vector<std::uint8_t>{},
+                                                                    nullptr, nullptr));
+    viewport.step();
+    form->description->grab_focus();
+    form->description->insert_text_at_caret(std::string(3000, 'w'));
+    viewport.step();
+    EXPECT_EQ(form->description->text().size(), 2000u);
+    EXPECT_FALSE(form->thumbnail_rect->is_visible());
+}
+
+std::shared_ptr<const RecordingConfig> packaged_recording() {
+    Issues issues;
+    auto config = RecordingConfig::load_from_file(files::packaged(RecordingConfig::PATH), issues);
+    EXPECT_TRUE(issues.empty());
+    return config;
+}
+
+TEST(ConsentScreenTest, SetupTwiceKeepsOnlyTheSecondParagraphsAndTheButtonsAnswer) {
+    testing::HeadlessViewport viewport(false);
+    auto* page = viewport.root().add(std::make_unique<ConsentScreen>());
+    auto config = packaged_recording();
+    page->setup(config);
+    page->setup(config);
+    viewport.step(2);
+    std::string body;
+    for (const auto& paragraph : config->body()) {
+        body += (body.empty() ? "" : "\n\n") + paragraph;
+    }
+    EXPECT_EQ(page->body_text(), body);
+    EXPECT_EQ(page->title_text(), config->text("title"));
+    EXPECT_GE(page->page()->size().x, ConsentScreen::PAGE_WIDTH);
+    int agreed = 0;
+    int declined = 0;
+    page->agreed.connect(*page, [&] { ++agreed; });
+    page->declined.connect(*page, [&] { ++declined; });
+    viewport.click(page->agree_button->global_rect().center());
+    viewport.click(page->decline_button->global_rect().center());
+    viewport.step();
+    EXPECT_EQ(agreed, 1);
+    EXPECT_EQ(declined, 1);
+}
+
+TEST(FeedbackGoldensTest, ConsentFormAndPreviewMatchTheirGoldens) {
+    testing::check_screen_goldens("consent_page", [](testing::HeadlessViewport& viewport) {
+        viewport.root().add(std::make_unique<ConsentScreen>())->setup(packaged_recording());
+    });
+    // The form as the overlay shows it, over a screen, with a fixed id and time.
+    auto build_form = [](testing::HeadlessViewport& viewport) {
+        viewport.root().add(std::make_unique<ContentWarningScreen>())->setup(*testing::packaged_data().content_warning);
+        ReportInput input;
+        input.id = std::string(32, 'a');
+        input.platform = "linux";
+        input.screen_id = "warning";
+        input.screen_size = {1920, 1080};
+        input.window_size = {1280, 720};
+        auto* sheet = viewport.root().add(std::make_unique<engine::MarginContainer>("Sheet"));
+        sheet->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+        for (const char* edge : {"margin_left", "margin_top", "margin_right", "margin_bottom"}) {
+            sheet->add_theme_constant_override(edge, 32);
+        }
+        sheet->set_theme(UiTheme::build());
+        auto* form = sheet->add(std::make_unique<FeedbackForm>(packaged_config(), input, std::vector<std::uint8_t>{},
+                                                               nullptr, nullptr));
+        form->now = [] { return std::string("2026-01-31T09:05:00Z"); };
+    };
+    testing::check_screen_goldens("feedback_form", build_form);
+    testing::check_screen_goldens("report_preview", build_form, [](testing::HeadlessViewport& viewport) {
+        auto* form = dynamic_cast<FeedbackForm*>(viewport.root().find("Sheet/FeedbackForm"));
+        ASSERT_NE(form, nullptr);
+        form->description->set_text("The lamp went out in the cellar.");
+        form->show_preview();
+    });
+}
+
+}  // namespace
+}  // namespace quennor
