@@ -1,6 +1,6 @@
 // A run recording file through everything that reads one: the reader, the header checks, the summary, the
 // cut of a resume and a replay on the packaged content. Whatever the file holds, reading gives a document or
-// nothing, the checks and the summary answer, and a replay that did not start has no runner.
+// nothing, the checks and the summary answer, and a replay without a runner says why it did not start.
 
 #include <nlohmann/json.hpp>
 
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (actions.size() <= MAX_REPLAYED_ACTIONS) {
         auto replayed = RunReplay::replay(recording, testing::packaged_data());
-        if (replayed.failed_at == 0 && replayed.runner) {
-            fuzzing::fail("a replay that did not start has a runner");
+        if (!replayed.runner && (replayed.failed_at != 0 || replayed.applied != 0 || replayed.message.empty())) {
+            fuzzing::fail("a replay without a runner did not say that it did not start");
         }
         if (replayed.succeeded() && !replayed.runner) {
             fuzzing::fail("a replay that succeeded has no runner");
