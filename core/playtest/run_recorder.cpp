@@ -415,8 +415,11 @@ std::unique_ptr<RunRecorder> RunRecorder::resume(const std::string& path, StoryR
         return nullptr;
     }
     if (last_tag != current) {
-        recorder->append(Json{
-            {"type", "build"}, {"n", recorder->_n}, {"seconds", recorder->seconds()}, {"from", last_tag}, {"to", current}});
+        recorder->append(Json{{"type", "build"},
+                              {"n", recorder->_n},
+                              {"seconds", recorder->seconds()},
+                              {"from", last_tag},
+                              {"to", current}});
     }
     return recorder;
 }

@@ -72,7 +72,7 @@ public:
     // that run, when a recording made on `tag` (this build's when empty) does not lead to the run's save within
     // MAX_ACTIONS_AHEAD actions, or when the rewrite fails.
     [[nodiscard]] static std::unique_ptr<RunRecorder> resume(const std::string& path, StoryRunner& runner,
-                                                            const std::string& tag = "");
+                                                             const std::string& tag = "");
     [[nodiscard]] static Json upgraded_header(const Json& header, const StoryRunner& runner);
     // The events of a recording through action `until` (see resume).
     [[nodiscard]] static Json events_through(const Json& events, int until);

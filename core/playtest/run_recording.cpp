@@ -27,7 +27,8 @@ bool matches(const char* pattern, const Json& value) {
     if (!value.is_string()) {
         return false;
     }
-    auto found = std::find_if(compiled.begin(), compiled.end(), [&](const auto& entry) { return entry.first == pattern; });
+    auto found =
+        std::find_if(compiled.begin(), compiled.end(), [&](const auto& entry) { return entry.first == pattern; });
     if (found == compiled.end()) {
         compiled.emplace_back(pattern, *Regex::compile(pattern));
         found = std::prev(compiled.end());
@@ -112,7 +113,8 @@ std::string event_line(const Json& event) {
     const std::string type = json::string_or(event, "type");
     if (type == "location") {
         std::string season = json::string_or(event, "season");
-        std::string place = season.empty() ? shown(event, "location") : format("%s · %s", season, shown(event, "location"));
+        std::string place =
+            season.empty() ? shown(event, "location") : format("%s · %s", season, shown(event, "location"));
         return format("%s: Health %s/%s, Sanity %s/%s, Clues %s, Curiosity %s, Madness %s, deck %s, %s s", place,
                       shown(event, "health"), shown(event, "max_health"), shown(event, "sanity"),
                       shown(event, "max_sanity"), shown(event, "clues"), shown(event, "curiosity"),
@@ -497,7 +499,7 @@ Json RunRecording::node_event(const StoryRunner& runner, const ExpeditionNode& n
 }
 
 Json RunRecording::act_event(double seconds, int act, int health, int sanity, int gold) {
-    return Json{{"type", "act"},     {"seconds", seconds}, {"act", act},
+    return Json{{"type", "act"},    {"seconds", seconds}, {"act", act},
                 {"health", health}, {"sanity", sanity},   {"gold", gold}};
 }
 
@@ -526,12 +528,12 @@ std::string RunRecording::act_numeral(int act) {
 std::vector<std::string> RunRecording::summary_lines(const Json& recording) {
     std::vector<std::string> lines;
     const Json header = recording.is_object() ? recording.value("header", Json::object()) : Json::object();
-    const std::string run = mode_of(header) == STORY ? shown(header, "story")
-                                                     : format("Expedition %s", shown(header, "expedition"));
-    const std::string boss = header.is_object() && header.contains(BOSS_KEY) ? format(", boss %s", shown(header, BOSS_KEY))
-                                                                             : "";
-    lines.push_back(format("Recording of %s as %s, seed %s%s", run, shown(header, "investigator"),
-                           shown(header, "seed"), boss));
+    const std::string run =
+        mode_of(header) == STORY ? shown(header, "story") : format("Expedition %s", shown(header, "expedition"));
+    const std::string boss =
+        header.is_object() && header.contains(BOSS_KEY) ? format(", boss %s", shown(header, BOSS_KEY)) : "";
+    lines.push_back(
+        format("Recording of %s as %s, seed %s%s", run, shown(header, "investigator"), shown(header, "seed"), boss));
     lines.push_back(format("Build %s, %s, %s; started %s", shown(header, "tag"), shown(header, "build_type"),
                            shown(header, "platform"), shown(header, "started")));
     const Json actions_list = actions(recording);

@@ -56,8 +56,8 @@ public:
         "format", "install_id",   "run_id", "tag",     "build_type",   "platform",
         "story",  "investigator", "seed",   "started", "achievements", "lore"};
     static constexpr std::array<const char*, 16> HEADER_KEYS{
-        "format",  "install_id",   "run_id", "tag",  "build_type", "platform",  "story",     "investigator",
-        "seed",    "started",      "achievements", "lore", "mode", "expedition", "locations", "card_pool"};
+        "format", "install_id", "run_id",       "tag",  "build_type", "platform",   "story",     "investigator",
+        "seed",   "started",    "achievements", "lore", "mode",       "expedition", "locations", "card_pool"};
     static constexpr std::array<const char*, 4> MODE_KEYS{"mode", "expedition", "locations", "card_pool"};
 
     // Outcome kinds.

@@ -76,8 +76,7 @@ RunReplayResult RunReplay::replay(const Json& recording, const GameData& data, i
         }
     } else if (mode == RunRecording::EXPEDITION) {
         const std::string expedition_id = json::string_or(header, "expedition");
-        const ExpeditionData* expedition =
-            data.expeditions ? data.expeditions->get_expedition(expedition_id) : nullptr;
+        const ExpeditionData* expedition = data.expeditions ? data.expeditions->get_expedition(expedition_id) : nullptr;
         if (expedition == nullptr) {
             return not_started(format(NO_EXPEDITION, expedition_id));
         }
@@ -93,8 +92,8 @@ RunReplayResult RunReplay::replay(const Json& recording, const GameData& data, i
         if (const RegionData* region = ExpeditionContent::region_named(data, json::string_or(header, "region"))) {
             regions.push_back(region);
         }
-        runner = StoryRunner::new_expedition(*expedition, data, *seed, strings_of(locations), strings_of(pool),
-                                             regions);
+        runner =
+            StoryRunner::new_expedition(*expedition, data, *seed, strings_of(locations), strings_of(pool), regions);
         if (!runner) {
             return not_started(format(NO_MAP, expedition_id, seed_text));
         }
@@ -134,8 +133,8 @@ std::vector<std::string> RunReplay::warnings_of(const Json& recording, const std
     }
     for (const Json& event : RunRecording::events_of(recording, "build")) {
         const std::string from = json::string_or(event, "from");
-        warnings.push_back(format(BUILD_CHANGED, from, json::string_or(event, "to"),
-                                  RunRecording::whole_field(event, "n", 0), from));
+        warnings.push_back(
+            format(BUILD_CHANGED, from, json::string_or(event, "to"), RunRecording::whole_field(event, "n", 0), from));
     }
     return warnings;
 }

@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/data/game_data.h"
+#include "core/data/story_data.h"
 #include "core/playtest/recording_consent.h"
 #include "core/playtest/run_recording.h"
 #include "core/profile/player_profile.h"
-#include "core/data/story_data.h"
 #include "core/save/save_manager.h"
 #include "platform/files.h"
 #include "tests/support/recorded_runs.h"
@@ -91,9 +91,9 @@ TEST_F(RecordingStoreTest, SettlingLeftoversAgainstTheSaves) {
         const char* name;
         // Leaves the current file and the saves as the case needs; the run played 8 actions.
         std::function<void(RecordingStoreTest&, const RecordedRun&)> arrange;
-        int queued;             // files in the outbox afterwards
-        bool file_kept;         // current.jsonl still there
-        const char* kind;       // the queued outcome's kind; "" for none
+        int queued;        // files in the outbox afterwards
+        bool file_kept;    // current.jsonl still there
+        const char* kind;  // the queued outcome's kind; "" for none
     };
     auto save_at = [](int k) {
         return [k](RecordingStoreTest& t, const RecordedRun& run) {
@@ -297,8 +297,8 @@ TEST_F(RecordingStoreTest, TheQueueKeepsOneFilePerRunAndChecksWhatItReads) {
     EXPECT_TRUE(files::file_name(first).ends_with("Z-" + RecordingQueue::run_id(recording) + ".json"));
     EXPECT_EQ(files::file_name(first)[13], '-');  // "2026-01-31T09-05-00Z": no ':' in the name
     // An older file of the same run, as a queuing a second earlier would have left it.
-    const std::string older = dir.write("recordings/local/2000-01-01T00-00-00Z-" + RecordingQueue::run_id(recording) +
-                                            ".json", "{}");
+    const std::string older =
+        dir.write("recordings/local/2000-01-01T00-00-00Z-" + RecordingQueue::run_id(recording) + ".json", "{}");
     recording["outcome"] = {{"kind", "unfinished"}};
     const std::string second = queue.enqueue(recording);
     EXPECT_EQ(queued("local"), std::vector<std::string>{files::file_name(second)});
@@ -310,8 +310,8 @@ TEST_F(RecordingStoreTest, TheQueueKeepsOneFilePerRunAndChecksWhatItReads) {
     bad["header"]["run_id"] = "../../escape";
     EXPECT_EQ(queue.enqueue(bad), "");
     EXPECT_EQ(RecordingQueue::run_id(Json::array()), "");
-    const std::string partial = dir.write("recordings/local/2001-01-01T00-00-00Z-" +
-                                              std::string(testing::INSTALL_ID) + ".json", "{\"header\": {}}");
+    const std::string partial = dir.write(
+        "recordings/local/2001-01-01T00-00-00Z-" + std::string(testing::INSTALL_ID) + ".json", "{\"header\": {}}");
     EXPECT_EQ(queue.read(partial), Json::object());
     EXPECT_FALSE(files::exists(partial));
 }

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "core/data/story_data.h"
 #include "core/playtest/run_actions.h"
 #include "core/playtest/run_recording.h"
 #include "core/save/save_manager.h"
-#include "core/data/story_data.h"
 #include "core/story/story_runner.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -150,14 +150,15 @@ TEST_F(RunRecorderTest, OlderFormatsWriteOnlyWhatTheyAdmit) {
 struct Raiser : ConnectionOwner {
     int tips = 1;
     void listen(RunRecorder& recorder, StoryRunner& runner) {
-        RunActions::hub().applied.connect(*this, [this, &recorder, &runner](StoryRunner* from, const Json&, const auto&) {
-            if (from == &runner && recorder.action_count() < 2) {
-                recorder.unlock(runner, "ach_inside");
-                for (int i = 0; i < tips; ++i) {
-                    recorder.tip(runner, i == 0 ? "tip_inside" : "tip_inside_" + std::to_string(i));
+        RunActions::hub().applied.connect(
+            *this, [this, &recorder, &runner](StoryRunner* from, const Json&, const auto&) {
+                if (from == &runner && recorder.action_count() < 2) {
+                    recorder.unlock(runner, "ach_inside");
+                    for (int i = 0; i < tips; ++i) {
+                        recorder.tip(runner, i == 0 ? "tip_inside" : "tip_inside_" + std::to_string(i));
+                    }
                 }
-            }
-        });
+            });
     }
 };
 
@@ -285,8 +286,7 @@ TEST_F(RunRecorderTest, ResumingCutsARecordingUpToThreeActionsAheadOfTheSave) {
         EXPECT_EQ(resumed->action_count(), c.save);
         const Json actions = RunRecording::actions(RunRecording::read_jsonl(path));
         ASSERT_EQ(actions.size(), static_cast<std::size_t>(c.save));
-        EXPECT_EQ(RunRecording::read_jsonl(path)["events"],
-                  RunRecorder::events_through(whole["events"], c.save));
+        EXPECT_EQ(RunRecording::read_jsonl(path)["events"], RunRecorder::events_through(whole["events"], c.save));
         EXPECT_EQ(RunRecording::events_of(RunRecording::read_jsonl(path), "dead_end").size(), c.save == 12 ? 1u : 0u);
         // The resumed recorder goes on numbering from the save.
         RecordedRun go_on{std::move(runner), std::move(resumed), {}};
@@ -336,9 +336,9 @@ TEST_F(RunRecorderTest, UpgradedHeaders) {
         const char* mode;
         int upgraded;
     };
-    for (const Case c : {Case{3, "story", 3}, Case{4, "story", 8}, Case{6, "story", 8}, Case{7, "story", 8},
-                         Case{4, "expedition", 6}, Case{5, "expedition", 6}, Case{6, "expedition", 6},
-                         Case{7, "expedition", 8}, Case{8, "expedition", 8}}) {
+    for (const Case c :
+         {Case{3, "story", 3}, Case{4, "story", 8}, Case{6, "story", 8}, Case{7, "story", 8}, Case{4, "expedition", 6},
+          Case{5, "expedition", 6}, Case{6, "expedition", 6}, Case{7, "expedition", 8}, Case{8, "expedition", 8}}) {
         const StoryRunner& runner = std::string(c.mode) == "story" ? *story_runner : *expedition_runner;
         Json header = RunRecording::new_header(runner, testing::INSTALL_ID);
         header["format"] = c.format;
@@ -364,7 +364,7 @@ TEST_F(RunRecorderTest, ALineThatCannotBeWrittenWarnsAndRecordingGoesOn) {
     ASSERT_TRUE(recorder.attach(*runner));
     recorder.tip(*runner, "tip_a");
     EXPECT_EQ(capture.err(), (std::vector<std::string>{"RunRecorder: can't replace " + blocked,
-                                                        "RunRecorder: can't write " + blocked}));
+                                                       "RunRecorder: can't write " + blocked}));
     EXPECT_EQ(RunRecording::tips(recorder.recording()).size(), 1u);
 }
 

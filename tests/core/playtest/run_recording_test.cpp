@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/data/game_data.h"
-#include "core/data/story_database.h"
 #include "core/data/story_data.h"
+#include "core/data/story_database.h"
 #include "core/story/story_runner.h"
 #include "tests/support/save_states.h"
 #include "tests/support/temp_dir.h"
@@ -21,9 +21,16 @@ const char* const ID_B = "fedcba9876543210fedcba9876543210";
 
 // A valid header of the format and mode, as a recorder of that format would have written it.
 Json header_of(int format, const std::string& mode = "story") {
-    Json header = {{"format", format},        {"install_id", ID_A}, {"run_id", ID_B},     {"tag", "1.0.0+7"},
-                   {"build_type", "playtest"}, {"platform", "linux"}, {"story", "mere"}, {"investigator", "doctor"},
-                   {"seed", "42"},            {"started", "2026-01-31T09:05:00Z"}};
+    Json header = {{"format", format},
+                   {"install_id", ID_A},
+                   {"run_id", ID_B},
+                   {"tag", "1.0.0+7"},
+                   {"build_type", "playtest"},
+                   {"platform", "linux"},
+                   {"story", "mere"},
+                   {"investigator", "doctor"},
+                   {"seed", "42"},
+                   {"started", "2026-01-31T09:05:00Z"}};
     if (format >= 2) {
         header["achievements"] = Json::array({"ach_first"});
         header["lore"] = Json::array({"lore_first"});
@@ -183,8 +190,10 @@ TEST(RunRecordingTest, BuildHistoryAndMadeOn) {
 }
 
 TEST(RunRecordingTest, PickingEventsAndOneActExpeditions) {
-    Json events = Json::array({{{"type", "action"}, {"n", 1.0}}, {{"type", "unlock"}, {"n", 1}, {"id", "ach_a"}},
-                               {{"type", "tip"}, {"n", 1}, {"id", "tip_a"}}, {{"type", "action"}, {"n", 2}}});
+    Json events = Json::array({{{"type", "action"}, {"n", 1.0}},
+                               {{"type", "unlock"}, {"n", 1}, {"id", "ach_a"}},
+                               {{"type", "tip"}, {"n", 1}, {"id", "tip_a"}},
+                               {{"type", "action"}, {"n", 2}}});
     Json recording = RunRecording::document(header_of(6, "expedition"), events, Json());
     EXPECT_EQ(RunRecording::actions(recording).size(), 2u);
     EXPECT_EQ(RunRecording::whole_field(RunRecording::actions(recording)[0], "n", 0), 1);
@@ -256,16 +265,33 @@ TEST(RunRecordingTest, SummaryLines) {
     Json events = Json::array({
         {{"type", "act"}, {"seconds", 0.0}, {"act", 0}, {"health", 30}, {"sanity", 20}, {"gold", 50}},
         {{"type", "action"}, {"n", 1}, {"seconds", 3.25}, {"action", {{"kind", "map_choose"}, {"index", 1}}}},
-        {{"type", "node"}, {"n", 1}, {"seconds", 3.25}, {"act", 0.0}, {"index", 1}, {"row", 0},
-         {"kind", "fight"}, {"health", 30}, {"sanity", 20}, {"clues", 0}},
-        {{"type", "location"}, {"season", ""}, {"location", "eel_weir"}, {"health", 28}, {"max_health", 30},
-         {"sanity", 20}, {"max_sanity", 20}, {"clues", 1}, {"curiosity", 0}, {"madness", 0}, {"deck", 12},
+        {{"type", "node"},
+         {"n", 1},
+         {"seconds", 3.25},
+         {"act", 0.0},
+         {"index", 1},
+         {"row", 0},
+         {"kind", "fight"},
+         {"health", 30},
+         {"sanity", 20},
+         {"clues", 0}},
+        {{"type", "location"},
+         {"season", ""},
+         {"location", "eel_weir"},
+         {"health", 28},
+         {"max_health", 30},
+         {"sanity", 20},
+         {"max_sanity", 20},
+         {"clues", 1},
+         {"curiosity", 0},
+         {"madness", 0},
+         {"deck", 12},
          {"seconds", 40.0}},
         {{"type", "unlock"}, {"n", 1}, {"id", "ach_first"}},
         {{"type", "dead_end"}, {"n", 1}, {"seconds", 5}, {"save", Json::object()}},
     });
-    Json outcome = {{"kind", "death"}, {"season", ""}, {"location", "eel_weir"}, {"in_fight", true},
-                    {"node", 1}, {"act", 0}};
+    Json outcome = {{"kind", "death"},  {"season", ""}, {"location", "eel_weir"},
+                    {"in_fight", true}, {"node", 1},    {"act", 0}};
     const auto lines = RunRecording::summary_lines(RunRecording::document(header, events, outcome));
     const std::vector<std::string> expected{
         "Recording of Expedition fen_survey as doctor, seed 42, boss the_keeper",
@@ -290,10 +316,12 @@ TEST(RunRecordingTest, SummaryLines) {
     };
     const Words words[] = {
         {{{"kind", "ending"}, {"ending", "curious"}}, "Outcome: ending curious"},
-        {{{"kind", "expedition_finished"}, {"node", 14}, {"act", 2}}, "Outcome: Expedition finished at node 14 in Act III"},
+        {{{"kind", "expedition_finished"}, {"node", 14}, {"act", 2}},
+         "Outcome: Expedition finished at node 14 in Act III"},
         {{{"kind", "insanity"}, {"season", "spring"}, {"location", "eel_weir"}, {"in_fight", false}},
          "Outcome: insanity in spring at eel_weir"},
-        {{{"kind", "unfinished"}, {"season", "spring"}, {"location", "eel_weir"}}, "Outcome: unfinished in spring at eel_weir"},
+        {{{"kind", "unfinished"}, {"season", "spring"}, {"location", "eel_weir"}},
+         "Outcome: unfinished in spring at eel_weir"},
         {{{"kind", "unfinished"}, {"node", -1}, {"location", ""}}, "Outcome: unfinished at node -1"},
         {{{"kind", "strange"}}, "Outcome: strange"},
     };

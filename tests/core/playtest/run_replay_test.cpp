@@ -10,11 +10,11 @@
 
 #include "core/data/game_data.h"
 #include "core/data/json_schema_validator.h"
+#include "core/data/story_data.h"
 #include "core/expedition/expedition_database.h"
 #include "core/playtest/run_actions.h"
 #include "core/playtest/run_recorder.h"
 #include "core/playtest/run_recording.h"
-#include "core/data/story_data.h"
 #include "core/save/save_manager.h"
 #include "platform/files.h"
 #include "tests/support/random_walk.h"
@@ -69,7 +69,8 @@ TEST_F(RunReplayTest, UntilStopsAfterThatActionAndBeyondTheLastAppliesThemAll) {
 TEST_F(RunReplayTest, ARefusedActionStopsTheReplayWithItsNumber) {
     Json recording = recorded_story(5, 4);
     recording["events"] = RunRecorder::events_through(recording["events"], 2);
-    recording["events"].push_back({{"type", "action"}, {"n", 3.0}, {"seconds", 0}, {"action", {{"kind", "shop_leave"}}}});
+    recording["events"].push_back(
+        {{"type", "action"}, {"n", 3.0}, {"seconds", 0}, {"action", {{"kind", "shop_leave"}}}});
     RunReplayResult result = RunReplay::replay(recording, data);
     EXPECT_EQ(result.failed_at, 3);
     EXPECT_EQ(result.applied, 2);
@@ -135,12 +136,11 @@ TEST_F(RunReplayTest, AnotherBuildReplaysWithAWarningAndOnePerBuildEvent) {
     recording["events"].push_back({{"type", "build"}, {"n", 2}, {"seconds", 1}, {"from", "0.9.0+1"}, {"to", tag}});
     RunReplayResult result = RunReplay::replay(recording, data);
     ASSERT_TRUE(result.succeeded()) << result.message;
-    EXPECT_EQ(result.warnings,
-              (std::vector<std::string>{
-                  "This recording was made on build 0.9.0+1 and this is " + tag +
-                      ": the replay may diverge. Replay it on 0.9.0+1.",
-                  "The build changed from 0.9.0+1 to " + tag + " after action 2: the replay may diverge. Replay it on "
-                                                               "0.9.0+1."}));
+    EXPECT_EQ(result.warnings, (std::vector<std::string>{"This recording was made on build 0.9.0+1 and this is " + tag +
+                                                             ": the replay may diverge. Replay it on 0.9.0+1.",
+                                                         "The build changed from 0.9.0+1 to " + tag +
+                                                             " after action 2: the replay may diverge. Replay it on "
+                                                             "0.9.0+1."}));
 }
 
 // The seeded walker plays whole runs with a recorder attached; every recording replays to the run's save.
