@@ -294,6 +294,21 @@ bool rename(std::string_view from, std::string_view to) {
     return ops.rename(*a, *b);
 }
 
+WriteError append_text(std::string_view path, std::string_view text) {
+    auto os_path = is_packaged(path) ? std::nullopt : to_os_path(path);
+    std::error_code ec;
+    if (!os_path || os_path->empty() || fs::is_directory(*os_path, ec)) {
+        return WriteError::CANT_OPEN;
+    }
+    std::ofstream out(*os_path, std::ios::binary | std::ios::app);
+    if (!out) {
+        return WriteError::CANT_OPEN;
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    return out.fail() ? WriteError::CANT_WRITE : WriteError::OK;
+}
+
 bool remove(std::string_view path) {
     if (is_packaged(path)) {
         return false;

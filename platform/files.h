@@ -61,6 +61,9 @@ inline constexpr std::string_view TEMP_SUFFIX = ".tmp";
 [[nodiscard]] WriteError write_whole(std::string_view path, std::string_view contents);
 // write_whole, answering only whether it succeeded.
 [[nodiscard]] bool write_atomic(std::string_view path, std::string_view contents);
+// Appends the text to the file, creating the file (not its folder) when missing: OK, CANT_OPEN or CANT_WRITE.
+// Refused (CANT_OPEN) for packaged paths.
+[[nodiscard]] WriteError append_text(std::string_view path, std::string_view text);
 [[nodiscard]] bool rename(std::string_view from, std::string_view to);
 [[nodiscard]] bool remove(std::string_view path);
 [[nodiscard]] bool make_dirs(std::string_view path);

@@ -274,6 +274,10 @@ std::string print_sorted(const Json& value) {
     return sorted_copy(value).dump(4, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string print_sorted_compact(const Json& value) {
+    return sorted_copy(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string print_compact(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -30,6 +30,8 @@ struct ParseError {
 
 // Indented (4 spaces) with the keys of every object sorted; the form user data files are written in.
 [[nodiscard]] std::string print_sorted(const Json& value);
+// Compact (no spaces) with the keys of every object sorted; one line of a recording.
+[[nodiscard]] std::string print_sorted_compact(const Json& value);
 // Compact, keys in their own order; the form used in messages.
 [[nodiscard]] std::string print_compact(const Json& value);
 

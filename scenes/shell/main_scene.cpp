@@ -14,6 +14,7 @@
 #include "core/expedition/expedition_data.h"
 #include "core/expedition/expedition_database.h"
 #include "core/feedback/feedback_config.h"
+#include "core/feedback/report_input.h"
 #include "core/feedback/report_log.h"
 #include "core/feedback/report_queue.h"
 #include "core/playtest/recording_consent.h"
@@ -185,7 +186,7 @@ void MainScene::make_services() {
     repair_install_id();
     _recording_sender = make_child<ReportSender>("RecordingSender");
     _recording_sender->refused_line = RECORDING_REFUSED_LINE;
-    _recording_sender->setup(_recording_url, nullptr, std::make_shared<ReportQueue>(_recording_store->queue()));
+    _recording_sender->setup(_recording_url, recording_transport, _recording_store->queue());
     _services.push_back(_recording_sender->handle());
 
     make_feedback_overlay(false);
@@ -926,7 +927,7 @@ void MainScene::set_show_tips(bool on) {
 }
 
 void MainScene::_record_new_run(const Runner& runner) {
-    auto mode = RecordingStore::mode_of_runner(*runner);
+    const std::string mode = RecordingStore::mode_of_runner(runner.get());
     if (_recorder && _recorder_mode && *_recorder_mode != mode) {
         _recorder->close();
     }
@@ -934,7 +935,9 @@ void MainScene::_record_new_run(const Runner& runner) {
     if (!_recording_store || !_recording_store->may_record()) {
         return;
     }
-    _recorder = _recording_store->start(Json{{"mode", mode == RecordingStore::Mode::EXPEDITION ? "expedition" : "story"}});
+    Json header = RecordingStore::header_for(*runner, _recording_store->settings(),
+                                             ReportInput::platform_id(os::system_name()), _profile.get());
+    _recorder = _recording_store->start(header);
     _recorder_mode = mode;
     if (_recorder && !_recorder->attach(*runner)) {
         _recorder->close();
@@ -948,9 +951,9 @@ void MainScene::continue_recording(const Runner& runner) {
         _recorder.reset();
     }
     if (_recording_store) {
-        _recorder = _recording_store->current_recorder(*runner);
+        _recorder = _recording_store->current_recorder(runner.get());
     }
-    _recorder_mode = RecordingStore::mode_of_runner(*runner);
+    _recorder_mode = RecordingStore::mode_of_runner(runner.get());
 }
 
 void MainScene::tick_recording(double seconds) {
@@ -975,7 +978,7 @@ void MainScene::_settle_recordings() {
     if (!_recording_store->may_record()) {
         return;
     }
-    _recording_store->at_start(save_path, expedition_save_path, *_content);
+    _recording_store->at_start(save_path, expedition_save_path, _content);
     _drain_recordings();
 }
 

@@ -115,6 +115,8 @@ public:
     std::shared_ptr<const FeedbackConfig> feedback_config;
     // The report sender's transport; none means HTTPS.
     std::shared_ptr<ReportTransport> report_transport;
+    // The recording sender's transport; none means HTTPS.
+    std::shared_ptr<ReportTransport> recording_transport;
     std::shared_ptr<const UpdateConfig> update_config;
     std::optional<UpdateCheck> update_check;
     std::function<std::shared_ptr<UpdateStore>(const std::string& dir)> update_store_for;
@@ -274,8 +276,9 @@ private:
     // Declared after the runner so that they go first.
     std::unique_ptr<AchievementTracker> _tracker;
     std::unique_ptr<TipTracker> _tip_tracker;
-    std::unique_ptr<RunRecorder> _recorder;
-    std::optional<RecordingStore::Mode> _recorder_mode;
+    // The store keeps the same recorder as its mode's live one.
+    std::shared_ptr<RunRecorder> _recorder;
+    std::optional<std::string> _recorder_mode;
 
     Connection _hub_connection;
     int _actions_seen = 0;

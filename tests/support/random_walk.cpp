@@ -281,9 +281,10 @@ WalkResult replay(const StoryData& story, const GameData& data, std::int64_t see
 }
 
 WalkResult random_walk(const ExpeditionStart& start, const GameData& data, std::int64_t seed, std::int64_t walk_seed,
-                       int max_actions) {
+                       int max_actions, const WalkStart& on_start) {
     return from([&] { return new_runner(start, data, seed); },
-                [&](WalkResult& result) { walk(result, walk_seed, max_actions); }, "the Expedition did not start");
+                [&](WalkResult& result) { walk(result, walk_seed, max_actions); }, "the Expedition did not start",
+                on_start);
 }
 
 WalkResult replay(const ExpeditionStart& start, const GameData& data, std::int64_t seed,

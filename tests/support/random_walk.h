@@ -80,7 +80,8 @@ struct BacktrackingWalk {
                                                  int finale_replays = 0, int max_actions = 20000);
 
 [[nodiscard]] WalkResult random_walk(const ExpeditionStart& start, const GameData& data, std::int64_t seed,
-                                     std::int64_t walk_seed, int max_actions = 20000);
+                                     std::int64_t walk_seed, int max_actions = 20000,
+                                     const WalkStart& on_start = {});
 [[nodiscard]] WalkResult replay(const ExpeditionStart& start, const GameData& data, std::int64_t seed,
                                 const std::vector<Json>& actions);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "core/data/game_data.h"
@@ -10,7 +11,11 @@
 #include "core/expedition/expedition_content.h"
 #include "core/feedback/feedback_config.h"
 #include "core/expedition/expedition_database.h"
+#include "core/feedback/report_input.h"
 #include "core/playtest/recording_consent.h"
+#include "core/playtest/run_recording.h"
+#include "core/save/save_manager.h"
+#include "platform/os.h"
 #include "core/playtest/run_actions.h"
 #include "core/story/legal_actions.h"
 #include "engine/label.h"
@@ -591,6 +596,83 @@ TEST_F(MainSceneTest, AnUnaskedPlaytestBuildAsksForConsentFirst) {
     EXPECT_TRUE(RecordingConsent::is_install_id(settings.install_id));
     EXPECT_FALSE(main->needs_consent());
     EXPECT_NE(shown<ContentWarningScreen>(), nullptr);
+}
+
+TEST_F(MainSceneTest, APlaytestRunIsRecordedSettledAtTheNextStartAndQueuedWhenItEnds) {
+    Settings settings;
+    settings.content_warning_seen = true;
+    RecordingConsent::agree(settings);
+    ASSERT_EQ(settings.save(Settings::DEFAULT_PATH), WriteError::OK);
+    auto playtest = [](MainScene& m) { m.build_type = GameVersion::BuildType::PLAYTEST; };
+    start(playtest);
+    ASSERT_NE(shown<StartScreen>(), nullptr);
+    main->_start_story(testing::first_story().id);
+    Runner runner = main->current_runner();
+    ASSERT_TRUE(runner);
+    const std::string current = "user://recordings/current.jsonl";
+    Json recording = RunRecording::read_jsonl(current);
+    ASSERT_FALSE(recording.empty());
+    EXPECT_EQ(recording["header"]["install_id"], settings.install_id);
+    EXPECT_EQ(recording["header"]["platform"], ReportInput::platform_id(os::system_name()));
+    EXPECT_TRUE(RunRecording::header_matches(recording["header"], runner.get()));
+    ASSERT_TRUE(testing::play_until(*runner, 3, [n = 0](const StoryRunner&) mutable { return n++ == 4; }));
+    viewport.step();
+    ASSERT_EQ(SaveManager::save(*runner, main->save_path), WriteError::OK);
+    EXPECT_EQ(RunRecording::actions(RunRecording::read_jsonl(current)).size(), 4u);
+
+    // The game quits and starts again: one frame after the title, the run is settled as a snapshot.
+    main->free_later();
+    viewport.step();
+    runner.reset();
+    start(playtest);
+    EXPECT_TRUE(files::list_files("user://recordings/outbox").empty());
+    viewport.step(2);
+    auto outbox = files::list_files("user://recordings/outbox");
+    ASSERT_EQ(outbox.size(), 1u);
+    EXPECT_TRUE(files::exists(current));
+    const Json snapshot = Json::parse(*files::read_text("user://recordings/outbox/" + outbox.front()));
+    EXPECT_EQ(snapshot["outcome"]["kind"], "unfinished");
+
+    // Continued, it records on; played to its end, it is finished, queued and its file goes.
+    SaveLoadResult loaded = SaveManager::load_save(main->save_path, testing::packaged_data());
+    ASSERT_TRUE(loaded.runner);
+    runner = Runner(std::move(loaded.runner));
+    main->_continue_runner(runner);
+    ASSERT_TRUE(testing::play_until(*runner, 5, [](const StoryRunner& r) { return r.run().is_over() || r.is_finished(); },
+                                    20000));
+    viewport.step();
+    EXPECT_FALSE(files::exists(current));
+    outbox = files::list_files("user://recordings/outbox");
+    ASSERT_EQ(outbox.size(), 1u);
+    const Json finished = Json::parse(*files::read_text("user://recordings/outbox/" + outbox.front()));
+    EXPECT_NE(finished["outcome"]["kind"], "unfinished");
+    EXPECT_GT(RunRecording::actions(finished).size(), 4u);
+}
+
+TEST_F(MainSceneTest, ADevelopmentBuildKeepsRecordingsLocallyAndAReleaseBuildRecordsNothing) {
+    for (auto type : {GameVersion::BuildType::DEVELOPMENT, GameVersion::BuildType::RELEASE}) {
+        SCOPED_TRACE(GameVersion::build_type_name(type));
+        std::filesystem::remove_all(user.dir().path() / "recordings");
+        Settings settings;
+        settings.content_warning_seen = true;
+        RecordingConsent::agree(settings);
+        RecordingConsent::record_locally(settings, true);
+        ASSERT_EQ(settings.save(Settings::DEFAULT_PATH), WriteError::OK);
+        start([type](MainScene& m) { m.build_type = type; });
+        main->_start_story(testing::first_story().id);
+        Runner runner = main->current_runner();
+        ASSERT_TRUE(runner);
+        ASSERT_TRUE(testing::play_until(*runner, 5, [](const StoryRunner& r) { return r.run().is_over() || r.is_finished(); },
+                                        20000));
+        viewport.step();
+        const bool local = type == GameVersion::BuildType::DEVELOPMENT;
+        EXPECT_EQ(files::list_files("user://recordings/local").size(), local ? 1u : 0u);
+        EXPECT_TRUE(files::list_files("user://recordings/outbox").empty());
+        EXPECT_FALSE(files::exists("user://recordings/current.jsonl"));
+        EXPECT_EQ(main->recording_sender()->drains(), 0);
+        main->free_later();
+        viewport.step();
+    }
 }
 
 }  // namespace
