@@ -254,7 +254,6 @@ void HttpTransport::_start_attempt(Request& request) {
     if (!ca_file.empty()) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, ca_file.c_str());
     }
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min<std::int64_t>(left_ms, 1L << 30)));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);

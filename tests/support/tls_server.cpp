@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -86,6 +87,8 @@ TlsServer::TlsServer(const TestCa& ca, Handler handler) : _impl(std::make_unique
     X509_free(cert);
     EVP_PKEY_free(key);
 
+    // A client that hangs up mid-answer must not end the test process.
+    std::signal(SIGPIPE, SIG_IGN);
     _listen = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
