@@ -30,15 +30,6 @@ struct UpdateCheck::Job {
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-    constexpr std::string_view SPACE = " \t\r\n\f\v";
-    auto first = text.find_first_not_of(SPACE);
-    if (first == std::string_view::npos) {
-        return "";
-    }
-    return std::string(text.substr(first, text.find_last_not_of(SPACE) - first + 1));
-}
-
 void delete_part(const std::string& path) {
     if (files::exists(path)) {
         (void)files::remove(path);
@@ -233,7 +224,7 @@ void UpdateCheck::_on_signature(const std::shared_ptr<Job>& job, UpdateTransport
         _fail(*job, format(NO_SIGNATURE, answer.code));
         return;
     }
-    job->signature = trimmed(answer.bytes);
+    job->signature = std::string(trim_space(answer.bytes));
     if (!job->verifier->verify_manifest(job->manifest_bytes, job->signature)) {
         _fail(*job, BAD_MANIFEST_SIGNATURE);
         return;

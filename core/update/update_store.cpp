@@ -11,6 +11,7 @@
 #include "core/update/update_verifier.h"
 #include "core/version/game_version.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/metadata.h"
 #include "platform/os.h"
 #include "platform/regex.h"
@@ -57,15 +58,6 @@ std::optional<std::int64_t> build_key(const std::string& key) {
     }
     auto value = json::int64_from_text(key);
     return value && *value > 0 ? value : std::nullopt;
-}
-
-std::string trimmed(std::string_view text) {
-    constexpr std::string_view SPACE = " \t\r\n\f\v";
-    auto first = text.find_first_not_of(SPACE);
-    if (first == std::string_view::npos) {
-        return "";
-    }
-    return std::string(text.substr(first, text.find_last_not_of(SPACE) - first + 1));
 }
 
 bool copy_file(const std::string& from, const std::string& to) {
@@ -166,43 +158,34 @@ UpdateStore::Document UpdateStore::_read() const {
     return document;
 }
 
-bool UpdateStore::_write(const Document& document) const {
-    nlohmann::json out = nlohmann::json::object();
-    out["version"] = STATE_VERSION;
+// The document in its stored form; nlohmann's json sorts the keys when written.
+template <typename J>
+J document_json(const UpdateStore::Document& document) {
+    J out = J::object();
+    out["version"] = UpdateStore::STATE_VERSION;
     out["state"] = document.state;
     out["current_build"] = document.current;
     out["previous_build"] = document.previous;
     out["pending_build"] = document.pending;
     out["rejected"] = document.rejected;
-    out["failures"] = nlohmann::json::object();
+    out["failures"] = J::object();
     for (const auto& [build, count] : document.failures) {
         out["failures"][std::to_string(build)] = count;
     }
-    out["manifest"] = nlohmann::json::object();
-    for (const auto& [build, stored] : document.manifest) {
-        out["manifest"][std::to_string(build)] = {{"bytes", stored.bytes}, {"signature", stored.signature}};
-    }
-    return files::make_dirs(_dir) && files::write_atomic(files::join(_dir, STATE_FILE), out.dump(2) + "\n");
-}
-
-Json UpdateStore::state() const {
-    Document document = _read();
-    Json out = Json::object();
-    out["version"] = STATE_VERSION;
-    out["state"] = document.state;
-    out["current_build"] = document.current;
-    out["previous_build"] = document.previous;
-    out["pending_build"] = document.pending;
-    out["rejected"] = document.rejected;
-    out["failures"] = Json::object();
-    for (const auto& [build, count] : document.failures) {
-        out["failures"][std::to_string(build)] = count;
-    }
-    out["manifest"] = Json::object();
+    out["manifest"] = J::object();
     for (const auto& [build, stored] : document.manifest) {
         out["manifest"][std::to_string(build)] = {{"bytes", stored.bytes}, {"signature", stored.signature}};
     }
     return out;
+}
+
+bool UpdateStore::_write(const Document& document) const {
+    std::string text = document_json<nlohmann::json>(document).dump(2) + "\n";
+    return files::make_dirs(_dir) && files::write_atomic(files::join(_dir, STATE_FILE), text);
+}
+
+Json UpdateStore::state() const {
+    return document_json<Json>(_read());
 }
 
 bool UpdateStore::in_trial() const {
@@ -325,7 +308,7 @@ bool UpdateStore::stage(const std::string& downloaded_path, std::string_view man
         return false;
     }
     auto manifest = UpdateManifest::parse(manifest_bytes);
-    std::string signature_text = trimmed(signature);
+    std::string signature_text(trim_space(signature));
     if (!manifest || signature_text.empty() || !files::is_file(downloaded_path)) {
         return false;
     }

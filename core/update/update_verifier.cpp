@@ -5,23 +5,10 @@
 
 #include "engine/engine_version.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/regex.h"
 
 namespace quennor {
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view SPACE = " \t\r\n\f\v";
-    auto first = text.find_first_not_of(SPACE);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    auto last = text.find_last_not_of(SPACE);
-    return text.substr(first, last - first + 1);
-}
-
-}  // namespace
-
 UpdateVerifier::UpdateVerifier(std::optional<crypto::PublicKey> public_key) : _key(std::move(public_key)) {}
 
 std::string UpdateVerifier::engine_string() {
@@ -46,7 +33,7 @@ const char* UpdateVerifier::pck_name(Pck value) {
 
 bool UpdateVerifier::signature_text_ok(std::string_view sig_b64) {
     static const Regex FORM = *Regex::compile(BASE64_PATTERN);
-    std::string_view text = trimmed(sig_b64);
+    std::string_view text = trim_space(sig_b64);
     return !text.empty() && text.size() % 4 == 0 && FORM.full_match(text);
 }
 
@@ -54,7 +41,7 @@ bool UpdateVerifier::_verify(std::string_view context, std::string_view payload,
     if (!_key || !signature_text_ok(sig_b64)) {
         return false;
     }
-    auto signature = crypto::base64_decode(trimmed(sig_b64));
+    auto signature = crypto::base64_decode(trim_space(sig_b64));
     if (!signature || signature->empty()) {
         return false;
     }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/os.h"
 
 namespace quennor {
@@ -42,15 +43,6 @@ struct HttpTransport::Request {
 
 namespace {
 
-std::string_view trim(std::string_view text) {
-    constexpr std::string_view SPACE = " \t\r\n\f\v";
-    auto first = text.find_first_not_of(SPACE);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(SPACE) - first + 1);
-}
-
 bool is_redirect(long status) {
     return std::find(HttpTransport::REDIRECT_CODES.begin(), HttpTransport::REDIRECT_CODES.end(), status) !=
            HttpTransport::REDIRECT_CODES.end();
@@ -65,7 +57,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     auto& request = *static_cast<HttpTransport::Request*>(user);
     std::size_t length = size * count;
     std::string_view line(data, length);
-    if (trim(line).empty()) {
+    if (trim_space(line).empty()) {
         // The end of the head: decide before any of the body is read.
         request.headers_done = true;
         curl_easy_getinfo(request.easy, CURLINFO_RESPONSE_CODE, &request.status);
@@ -83,10 +75,10 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     }
     auto colon = line.find(':');
     if (colon != std::string_view::npos && request.location.empty()) {
-        std::string name(trim(line.substr(0, colon)));
+        std::string name(trim_space(line.substr(0, colon)));
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
         if (name == "location") {
-            request.location = std::string(trim(line.substr(colon + 1)));
+            request.location = std::string(trim_space(line.substr(colon + 1)));
             if (request.location.empty()) {
                 request.location = " ";  // present but empty: refused like a missing one
             }
@@ -172,7 +164,7 @@ std::optional<HttpTransport::UrlParts> HttpTransport::split_url(std::string_view
 }
 
 std::string HttpTransport::redirect_target(std::string_view current_url, std::string_view location) {
-    std::string_view target = trim(location);
+    std::string_view target = trim_space(location);
     if (target.starts_with("https://")) {
         return split_url(target) ? std::string(target) : "";
     }

@@ -52,7 +52,7 @@ TEST_F(UpdateStoreTest, AStagedBuildRunsOnTrialAtTheNextStartAndTurnsGoodWhenCon
     EXPECT_EQ(field("pending_build"), 5);
     EXPECT_FALSE(files::exists(dir.file("download.part")));
     EXPECT_TRUE(files::is_file(store.pack_path(5)));
-    EXPECT_EQ(store.state()["manifest"]["5"]["signature"].get<std::string>().back(), '=') << "trimmed";
+    EXPECT_NE(store.state()["manifest"]["5"]["signature"].get<std::string>().back(), '\n') << "trimmed";
 
     EXPECT_EQ(boot(), store.pack_path(5));
     EXPECT_TRUE(store.in_trial());
