@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/data/validation_issue.h"
 #include "core/update/update_check.h"
 #include "core/update/update_config.h"
@@ -13,10 +16,12 @@
 #include "platform/metadata.h"
 #include "platform/os.h"
 #include "scenes/audio/audio_player.h"
+#include "scenes/update/http_transport.h"
 #include "scenes/update/update_checker.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/headless_viewport.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tls_server.h"
 #include "tests/support/update_kit.h"
 
 namespace quennor {
@@ -280,6 +285,69 @@ TEST_F(BootUpdateTest, ASecondCopyChangesNoUpdateState) {
     EXPECT_EQ(capture.out(), std::vector<std::string>{Boot::SECOND_COPY_LINE});
     EXPECT_EQ(*files::read_text(files::join(updates(), UpdateStore::STATE_FILE)), state);
     EXPECT_EQ(check(), UpdateCheck::Result::OFF);
+}
+
+}  // namespace
+}  // namespace quennor
+
+namespace quennor {
+namespace {
+
+// The whole way over real HTTPS on loopback: a check stages the pack, the next start loads it on trial.
+TEST(BootUpdateEndToEndTest, APackPublishedOverHttpsIsStagedThenLoadedOnTrialAndConfirmed) {
+    testing::UpdateKit kit;
+    testing::TempDir dir;
+    testing::TestCa ca;
+    const std::string pack = testing::UpdateKit::pack();
+    std::string manifest_bytes;
+    testing::TlsServer server(ca, [&](const testing::TlsServer::Request& request) {
+        if (request.path == "/update/release/manifest.json") {
+            return testing::TlsServer::answer(200, manifest_bytes);
+        }
+        if (request.path == "/update/release/manifest.json.sig") {
+            return testing::TlsServer::answer(200, kit.signer.sign_manifest(manifest_bytes) + "\n");
+        }
+        if (request.path == "/files/60.pck") {
+            return testing::TlsServer::answer(302, "", {"Location: /pck/60.pck"});
+        }
+        if (request.path == "/pck/60.pck") {
+            return testing::TlsServer::answer(200, pack);
+        }
+        return testing::TlsServer::answer(404, "");
+    });
+    Json manifest = kit.manifest(60, pack);
+    manifest["pck"]["linux"]["url"] = server.url("/files/60.pck");
+    manifest_bytes = testing::UpdateKit::bytes(manifest);
+    Issues issues;
+    auto config = UpdateConfig::load_from_file(
+        dir.write("update.json", Json{{"base_url", server.url("/")}}.dump()), issues);
+    const std::string updates = dir.file("updates");
+
+    testing::HeadlessViewport viewport(false);
+    auto* checker = viewport.root().add(std::make_unique<UpdateChecker>());
+    checker->update.platform = "linux";
+    checker->update.channel = "release";
+    checker->update.base_build = 1;
+    auto transport = std::make_shared<HttpTransport>();
+    transport->ca_file = ca.cert_file();
+    checker->check(transport, std::make_shared<UpdateStore>(updates), std::make_shared<UpdateVerifier>(kit.verifier()),
+                   config, nullptr);
+    for (int frame = 0; frame < 2000 && checker->is_running(); ++frame) {
+        viewport.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(checker->result, static_cast<int>(UpdateCheck::Result::STAGED)) << checker->update.failure;
+
+    const std::string key = dir.write("update_public.pem", kit.signer.public_pem());
+    auto exported = [](std::string_view tag) { return tag == "template" || tag == "linux"; };
+    log::Capture capture;
+    EXPECT_EQ(Boot::apply_update(exported, updates, key), UpdateStore(updates).pack_path(60));
+    EXPECT_EQ(capture.out().back(), "update: loaded " + UpdateStore(updates).pack_path(60) + " (on trial)");
+    EXPECT_EQ(files::read_text("pkg://data/update_test.txt"), "from the pack");
+    EXPECT_TRUE(UpdateStore(updates).mark_good());
+    EXPECT_EQ(Boot::apply_update(exported, updates, key), UpdateStore(updates).pack_path(60));
+    EXPECT_FALSE(metadata::has(UpdateStore::TRIAL_META));
+    (void)files::set_overlay_files(nullptr, {});
 }
 
 }  // namespace
