@@ -85,8 +85,8 @@ std::string UpdateSigner::sign(std::string_view context, std::string_view payloa
     std::size_t length = 0;
     std::vector<unsigned char> signature;
     if (EVP_DigestSignInit(md, nullptr, EVP_sha256(), nullptr, _key->pkey) == 1 &&
-        EVP_DigestSign(md, nullptr, &length, reinterpret_cast<const unsigned char*>(message.data()),
-                       message.size()) == 1) {
+        EVP_DigestSign(md, nullptr, &length, reinterpret_cast<const unsigned char*>(message.data()), message.size()) ==
+            1) {
         signature.resize(length);
         if (EVP_DigestSign(md, signature.data(), &length, reinterpret_cast<const unsigned char*>(message.data()),
                            message.size()) == 1) {

@@ -78,8 +78,7 @@ UpdateCheck& UpdateCheck::operator=(const UpdateCheck& other) {
 
 UpdateCheck::~UpdateCheck() = default;
 
-UpdateCheck UpdateCheck::for_device(const UpdateStore::FeatureQuery& has_feature,
-                                    GameVersion::BuildType build_type) {
+UpdateCheck UpdateCheck::for_device(const UpdateStore::FeatureQuery& has_feature, GameVersion::BuildType build_type) {
     UpdateCheck check;
     if (UpdateStore::applies(has_feature)) {
         check.platform = UpdateStore::platform_of(has_feature);

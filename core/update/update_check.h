@@ -22,7 +22,17 @@ class UpdateVerifier;
 
 class UpdateCheck {
 public:
-    enum class Result { OFF, NOTHING, STAGED, ALREADY_PENDING, FULL_BUILD_NEEDED, NOT_NOW, FAILED, TIMED_OUT, CANCELLED };
+    enum class Result {
+        OFF,
+        NOTHING,
+        STAGED,
+        ALREADY_PENDING,
+        FULL_BUILD_NEEDED,
+        NOT_NOW,
+        FAILED,
+        TIMED_OUT,
+        CANCELLED
+    };
 
     static constexpr double MANIFEST_TIMEOUT_S = 5.0;
     static constexpr double DOWNLOAD_BUDGET_S = 300.0;

@@ -137,8 +137,8 @@ std::optional<UpdateManifest> read(std::string_view bytes, std::vector<std::stri
     }
     manifest.channel = reader.text(top, none, "channel");
     if (top.contains("channel") && !listed(UpdateManifest::CHANNELS, manifest.channel)) {
-        reader.add(format(UpdateManifest::WRONG_CHANNEL, std::string(UpdateManifest::CHANNELS[0]) + ", " +
-                                                             UpdateManifest::CHANNELS[1]));
+        reader.add(format(UpdateManifest::WRONG_CHANNEL,
+                          std::string(UpdateManifest::CHANNELS[0]) + ", " + UpdateManifest::CHANNELS[1]));
     }
     manifest.version = reader.text(top, none, "version", UpdateManifest::VERSION_PATTERN);
     manifest.build = reader.whole(top, none, "build", 1);

@@ -18,8 +18,8 @@ public:
     static constexpr int FORMAT = 1;
     static constexpr std::array<const char*, 2> CHANNELS{"playtest", "release"};
     static constexpr std::array<const char*, 4> PLATFORMS{"windows", "android", "linux", "macos"};
-    static constexpr std::array<const char*, 9> TOP_FIELDS{"format", "channel", "version", "build", "min_base_build",
-                                                          "engine",  "pck",     "full",    "published"};
+    static constexpr std::array<const char*, 9> TOP_FIELDS{"format", "channel", "version", "build",    "min_base_build",
+                                                           "engine", "pck",     "full",    "published"};
     static constexpr std::array<const char*, 4> PCK_FIELDS{"url", "size", "sha256", "signature"};
     static constexpr std::array<const char*, 3> FILE_FIELDS{"url", "size", "sha256"};
     static constexpr const char* URL_PREFIX = "https://";

@@ -219,9 +219,9 @@ void UpdateStore::_reject(Document& document, std::int64_t build) const {
     }
     document.rejected.push_back(build);
     if (document.rejected.size() > MAX_REJECTED) {
-        document.rejected.erase(document.rejected.begin(),
-                                document.rejected.begin() + static_cast<std::ptrdiff_t>(document.rejected.size() -
-                                                                                        MAX_REJECTED));
+        document.rejected.erase(
+            document.rejected.begin(),
+            document.rejected.begin() + static_cast<std::ptrdiff_t>(document.rejected.size() - MAX_REJECTED));
     }
 }
 
@@ -284,8 +284,8 @@ std::optional<UpdateManifest> UpdateStore::_verified_manifest(const Document& do
 
 bool UpdateStore::_pack_ok(const Document& document, std::int64_t build, const Boot& boot) {
     auto manifest = _verified_manifest(document, build, boot.verifier);
-    if (!manifest || boot.verifier.decide(manifest, boot.base_build, 0, boot.engine, {}, boot.platform,
-                                          boot.channel) != UpdateVerifier::Decision::UPDATE) {
+    if (!manifest || boot.verifier.decide(manifest, boot.base_build, 0, boot.engine, {}, boot.platform, boot.channel) !=
+                         UpdateVerifier::Decision::UPDATE) {
         return false;
     }
     // Read once: the bytes checked here are the bytes that are mounted, whatever the file holds later.

@@ -34,7 +34,8 @@ public:
         }
         later([done, answer] { done({answer.code, answer.code == OK_CODE ? answer.bytes : ""}); });
     }
-    void download(const std::string& url, const std::string& to_path, double, std::int64_t, DownloadDone done) override {
+    void download(const std::string& url, const std::string& to_path, double, std::int64_t,
+                  DownloadDone done) override {
         asked.push_back(url);
         Answer answer = answer_for(url);
         std::string body = answer.cut_at >= 0 ? answer.bytes.substr(0, answer.cut_at) : answer.bytes;

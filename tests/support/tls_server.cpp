@@ -78,7 +78,8 @@ struct TlsServer::Impl {
     ~Impl() { SSL_CTX_free(context); }
 };
 
-TlsServer::TlsServer(const TestCa& ca, Handler handler) : _impl(std::make_unique<Impl>()), _handler(std::move(handler)) {
+TlsServer::TlsServer(const TestCa& ca, Handler handler)
+    : _impl(std::make_unique<Impl>()), _handler(std::move(handler)) {
     EVP_PKEY* key = EVP_EC_gen("P-256");
     X509* cert = make_cert(key, ca.impl().key, ca.impl().cert, "127.0.0.1", false, "IP:127.0.0.1");
     _impl->context = SSL_CTX_new(TLS_server_method());

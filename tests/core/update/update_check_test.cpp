@@ -26,8 +26,8 @@ protected:
     UpdateCheckTest() {
         testing::TempDir config_dir;
         Issues issues;
-        config = UpdateConfig::load_from_file(config_dir.write("update.json", R"({"base_url": "https://updates.example/"})"),
-                                              issues);
+        config = UpdateConfig::load_from_file(
+            config_dir.write("update.json", R"({"base_url": "https://updates.example/"})"), issues);
         check.platform = "linux";
         check.channel = "release";
         check.base_build = 2;

@@ -8,7 +8,8 @@ namespace quennor {
 namespace {
 
 TEST(UpdatePackTest, APackReadsBackItsFilesInOrder) {
-    auto bytes = UpdatePack::write({{"data/a.json", "{}"}, {"assets/art/b.png", std::string("\0png", 4)}, {"data/e", ""}});
+    auto bytes =
+        UpdatePack::write({{"data/a.json", "{}"}, {"assets/art/b.png", std::string("\0png", 4)}, {"data/e", ""}});
     ASSERT_TRUE(bytes);
     EXPECT_TRUE(bytes->starts_with(UpdatePack::MAGIC));
     auto entries = UpdatePack::read(*bytes);
@@ -24,8 +25,8 @@ TEST(UpdatePackTest, OnlyPathsConfinedToDataAndAssetsAreAllowed) {
     for (const char* allowed : {"data/x", "assets/fonts/a.ttf", "data/.hidden", "data/a..b"}) {
         EXPECT_TRUE(UpdatePack::is_allowed_path(allowed)) << allowed;
     }
-    for (const char* refused : {"../x", "/x", "data/../x", "bin/x", "data", "data/", "data//x", "./data/x",
-                                "data/./x", "data\\x", "data/x\ny", "data/\x7f", "Data/x", "", "assets/.."}) {
+    for (const char* refused : {"../x", "/x", "data/../x", "bin/x", "data", "data/", "data//x", "./data/x", "data/./x",
+                                "data\\x", "data/x\ny", "data/\x7f", "Data/x", "", "assets/.."}) {
         EXPECT_FALSE(UpdatePack::is_allowed_path(refused)) << refused;
     }
     std::string error;

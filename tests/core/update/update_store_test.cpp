@@ -168,8 +168,12 @@ TEST_F(UpdateStoreTest, TheBootStepCollectsPacksOfBuildsNoLongerKept) {
 }
 
 TEST_F(UpdateStoreTest, TheSixtyFifthRejectionDropsTheOldest) {
-    nlohmann::json document = {{"version", 1},      {"state", "trial"},     {"current_build", 100},
-                               {"previous_build", 0}, {"pending_build", 0}, {"failures", {{"100", 1}}},
+    nlohmann::json document = {{"version", 1},
+                               {"state", "trial"},
+                               {"current_build", 100},
+                               {"previous_build", 0},
+                               {"pending_build", 0},
+                               {"failures", {{"100", 1}}},
                                {"manifest", nlohmann::json::object()}};
     for (int build = 1; build <= 64; ++build) {
         document["rejected"].push_back(build);
@@ -184,7 +188,8 @@ TEST_F(UpdateStoreTest, TheSixtyFifthRejectionDropsTheOldest) {
 
 TEST_F(UpdateStoreTest, AnUnreadableOrOddStateReadsAsEmptyOrItsFieldsFallBack) {
     const std::string path = files::join(dir_path(), UpdateStore::STATE_FILE);
-    for (const char* text : {"not json", "[1]", R"({"version": 2, "state": "good"})", R"({"version": 1, "state": "odd"})"}) {
+    for (const char* text :
+         {"not json", "[1]", R"({"version": 2, "state": "good"})", R"({"version": 1, "state": "odd"})"}) {
         ASSERT_TRUE(files::write_atomic(path, text));
         EXPECT_EQ(state_name(), UpdateStore::NONE) << text;
     }

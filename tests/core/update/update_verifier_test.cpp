@@ -48,7 +48,8 @@ TEST(UpdateVerifierTest, AManifestSignatureCoversTheExactBytesInItsOwnContext) {
 }
 
 TEST(UpdateVerifierTest, MalformedSignatureTextsAreRefusedBeforeAnyKeyWork) {
-    const std::vector<std::string> texts = {"", "   ", "AAA", "AAAAA", "AA*A", "A===", "AA=A", std::string(60000, 'A') + "*"};
+    const std::vector<std::string> texts = {"",     "   ",  "AAA",  "AAAAA",
+                                            "AA*A", "A===", "AA=A", std::string(60000, 'A') + "*"};
     for (const std::string& text : texts) {
         EXPECT_FALSE(UpdateVerifier::signature_text_ok(text)) << text.substr(0, 10);
     }

@@ -35,7 +35,8 @@ Answer pump(HttpTransport& transport, const std::function<void(std::function<voi
 
 UpdateTransport::Fetched fetch(HttpTransport& transport, const std::string& url, std::int64_t max_bytes = 1 << 20,
                                double timeout_s = 10.0) {
-    return pump<UpdateTransport::Fetched>(transport, [&](auto done) { transport.fetch(url, timeout_s, max_bytes, done); });
+    return pump<UpdateTransport::Fetched>(transport,
+                                          [&](auto done) { transport.fetch(url, timeout_s, max_bytes, done); });
 }
 
 UpdateTransport::Downloaded download(HttpTransport& transport, const std::string& url, const std::string& path,
@@ -52,10 +53,10 @@ TEST(HttpTransportTest, AddressesSplitOnlyWhenTheyAreHttpsWithAHostAndAGoodPort)
     EXPECT_EQ(parts->path, "/a/b?c=1");
     EXPECT_EQ(HttpTransport::split_url("https://up.example")->path, "/");
     EXPECT_EQ(HttpTransport::split_url("https://up.example")->port, 443);
-    for (const char* refused : {"http://up.example/", "https://", "https:///x", "https://user@up.example/",
-                                "https://up.example:0/", "https://up.example:65536/", "https://up.example:/",
-                                "https://up.example:8a/", "https://:443/", "https://up.example/a b",
-                                "https://up.example/a#b"}) {
+    for (const char* refused :
+         {"http://up.example/", "https://", "https:///x", "https://user@up.example/", "https://up.example:0/",
+          "https://up.example:65536/", "https://up.example:/", "https://up.example:8a/", "https://:443/",
+          "https://up.example/a b", "https://up.example/a#b"}) {
         EXPECT_FALSE(HttpTransport::split_url(refused)) << refused;
     }
 }
@@ -99,9 +100,9 @@ TEST_F(HttpTransportServerTest, AGetCarriesExactlyTheThreeHeadersAndGivesTheBody
     const auto request = server.requests().front();
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.path, "/update/release/manifest.json");
-    EXPECT_EQ(request.headers, (std::vector<std::string>{"Host: 127.0.0.1:" + std::to_string(server.port()),
-                                                         "User-Agent: Quennor-updater", "Accept-Encoding: identity",
-                                                         "Accept: */*"}));
+    EXPECT_EQ(request.headers,
+              (std::vector<std::string>{"Host: 127.0.0.1:" + std::to_string(server.port()),
+                                        "User-Agent: Quennor-updater", "Accept-Encoding: identity", "Accept: */*"}));
     EXPECT_FALSE(transport.busy());
 }
 
