@@ -90,6 +90,7 @@ public:
     [[nodiscard]] bool emulates_mouse_from_touch() const { return _emulate_mouse; }
     // A close request quits at once unless turned off (then nodes decide).
     void set_auto_accept_quit(bool on) { _auto_accept_quit = on; }
+    [[nodiscard]] bool auto_accepts_quit() const { return _auto_accept_quit; }
 
     // The node that key and text events reach first. Changing it tells both nodes and emits focus_changed.
     void set_focus(CanvasNode* node);

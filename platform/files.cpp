@@ -3,19 +3,30 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <system_error>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
 namespace quennor::files {
 namespace {
 
+// The mounted in-memory files: their bytes, and the folders they make with the names in each.
+struct MemoryFiles {
+    std::shared_ptr<const std::string> buffer;
+    std::unordered_map<std::string, std::string_view> files;
+    std::map<std::string, std::set<std::string>, std::less<>> file_names;
+    std::map<std::string, std::set<std::string>, std::less<>> dir_names;
+};
+
 struct Roots {
     std::optional<fs::path> packaged;
     std::optional<fs::path> overlay;
     std::optional<fs::path> user;
+    std::shared_ptr<const MemoryFiles> memory;
 };
 
 Roots& roots() {
@@ -81,6 +92,40 @@ std::optional<fs::path> confined(std::string_view relative) {
     return rel;
 }
 
+// The in-memory overlay's key of a packaged path ("pkg://data/./x" and "pkg://data/x" alike); nullopt for a
+// path that is not packaged or climbs out.
+std::optional<std::string> memory_key(std::string_view path) {
+    if (!roots().memory || !is_packaged(path)) {
+        return std::nullopt;
+    }
+    auto rel = confined(path.substr(PACKAGED_PREFIX.size()));
+    if (!rel) {
+        return std::nullopt;
+    }
+    std::string key = rel->lexically_normal().generic_string();
+    while (!key.empty() && key.back() == '/') {
+        key.pop_back();
+    }
+    return key;
+}
+
+std::optional<std::string_view> memory_file(std::string_view path) {
+    auto key = memory_key(path);
+    if (!key) {
+        return std::nullopt;
+    }
+    auto found = roots().memory->files.find(*key);
+    if (found == roots().memory->files.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+bool memory_dir(std::string_view path) {
+    auto key = memory_key(path);
+    return key && roots().memory->file_names.count(*key) + roots().memory->dir_names.count(*key) > 0;
+}
+
 std::optional<fs::path> packaged_os_path(std::string_view relative, bool prefer_overlay) {
     auto rel = confined(relative);
     if (!rel) {
@@ -119,6 +164,12 @@ std::vector<std::string> list_entries(std::string_view dir, bool want_dirs) {
         add_from(packaged_root() / *rel);
         if (roots().overlay) {
             add_from(*roots().overlay / *rel);
+        }
+        if (auto key = memory_key(dir)) {
+            const auto& listing = want_dirs ? roots().memory->dir_names : roots().memory->file_names;
+            if (auto found = listing.find(*key); found != listing.end()) {
+                names.insert(found->second.begin(), found->second.end());
+            }
         }
     } else {
         add_from(to_os_path(dir));
@@ -194,17 +245,26 @@ std::optional<fs::path> to_os_path(std::string_view path) {
 }
 
 bool exists(std::string_view path) {
+    if (memory_file(path) || memory_dir(path)) {
+        return true;
+    }
     auto os_path = to_os_path(path);
     return os_path && operations().exists(*os_path);
 }
 
 bool is_file(std::string_view path) {
+    if (memory_file(path)) {
+        return true;
+    }
     auto os_path = to_os_path(path);
     std::error_code ec;
     return os_path && fs::is_regular_file(*os_path, ec);
 }
 
 bool is_dir(std::string_view path) {
+    if (memory_dir(path)) {
+        return true;
+    }
     if (is_packaged(path) && roots().overlay) {
         auto rel = confined(path.substr(PACKAGED_PREFIX.size()));
         std::error_code ec;
@@ -227,6 +287,9 @@ std::vector<std::string> list_dirs(std::string_view dir) {
 }
 
 std::optional<std::string> read_text(std::string_view path) {
+    if (auto held = memory_file(path)) {
+        return std::string(*held);
+    }
     auto os_path = to_os_path(path);
     std::error_code ec;
     if (!os_path || !fs::is_regular_file(*os_path, ec)) {
@@ -371,6 +434,39 @@ void set_overlay_root(const std::optional<fs::path>& root) {
 
 std::optional<fs::path> overlay_root() {
     return roots().overlay;
+}
+
+bool set_overlay_files(std::shared_ptr<const std::string> buffer, const std::vector<OverlayFile>& entries) {
+    if (entries.empty() || !buffer) {
+        roots().memory.reset();
+        return entries.empty();
+    }
+    auto memory = std::make_shared<MemoryFiles>();
+    for (const auto& entry : entries) {
+        if (entry.offset > buffer->size() || entry.length > buffer->size() - entry.offset) {
+            return false;
+        }
+        std::string key = fs::path(entry.path).lexically_normal().generic_string();
+        memory->files[key] = std::string_view(*buffer).substr(entry.offset, entry.length);
+        // Each folder on the way lists the next step: a file in the last, a folder in the others.
+        std::string name = file_name(key);
+        std::string folder = parent(key);
+        memory->file_names[folder].insert(name);
+        while (!folder.empty()) {
+            name = file_name(folder);
+            folder = parent(folder);
+            if (!memory->dir_names[folder].insert(name).second) {
+                break;
+            }
+        }
+    }
+    memory->buffer = std::move(buffer);
+    roots().memory = std::move(memory);
+    return true;
+}
+
+bool has_overlay_files() {
+    return roots().memory != nullptr;
 }
 
 void set_user_root(const fs::path& root) {

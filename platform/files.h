@@ -8,6 +8,7 @@
 // The user data root is $XDG_DATA_HOME/quennor (or ~/.local/share/quennor), or QUENNOR_USER_DIR.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,17 @@ void set_packaged_root(const std::filesystem::path& root);
 // The update pack's tree, shadowing packaged files under data/ and assets/; nullopt removes it.
 void set_overlay_root(const std::optional<std::filesystem::path>& root);
 [[nodiscard]] std::optional<std::filesystem::path> overlay_root();
+// Packaged files held in one buffer in memory (an update pack, checked in that very buffer), shadowing
+// packaged files of the same path: so the bytes read are the bytes checked, whatever happens on the disk
+// afterwards. Paths are relative to the packaged root ("data/cards/x.json").
+struct OverlayFile {
+    std::string path;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+// False (nothing mounted) when an entry lies outside the buffer. An empty list removes the overlay.
+bool set_overlay_files(std::shared_ptr<const std::string> buffer, const std::vector<OverlayFile>& entries);
+[[nodiscard]] bool has_overlay_files();
 void set_user_root(const std::filesystem::path& root);
 [[nodiscard]] std::filesystem::path user_root();
 

@@ -27,3 +27,16 @@ std::string format_list(std::string_view pattern, const std::vector<std::string>
 }
 
 }  // namespace quennor::detail
+
+namespace quennor {
+
+std::string_view trim_space(std::string_view text) {
+    constexpr std::string_view SPACE = " \t\r\n\f\v";
+    auto first = text.find_first_not_of(SPACE);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(SPACE) - first + 1);
+}
+
+}  // namespace quennor

@@ -43,4 +43,7 @@ template <typename... Args>
     return detail::format_list(pattern, {detail::format_arg(args)...});
 }
 
+// The text without the white space (space, tab, line breaks) at both ends.
+[[nodiscard]] std::string_view trim_space(std::string_view text);
+
 }  // namespace quennor

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/update/update_manifest.h"
+
 namespace quennor {
 
 UpdateNotice UpdateNotice::of(bool updates_apply, const Json& store_state, const std::string& page) {
@@ -9,7 +11,8 @@ UpdateNotice UpdateNotice::of(bool updates_apply, const Json& store_state, const
     if (!updates_apply) {
         return notice;
     }
-    if (!page.empty()) {
+    // Only a secure page is ever offered to the system's browser.
+    if (page.starts_with(UpdateManifest::URL_PREFIX)) {
         notice.state = State::FULL_BUILD_NEEDED;
         notice.page = page;
         return notice;

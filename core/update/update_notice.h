@@ -21,7 +21,7 @@ public:
     // The full build's download page; empty unless the state is FULL_BUILD_NEEDED.
     std::string page;
 
-    // Nothing where updates don't apply; a fresh download when a page is given; else a build ready for the
+    // Nothing where updates don't apply; a fresh download when an https page is given; else a build ready for the
     // next start when the store's state is "pending" with a pending build.
     [[nodiscard]] static UpdateNotice of(bool updates_apply, const Json& store_state, const std::string& page);
 

@@ -50,6 +50,7 @@
 #include "scenes/shell/main_overlays.h"
 #include "scenes/start/content_warning_screen.h"
 #include "scenes/start/start_screen.h"
+#include "scenes/update/http_transport.h"
 #include "scenes/update/update_checker.h"
 
 namespace quennor {
@@ -1064,7 +1065,7 @@ void MainScene::_start_update_check() {
     _update_checker = make_child<UpdateChecker>();
     _update_checker->update = device_check();
     _services.push_back(_update_checker->handle());
-    _update_checker->finished.connect(*this, [this](const Json&) {
+    _update_checker->finished.connect(*this, [this](int) {
         // A notice found now reaches the title that is showing; a later title asks for it anyway.
         auto* start = dynamic_cast<StartScreen*>(current_screen());
         if (start != nullptr && !start->is_freeing()) {
@@ -1072,8 +1073,10 @@ void MainScene::_start_update_check() {
             start->show_update_notice(&notice);
         }
     });
-    _update_checker->check(store_on(update_dir), update_config ? update_config : _content->update_config,
-                           Settings::load_from(settings_path));
+    Settings settings = Settings::load_from(settings_path);
+    _update_checker->check(update_transport ? update_transport : std::make_shared<HttpTransport>(),
+                           store_on(update_dir), UpdateCheck::verifier_from_boot(),
+                           update_config ? update_config : _content->update_config, &settings);
 }
 
 void MainScene::process(double delta_seconds) {

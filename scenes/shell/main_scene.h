@@ -120,6 +120,8 @@ public:
     std::shared_ptr<const UpdateConfig> update_config;
     std::optional<UpdateCheck> update_check;
     std::function<std::shared_ptr<UpdateStore>(const std::string& dir)> update_store_for;
+    // The update check's network layer; HTTPS by default.
+    std::shared_ptr<UpdateTransport> update_transport;
     StoryRunner::LegalLister legal_actions;
     // -1 draws a new seed.
     std::int64_t expedition_seed = -1;
