@@ -10,6 +10,7 @@
 #include "engine/color_rect.h"
 #include "engine/font.h"
 #include "engine/input_event.h"
+#include "engine/input_map.h"
 #include "engine/label.h"
 #include "engine/scroll_bar.h"
 #include "engine/scene_tree.h"
@@ -414,6 +415,43 @@ void DeckPage::sync_scale() {
     _scale->set_value_no_signal(bar->value());
     _scale->set_visible(bar->max_value() - bar->page() > 0.5);
     _syncing = false;
+}
+
+// The page covers the screen it was opened over, so the focus keys never leave it for a control hidden
+// under it: Tab goes round the page's own controls and an arrow at the page's edge stays put.
+void DeckPage::gui_input(engine::InputEvent& event) {
+    if (event.type() != engine::InputEvent::Type::KEY || !event.is_pressed() || tree() == nullptr) {
+        return;
+    }
+    auto* from = dynamic_cast<engine::Control*>(tree()->focus_owner());
+    if (from == nullptr || !is_ancestor_of(from)) {
+        return;
+    }
+    bool backward = static_cast<const engine::KeyEvent&>(event).shift;
+    engine::Control* to = nullptr;
+    bool round = event.is_action_pressed(engine::InputMap::UI_FOCUS_NEXT, true);
+    if (round) {
+        to = backward ? from->find_previous_valid_focus() : from->find_next_valid_focus();
+    } else if (event.is_action_pressed(engine::InputMap::UI_LEFT, true)) {
+        to = from->find_valid_focus_neighbor(engine::Side::LEFT);
+    } else if (event.is_action_pressed(engine::InputMap::UI_RIGHT, true)) {
+        to = from->find_valid_focus_neighbor(engine::Side::RIGHT);
+    } else if (event.is_action_pressed(engine::InputMap::UI_UP, true)) {
+        to = from->find_valid_focus_neighbor(engine::Side::TOP);
+    } else if (event.is_action_pressed(engine::InputMap::UI_DOWN, true)) {
+        to = from->find_valid_focus_neighbor(engine::Side::BOTTOM);
+    } else {
+        return;
+    }
+    if (to == nullptr || is_ancestor_of(to)) {
+        return;
+    }
+    event.take();
+    if (round) {
+        if (engine::Control* wrapped = engine::Control::first_valid_focus(*this, !backward)) {
+            wrapped->grab_focus();
+        }
+    }
 }
 
 void DeckPage::unhandled_input(engine::InputEvent& event) {

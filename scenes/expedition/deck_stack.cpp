@@ -1,8 +1,10 @@
 #include "scenes/expedition/deck_stack.h"
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "core/cards/deck_summary.h"
 #include "core/data/card_data.h"
@@ -36,6 +38,13 @@ const Json& backs_list() {
     return backs != nullptr && backs->is_array() ? *backs : empty;
 }
 
+// The stack's card face: shown, never carried, so a drag on it is answered with nothing and refused
+// to no one.
+class StackCardView final : public HandCardView {
+public:
+    [[nodiscard]] std::optional<std::any> drag_data(Vec2) override { return std::nullopt; }
+};
+
 }  // namespace
 
 DeckStack::DeckStack(const CardRef& card, int count, const CardDatabase& db)
@@ -47,8 +56,7 @@ DeckStack::DeckStack(const CardRef& card, int count, const CardDatabase& db)
     _backs = make_child<DrawnControl>("Backs", [this](engine::Canvas& c, Vec2) { draw_backs(c); });
     _backs->set_size(size);
     _backs->set_visible(_count >= 2);
-    _card_view = make_child<HandCardView>();
-    // Shown only: without an instance the card offers nothing to drag.
+    _card_view = make_child<StackCardView>();
     if (card) {
         _card_view->show_card(card->current_data(db), &db, card->upgraded());
     }

@@ -117,6 +117,7 @@ public:
 
 protected:
     void on_resized() override;
+    void gui_input(engine::InputEvent& event) override;
     void unhandled_input(engine::InputEvent& event) override;
 
 private:
