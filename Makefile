@@ -8,7 +8,9 @@ FUZZ_WORKERS ?= 1
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test test-sanitize fuzz check-data bench clean
+CLANG_DIR ?= build-clang
+
+.PHONY: deps configure build run test test-sanitize fuzz check-data bench clang-check clean
 
 # SKIP_DEPS=1 when the caller has already run scripts/install-deps (CI does, once).
 deps:
@@ -45,5 +47,9 @@ fuzz: deps
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_WORKERS=$(FUZZ_WORKERS) bash scripts/fuzz $(FUZZ_DIR) $(FUZZ_TARGETS)
 
+# Every translation unit, tests included, checked by clang 14 with the tree's warnings (no code made).
+clang-check: deps
+	JOBS=$(JOBS) bash scripts/clang-check $(CLANG_DIR)
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(CLANG_DIR)

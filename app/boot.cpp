@@ -34,27 +34,6 @@ Boot::Boot(std::function<std::unique_ptr<engine::Node>()> main_scene)
     tree_entered.connect(*this, [this] { call_deferred([this] { start(); }); });
 }
 
-UpdateStore::FeatureQuery Boot::update_features(const std::vector<std::string>& user_args) {
-    if (CheckMode::requested(user_args)) {
-        return [](std::string_view) { return false; };
-    }
-    return [](std::string_view tag) { return os::has_feature(tag); };
-}
-
-std::string Boot::apply_update(const UpdateStore::FeatureQuery& has_feature, const std::string& /*dir*/,
-                               const std::string& key_path) {
-    metadata::set(UpdateStore::BASE_BUILD_META, UpdateStore::read_base_build(VERSION_PATH));
-    metadata::set(UpdateStore::PUBLIC_KEY_META, files::read_text(key_path).value_or(""));
-    metadata::remove(UpdateStore::TRIAL_META);
-    metadata::remove(UpdateStore::SECOND_COPY_META);
-    if (!UpdateStore::applies(has_feature)) {
-        return "";
-    }
-    // The store's boot step, loading a pack and its probation come with the self-update; until then the
-    // packaged files are what runs.
-    return "";
-}
-
 UpdateHeartbeat* Boot::ensure_heartbeat(engine::SceneTree& tree, const UpdateStore::FeatureQuery& has_feature,
                                         const std::string& dir) {
     if (!UpdateStore::applies(has_feature)) {
@@ -81,6 +60,8 @@ void Boot::start() {
     if (scene_tree == nullptr) {
         return;
     }
+    // A copy of the game killed while writing left its temporary files; nothing reads them, so they go.
+    (void)files::remove_stale_temps(files::user(""));
     auto query = update_features(os::user_args());
     apply_update(query);
     ensure_heartbeat(*scene_tree, query);
