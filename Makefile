@@ -8,7 +8,9 @@ FUZZ_WORKERS ?= 1
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build build-game run test test-sanitize fuzz check-data bench clean
+CLANG_DIR ?= build-clang
+
+.PHONY: deps configure build build-game run test test-sanitize fuzz check-data bench clang-check clean
 
 # SKIP_DEPS=1 when the caller has already run scripts/install-deps (CI does, once).
 deps:
@@ -22,7 +24,7 @@ build: configure
 
 # The game alone: its executable and the libraries it links (it reads data/ and assets/ from the tree).
 build-game: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quennor
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quennor quennor-game
 
 run: build-game
 	./$(BUILD_DIR)/quennor
@@ -49,5 +51,9 @@ fuzz: deps
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_WORKERS=$(FUZZ_WORKERS) bash scripts/fuzz $(FUZZ_DIR) $(FUZZ_TARGETS)
 
+# Every translation unit, tests included, checked by clang 14 with the tree's warnings (no code made).
+clang-check: deps
+	JOBS=$(JOBS) bash scripts/clang-check $(CLANG_DIR)
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(CLANG_DIR)

@@ -1,27 +1,23 @@
-// The game's entry point: hands the arguments to the platform and runs the check mode, or opens the window,
-// the sound device and the scene tree and starts the game with the start-up scene.
+// The entry point `quennor`: the check mode runs here, in a process that loads no window, audio or SVG
+// library; anything else starts the game itself, the executable GAME_EXECUTABLE beside this one, with the
+// same arguments.
 
-#include <memory>
-#include <nlohmann/json.hpp>
+#include <unistd.h>
 
-#include "app/boot.h"
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "app/check_mode.h"
-#include "engine/audio_bus_layout.h"
-#include "engine/audio_server.h"
-#include "engine/scene_tree.h"
-#include "engine/sdl_audio_backend.h"
-#include "engine/window.h"
-#include "platform/files.h"
+#include "platform/format.h"
 #include "platform/log.h"
 #include "platform/os.h"
-#include "scenes/audio/audio_player.h"
-#include "scenes/shell/main_scene.h"
 
 namespace {
 
-constexpr const char* NO_DISPLAY_LINE =
-    "quennor: no display to open the game window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-    "to run without one, draw off-screen with SDL_VIDEODRIVER=offscreen";
+constexpr const char* GAME_EXECUTABLE = "quennor-game";
+constexpr const char* GAME_NOT_STARTED = "the game could not be started (%s: %s)";
 
 }  // namespace
 
@@ -31,29 +27,10 @@ int main(int argc, char** argv) {
     if (CheckMode::requested(os::user_args())) {
         return CheckMode::run(os::user_args());
     }
-    if (!engine::Window::display_available()) {
-        log::print_error(NO_DISPLAY_LINE);
-        return 1;
-    }
-    engine::WindowSettings window_settings;
-    window_settings.title = std::string(os::app_name());
-    auto window = engine::Window::open(window_settings);
-    if (!window) {
-        log::print_error("the game window could not be opened");
-        return 1;
-    }
-    // The sound server outlives the tree whose players use it. Without a sound device the game plays silent.
-    std::unique_ptr<engine::AudioServer> audio;
-    auto layout = engine::AudioBusLayout::load(files::packaged(AudioPlayer::BUS_LAYOUT_PATH));
-    auto backend = engine::SdlAudioBackend::open();
-    if (layout && backend) {
-        audio = std::make_unique<engine::AudioServer>(*layout, std::move(backend));
-    }
-    engine::SceneTree tree(std::move(window));
-    tree.change_scene(std::make_unique<Boot>([] {
-        auto main_scene = std::make_unique<MainScene>();
-        main_scene->content_log = &CheckMode::print_content_log;
-        return main_scene;
-    }));
-    return tree.run();
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path game = (ec ? std::filesystem::path(".") : self.parent_path()) / GAME_EXECUTABLE;
+    ::execv(game.c_str(), argv);
+    log::print_error(format(GAME_NOT_STARTED, game.string(), std::system_category().message(errno)));
+    return 1;
 }

@@ -5,11 +5,22 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/write_error.h"
 
 namespace quennor {
+
+// Why a read gave no text: the file isn't there (or isn't a regular file), or it is but can't be read.
+enum class ReadFailure { NONE, MISSING, CANT_READ };
+
+struct ReadResult {
+    std::optional<std::string> text;
+    ReadFailure failure = ReadFailure::NONE;
+    std::string reason;  // the system's words for CANT_READ ("Permission denied")
+};
 
 struct FileOperations {
     using Path = std::filesystem::path;
@@ -17,8 +28,11 @@ struct FileOperations {
     std::function<bool(const Path&)> exists{};
     // The folder with its parents; true when it stands afterwards.
     std::function<bool(const Path&)> make_dirs{};
-    // Creates or truncates the file and writes the whole text: OK, CANT_OPEN or CANT_WRITE.
+    // Creates the file, which must not exist yet, and writes the whole text: OK, CANT_OPEN (also for a file
+    // that is already there) or CANT_WRITE.
     std::function<WriteError(const Path&, std::string_view)> write_file{};
+    // The whole text of a regular file, or why there is none.
+    std::function<ReadResult(const Path&)> read_file{};
     // Replaces `to` when it exists.
     std::function<bool(const Path& from, const Path& to)> rename{};
     std::function<bool(const Path&)> remove{};

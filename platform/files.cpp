@@ -1,11 +1,17 @@
 #include "platform/files.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
-#include <sstream>
 #include <system_error>
 #include <unordered_map>
 
@@ -286,25 +292,19 @@ std::vector<std::string> list_dirs(std::string_view dir) {
     return list_entries(dir, true);
 }
 
-std::optional<std::string> read_text(std::string_view path) {
+ReadResult read_file(std::string_view path) {
     if (auto held = memory_file(path)) {
-        return std::string(*held);
+        return ReadResult{std::string(*held), ReadFailure::NONE, ""};
     }
     auto os_path = to_os_path(path);
-    std::error_code ec;
-    if (!os_path || !fs::is_regular_file(*os_path, ec)) {
-        return std::nullopt;
+    if (!os_path) {
+        return ReadResult{std::nullopt, ReadFailure::MISSING, ""};
     }
-    std::ifstream in(*os_path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return buffer.str();
+    return operations().read_file(*os_path);
+}
+
+std::optional<std::string> read_text(std::string_view path) {
+    return read_file(path).text;
 }
 
 WriteError write_whole(std::string_view path, std::string_view contents) {
@@ -313,13 +313,30 @@ WriteError write_whole(std::string_view path, std::string_view contents) {
         return WriteError::CANT_OPEN;
     }
     const FileOperations& ops = operations();
-    if (os_path->has_parent_path() && !ops.make_dirs(os_path->parent_path())) {
+    const fs::path folder = os_path->has_parent_path() ? os_path->parent_path() : fs::path(".");
+    // The folders this write creates: each one's entry lives in the folder above it, up to the parent of the
+    // topmost, and all of them are flushed once the file stands.
+    std::vector<fs::path> to_sync{folder};
+    for (fs::path step = folder; step.has_parent_path() && step != step.parent_path() && !ops.exists(step);
+         step = step.parent_path()) {
+        to_sync.push_back(step.parent_path());
+    }
+    if (!ops.make_dirs(folder)) {
         return WriteError::CANT_CREATE_FOLDER;
     }
-    fs::path tmp = *os_path;
-    tmp += TEMP_SUFFIX;
+    // Each write has a temporary file of its own, created exclusively: a name taken by a file a dead writer
+    // left (a process id used again) is passed over.
+    static std::atomic<unsigned long> writes{0};
+    const std::string name = os_path->filename().string();
+    fs::path tmp;
+    for (int attempt = 0; attempt < 1000 && (tmp.empty() || ops.exists(tmp)); ++attempt) {
+        tmp = folder / temp_name(name, static_cast<long>(::getpid()), ++writes);
+    }
     if (WriteError written = ops.write_file(tmp, contents); written != WriteError::OK) {
-        ops.remove(tmp);
+        // A temporary file that could not be opened is not this writer's to remove.
+        if (written != WriteError::CANT_OPEN) {
+            ops.remove(tmp);
+        }
         return written;
     }
     // Until its text is on the disk, a renamed file could come back empty after a power loss.
@@ -333,7 +350,9 @@ WriteError write_whole(std::string_view path, std::string_view contents) {
     }
     // The rename itself lives in the folder. The file is already whole under its name, so a folder that
     // cannot be synced is no failure of the write.
-    (void)ops.sync(os_path->has_parent_path() ? os_path->parent_path() : FileOperations::Path("."));
+    for (const auto& dir : to_sync) {
+        (void)ops.sync(dir);
+    }
     return WriteError::OK;
 }
 
@@ -388,6 +407,55 @@ bool make_dirs(std::string_view path) {
     return os_path && operations().make_dirs(*os_path);
 }
 
+std::string temp_name(std::string_view name, long pid, unsigned long n) {
+    return std::string(name) + "." + std::to_string(pid) + "-" + std::to_string(n) + std::string(TEMP_SUFFIX);
+}
+
+std::optional<long> temp_writer(std::string_view name) {
+    if (!name.ends_with(TEMP_SUFFIX)) {
+        return std::nullopt;
+    }
+    name.remove_suffix(TEMP_SUFFIX.size());
+    auto dot = name.rfind('.');
+    auto dash = name.rfind('-');
+    if (dot == std::string_view::npos || dash == std::string_view::npos || dash < dot + 2 || dash + 1 == name.size()) {
+        return std::nullopt;
+    }
+    std::string_view pid_text = name.substr(dot + 1, dash - dot - 1);
+    std::string_view count_text = name.substr(dash + 1);
+    long pid = 0;
+    unsigned long count = 0;
+    auto [pid_end, pid_error] = std::from_chars(pid_text.data(), pid_text.data() + pid_text.size(), pid);
+    auto [count_end, count_error] = std::from_chars(count_text.data(), count_text.data() + count_text.size(), count);
+    // A process id beyond pid_t would name a process group once converted.
+    if (pid_error != std::errc() || pid_end != pid_text.data() + pid_text.size() || pid <= 0 ||
+        pid > std::numeric_limits<pid_t>::max() || count_error != std::errc() || count_end != count_text.data() + count_text.size()) {
+        return std::nullopt;
+    }
+    return pid;
+}
+
+std::vector<std::string> remove_stale_temps(std::string_view dir) {
+    std::vector<std::string> removed;
+    auto root = is_packaged(dir) ? std::nullopt : to_os_path(dir);
+    std::error_code ec;
+    if (!root || !fs::is_directory(*root, ec)) {
+        return removed;
+    }
+    auto running = [](long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; };
+    for (fs::recursive_directory_iterator it(*root, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) {
+            continue;
+        }
+        auto writer = temp_writer(it->path().filename().string());
+        if (writer && !running(*writer) && operations().remove(it->path())) {
+            removed.push_back(it->path().string());
+        }
+    }
+    return removed;
+}
+
 const FileOperations& operations() {
     return current_operations();
 }
@@ -402,6 +470,9 @@ FileOperations set_operations(FileOperations ops) {
     }
     if (!ops.write_file) {
         ops.write_file = standard.write_file;
+    }
+    if (!ops.read_file) {
+        ops.read_file = standard.read_file;
     }
     if (!ops.rename) {
         ops.rename = standard.rename;

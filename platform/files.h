@@ -23,7 +23,8 @@ inline constexpr std::string_view PACKAGED_PREFIX = "pkg://";
 inline constexpr std::string_view USER_PREFIX = "user://";
 inline constexpr const char* DATA_ROOT_ENV = "QUENNOR_DATA_ROOT";
 inline constexpr const char* USER_DIR_ENV = "QUENNOR_USER_DIR";
-// Appended to a file's path while it is being written.
+// Ends the name of the temporary file a whole-file write goes through: "<file>.<pid>-<n>.tmp", unique to
+// its writer, so two running copies of the game never write into one temporary file.
 inline constexpr std::string_view TEMP_SUFFIX = ".tmp";
 
 // "pkg://" + relative, "user://" + relative.
@@ -54,11 +55,16 @@ inline constexpr std::string_view TEMP_SUFFIX = ".tmp";
 // Names (not paths) of the regular files directly in a folder, merged over the overlay, sorted.
 [[nodiscard]] std::vector<std::string> list_files(std::string_view dir);
 [[nodiscard]] std::vector<std::string> list_dirs(std::string_view dir);
+// The text, or whether the file is missing or can't be read (with the system's reason).
+[[nodiscard]] ReadResult read_file(std::string_view path);
+// read_file's text alone: nullopt for a missing and for an unreadable file.
 [[nodiscard]] std::optional<std::string> read_text(std::string_view path);
 
-// Writes <path>.tmp, flushes it to the disk, renames it over <path> and flushes the folder; creates missing
-// folders. Refused (CANT_OPEN) for packaged paths. The answer names the first step that failed (a failed flush
-// of the file counts as CANT_WRITE); the old file stays whole until the rename.
+// Writes a temporary file of its own beside <path> (created exclusively, named by temp_name), flushes it to
+// the disk, renames it over <path> and flushes the folder; creates missing folders, and flushes each folder
+// it created and the parent of the topmost. Refused (CANT_OPEN) for packaged paths. The answer names the first
+// step that failed (a failed flush of the file counts as CANT_WRITE); the old file stays whole until the
+// rename, and a reader sees one whole version of it whoever of two writers wins.
 [[nodiscard]] WriteError write_whole(std::string_view path, std::string_view contents);
 // write_whole, answering only whether it succeeded.
 [[nodiscard]] bool write_atomic(std::string_view path, std::string_view contents);
@@ -69,7 +75,15 @@ inline constexpr std::string_view TEMP_SUFFIX = ".tmp";
 [[nodiscard]] bool remove(std::string_view path);
 [[nodiscard]] bool make_dirs(std::string_view path);
 
-// The raw steps that exists, make_dirs, rename, remove and the writes go through.
+// "<name>.<pid>-<n>.tmp": the temporary name of this process's n-th write of a file named `name`.
+[[nodiscard]] std::string temp_name(std::string_view name, long pid, unsigned long n);
+// The writer's process id of a name temp_name made; nullopt for any other name.
+[[nodiscard]] std::optional<long> temp_writer(std::string_view name);
+// Removes, in the folder and the folders under it, the temporary files of whole-file writes whose writer is no
+// longer running (a killed copy's); answers their paths. Those of live writers stay.
+std::vector<std::string> remove_stale_temps(std::string_view dir);
+
+// The raw steps that exists, make_dirs, rename, remove, the reads and the writes go through.
 [[nodiscard]] const FileOperations& operations();
 // Installs other steps (empty members take the standard ones); returns the set installed before.
 FileOperations set_operations(FileOperations ops);

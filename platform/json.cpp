@@ -10,30 +10,46 @@
 namespace quennor::json {
 namespace {
 
+// Walks JSON text a byte at a time, telling the bytes of strings (their quotes included) from the rest.
+class StringScan {
+public:
+    enum class Part { OUTSIDE, OPENS, INSIDE, CLOSES };
+
+    Part next(char c) {
+        if (!_in_string) {
+            _in_string = c == '"';
+            return _in_string ? Part::OPENS : Part::OUTSIDE;
+        }
+        if (_escaped) {
+            _escaped = false;
+        } else if (c == '\\') {
+            _escaped = true;
+        } else if (c == '"') {
+            _in_string = false;
+            return Part::CLOSES;
+        }
+        return Part::INSIDE;
+    }
+
+private:
+    bool _in_string = false;
+    bool _escaped = false;
+};
+
 // The line on which the first open bracket beyond MAX_DEPTH stands. Only called once the parser has read that
 // far without a syntax error, so the bracket count outside strings is exact.
 int line_of_excess_depth(std::string_view text) {
     int depth = 0;
     int line = 1;
-    bool in_string = false;
-    bool escaped = false;
+    StringScan scan;
     for (char c : text) {
         if (c == '\n') {
             ++line;
         }
-        if (in_string) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                in_string = false;
-            }
+        if (scan.next(c) != StringScan::Part::OUTSIDE) {
             continue;
         }
-        if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
+        if (c == '[' || c == '{') {
             if (++depth > MAX_DEPTH) {
                 return line;
             }
@@ -84,6 +100,7 @@ public:
     bool end_array() { return close(); }
 
     bool key(Json::string_t& name) {
+        ++_keys;
         Frame& frame = _frames.back();
         auto& members = frame.container->get_ref<Json::object_t&>();
         auto& list = static_cast<Json::object_t::Container&>(members);
@@ -91,6 +108,7 @@ public:
             for (auto& member : list) {
                 if (member.first == name) {
                     _member = &member.second;  // a repeated key keeps its first place and takes the last value
+                    note_repeat(name);
                     return true;
                 }
             }
@@ -103,6 +121,7 @@ public:
             auto [found, inserted] = frame.index.try_emplace(name, list.size());
             if (!inserted) {
                 _member = &list[found->second].second;
+                note_repeat(name);
                 return true;
             }
         }
@@ -118,6 +137,8 @@ public:
     }
 
     [[nodiscard]] bool too_deep() const { return _too_deep; }
+    // The repeated keys, each with the 1-based count of keys read up to it.
+    [[nodiscard]] const std::vector<std::pair<std::string, std::size_t>>& repeats() const { return _repeats; }
     // The parser's count of bytes read when it stopped, and its message.
     [[nodiscard]] std::size_t error_position() const { return _error_position; }
     [[nodiscard]] const std::string& error_message() const { return _error_message; }
@@ -167,17 +188,54 @@ private:
         return true;
     }
 
+    void note_repeat(const std::string& name) { _repeats.emplace_back(name, _keys); }
+
     Json& _root;
     std::vector<Frame> _frames;
+    std::size_t _keys = 0;
+    std::vector<std::pair<std::string, std::size_t>> _repeats;
     Json* _member = nullptr;
     bool _too_deep = false;
     std::size_t _error_position = 0;
     std::string _error_message;
 };
 
+// The line of each of the keys counted (1-based, ascending) in a text the parser read whole: a key is a string
+// followed by a colon outside any string. One pass over the text.
+std::vector<int> key_lines(std::string_view text, const std::vector<std::size_t>& wanted) {
+    std::vector<int> lines;
+    std::size_t keys = 0;
+    int line = 1;
+    int string_line = 1;
+    bool after_string = false;
+    StringScan scan;
+    for (std::size_t i = 0; i < text.size() && lines.size() < wanted.size(); ++i) {
+        const char c = text[i];
+        const StringScan::Part part = scan.next(c);
+        if (c == '\n') {
+            ++line;
+        }
+        if (part == StringScan::Part::OPENS) {
+            string_line = line;
+        } else if (part == StringScan::Part::CLOSES) {
+            after_string = true;
+        } else if (part == StringScan::Part::OUTSIDE) {
+            if (c == ':' && after_string) {
+                ++keys;
+                while (lines.size() < wanted.size() && wanted[lines.size()] == keys) {
+                    lines.push_back(string_line);
+                }
+            }
+            after_string = after_string && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
+        }
+    }
+    lines.resize(wanted.size(), line);
+    return lines;
+}
+
 }  // namespace
 
-std::optional<Json> parse(std::string_view text, ParseError* error) {
+std::optional<Json> parse(std::string_view text, ParseError* error, std::vector<RepeatedKey>* repeated) {
     Json result;
     DocumentBuilder builder(result);
     const bool parsed = Json::sax_parse(text.data(), text.data() + text.size(), &builder,
@@ -189,6 +247,16 @@ std::optional<Json> parse(std::string_view text, ParseError* error) {
     const bool stopped_at_nul =
         nul != std::string_view::npos && (parsed || (!builder.too_deep() && builder.error_position() > nul));
     if (parsed && !stopped_at_nul) {
+        if (repeated && !builder.repeats().empty()) {
+            std::vector<std::size_t> counts;
+            for (const auto& entry : builder.repeats()) {
+                counts.push_back(entry.second);
+            }
+            std::vector<int> lines = key_lines(text, counts);
+            for (std::size_t i = 0; i < counts.size(); ++i) {
+                repeated->push_back(RepeatedKey{builder.repeats()[i].first, lines[i]});
+            }
+        }
         return result;
     }
     if (error) {
@@ -199,8 +267,9 @@ std::optional<Json> parse(std::string_view text, ParseError* error) {
         } else {
             // The parser counts the byte it stopped on from 1.
             std::size_t position = builder.error_position();
+            // The parser's message shows the text it last read, which can be the whole file.
             *error = ParseError{line_at_offset(text, position == 0 ? 0 : position - 1),
-                                escape_invalid_utf8(builder.error_message())};
+                                message_text(builder.error_message())};
         }
     }
     return std::nullopt;
@@ -340,6 +409,48 @@ std::optional<std::int64_t> int64_from_text(std::string_view text) {
 
 std::string int64_to_text(std::int64_t value) {
     return std::to_string(value);
+}
+
+std::string message_text(std::string_view text, std::size_t limit) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string written;
+    std::size_t points = 0;
+    auto put = [&](std::string_view piece, std::size_t piece_points) {
+        if (points + piece_points > limit) {
+            return false;
+        }
+        written += piece;
+        points += piece_points;
+        return true;
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        std::size_t length = utf8_sequence_length(text, at);
+        std::string piece;
+        if (length == 0) {
+            piece = escape_invalid_utf8(text.substr(at, 1));
+            length = 1;
+        } else if (byte == '\n') {
+            piece = "\\n";
+        } else if (byte == '\t') {
+            piece = "\\t";
+        } else if (byte == '\r') {
+            piece = "\\r";
+        } else if (byte < 0x20 || byte == 0x7f || (byte == 0xc2 && static_cast<unsigned char>(text[at + 1]) < 0xa0)) {
+            // C0 and DEL are one byte; a C1 control is U+0080 to U+009F, two bytes.
+            unsigned code = byte == 0xc2 ? static_cast<unsigned char>(text[at + 1]) : byte;
+            piece = std::string("\\u00") + HEX[code >> 4] + HEX[code & 0xf];
+        } else {
+            piece = std::string(text.substr(at, length));
+        }
+        const std::size_t piece_points = length > 1 && piece.size() == length ? 1 : piece.size();
+        if (!put(piece, piece_points)) {
+            written += CUT_MARK;
+            return written;
+        }
+        at += length;
+    }
+    return written;
 }
 
 std::size_t text_length(std::string_view utf8) {

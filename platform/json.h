@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quennor {
 
@@ -24,9 +25,16 @@ struct ParseError {
     std::string message;  // the parser's description, without its own position prefix
 };
 
+// A key met again in the same object: the last value is kept, in the first one's place.
+struct RepeatedKey {
+    std::string key;
+    int line = 1;  // 1-based line of the repeat
+};
+
 // Parses the whole text (a NUL byte does not end it) in time linear in its length. On failure returns nullopt
-// and fills `error` when given.
-[[nodiscard]] std::optional<Json> parse(std::string_view text, ParseError* error = nullptr);
+// and fills `error` when given; `repeated`, when given, gets every repeated key of a parsed document in order.
+[[nodiscard]] std::optional<Json> parse(std::string_view text, ParseError* error = nullptr,
+                                        std::vector<RepeatedKey>* repeated = nullptr);
 
 // Indented (4 spaces) with the keys of every object sorted; the form user data files are written in.
 [[nodiscard]] std::string print_sorted(const Json& value);
@@ -50,6 +58,15 @@ struct ParseError {
 
 // The text with every byte that is not part of a valid UTF-8 sequence written as a \xFF escape; valid text unchanged.
 [[nodiscard]] std::string escape_invalid_utf8(std::string_view text);
+
+// Longest run of code points a value keeps when it is written into a message.
+inline constexpr std::size_t MESSAGE_VALUE_LIMIT = 200;
+inline constexpr const char* CUT_MARK = "\u2026";  // "…", after a value that was cut
+// Text as it is written into a message, so that one message stays one line and content can't drive a
+// terminal: control characters (C0, DEL, C1) escaped ("\n", "\t", "\r", "\u001b"), invalid UTF-8 as by
+// escape_invalid_utf8, and the written form cut after `limit` code points with CUT_MARK (an escape is never
+// cut in two).
+[[nodiscard]] std::string message_text(std::string_view text, std::size_t limit = MESSAGE_VALUE_LIMIT);
 
 // Number of Unicode code points of UTF-8 text (a stray byte counts as one).
 [[nodiscard]] std::size_t text_length(std::string_view utf8);

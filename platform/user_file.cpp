@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/files.h"
+#include "platform/format.h"
+#include "platform/log.h"
 
 namespace quennor {
 
@@ -38,6 +40,24 @@ std::optional<std::string> UserFile::move_aside(std::string_view path, std::stri
         return std::nullopt;
     }
     return target;
+}
+
+std::optional<std::string> UserFile::read(std::string_view path, const char* unreadable_line, WriteError& refusal) {
+    auto read = files::read_file(path);
+    if (read.failure == ReadFailure::CANT_READ) {
+        // The file may be whole behind a passing fault: it stays where it is, and nothing is saved over it.
+        log::print_error(format(unreadable_line, std::string(path), read.reason));
+        refusal = WriteError::CANT_READ;
+    }
+    return std::move(read.text);
+}
+
+void UserFile::set_aside(std::string_view path, const char* moved_line, WriteError& refusal) {
+    if (auto moved = move_aside(path, CORRUPT)) {
+        log::print_error(format(moved_line, *moved));
+    } else {
+        refusal = WriteError::CANT_SET_ASIDE;
+    }
 }
 
 }  // namespace quennor

@@ -29,6 +29,15 @@ public:
     [[nodiscard]] static std::string free_aside_path(std::string_view path, std::string_view word);
     // Moves the file to free_aside_path; the new path, or nullopt when the file could not be moved.
     [[nodiscard]] static std::optional<std::string> move_aside(std::string_view path, std::string_view word);
+
+    // A reader's two cases of a file that must then never be written over, answered as the reason its saves
+    // are refused with. read: the text; nullopt for a missing file (refusal untouched) and for one that can't
+    // be read, which stays as it is: `unreadable_line` (path, reason) is printed and refusal becomes CANT_READ.
+    [[nodiscard]] static std::optional<std::string> read(std::string_view path, const char* unreadable_line,
+                                                         WriteError& refusal);
+    // set_aside: a damaged file moved aside as CORRUPT, `moved_line` printed with its new path; one that can't
+    // be moved would be lost to the next save, so refusal becomes CANT_SET_ASIDE.
+    static void set_aside(std::string_view path, const char* moved_line, WriteError& refusal);
 };
 
 }  // namespace quennor

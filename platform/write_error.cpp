@@ -18,6 +18,12 @@ std::string text(WriteError code) {
             return "can't replace the file";
         case WriteError::UNAVAILABLE:
             return "the file is from a newer version of the game";
+        case WriteError::CANT_READ:
+            return "the file there can't be read";
+        case WriteError::CANT_SET_ASIDE:
+            return "the damaged file there can't be moved aside";
+        case WriteError::CANT_CHECK:
+            return "the file there can't be checked";
     }
     return "unknown error";
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What every writer of a user data file answers (the profile, the settings, the run saves): success, the
-// first step of the atomic write that failed, or UNAVAILABLE for a file that a newer version of the game
-// wrote and that this version must not write over. Screens show a failure as SAVE_FAILED.
+// first step of the atomic write that failed, or why the file there must not be written over: a newer
+// version of the game wrote it, it can't be read, it is damaged and couldn't be moved aside, or it can't be
+// checked. Screens show a failure as SAVE_FAILED.
 
 #include <string>
 
@@ -10,10 +11,13 @@ namespace quennor {
 enum class WriteError {
     OK,
     CANT_CREATE_FOLDER,  // the folder of the file could not be made
-    CANT_OPEN,           // "<file>.tmp" could not be opened for writing
-    CANT_WRITE,          // writing or closing "<file>.tmp" failed
-    CANT_RENAME,         // "<file>.tmp" could not replace the file
+    CANT_OPEN,           // the temporary file could not be opened for writing
+    CANT_WRITE,          // writing or closing the temporary file failed
+    CANT_RENAME,         // the temporary file could not replace the file
     UNAVAILABLE,         // the file belongs to a newer version of the game
+    CANT_READ,           // the file there could not be read, so it is kept as it is
+    CANT_SET_ASIDE,      // the file there is damaged and could not be moved aside
+    CANT_CHECK,          // the file there could not be checked (the game's schema of it is unreadable)
 };
 
 namespace write_error {

@@ -16,7 +16,7 @@ std::shared_ptr<const BalanceData> BalanceData::load_from_file(const std::string
     }
     Issues reread;
     auto document = DataFiles::read_shared(path, reread);
-    if (!document || !reread.empty()) {
+    if (!document || ValidationIssue::has_errors(reread)) {
         // The file changed or vanished between the check and the read.
         issues.insert(issues.end(), reread.begin(), reread.end());
         return nullptr;

@@ -16,7 +16,7 @@ BalanceValidator::BalanceValidator(const std::string& schema_path) {
 Issues BalanceValidator::validate_file(const std::string& path, const CardDatabase* card_db) const {
     Issues issues = _setup_issues;
     auto document = DataFiles::read_shared(path, issues);
-    if (!_schema || !issues.empty() || !document) {
+    if (!_schema || ValidationIssue::has_errors(issues) || !document) {
         return issues;
     }
     auto flagged = FlaggedPaths::check(*_schema, *document, path, issues);

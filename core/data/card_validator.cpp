@@ -190,7 +190,10 @@ void CardValidator::Run::file(const std::string& path, const Json& document) {
         return format(CARD_LABEL, index);
     };
     for (auto issue : _v._schema->validate(document)) {
-        issue.file = path;
+        // An issue that names a file already is about the schema itself (its work limit), not this file.
+        if (issue.file.empty()) {
+            issue.file = path;
+        }
         if (auto split = split_card_path(issue.path)) {
             issue.card = label_at(split->first);
             issue.path = split->second;

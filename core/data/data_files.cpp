@@ -87,20 +87,22 @@ std::size_t DataFiles::ReadCache::parses() const {
 
 namespace {
 
+// Whether an error was added after the first `before` issues (a warning leaves the read good).
+bool has_error_since(const Issues& issues, std::size_t before) {
+    return std::any_of(issues.begin() + static_cast<std::ptrdiff_t>(before), issues.end(),
+                       [](const ValidationIssue& issue) { return issue.is_error(); });
+}
+
 std::optional<Json> parse_file(const std::string& path, Issues& issues) {
-    auto text = files::read_text(path);  // nullopt for anything but a readable file
-    if (!text) {
-        issues.push_back(ValidationIssue::make_error(path, "", "", DataFiles::FILE_NOT_FOUND));
+    auto read = files::read_file(path);
+    if (!read.text) {
+        issues.push_back(ValidationIssue::make_error(path, "", "",
+                                                     read.failure == ReadFailure::CANT_READ
+                                                         ? format(DataFiles::CANT_READ, read.reason)
+                                                         : std::string(DataFiles::FILE_NOT_FOUND)));
         return std::nullopt;
     }
-    json::ParseError error;
-    auto value = json::parse(*text, &error);
-    if (!value) {
-        issues.push_back(
-            ValidationIssue::make_error(path, "", "", format(DataFiles::INVALID_JSON, error.line, error.message)));
-        return std::nullopt;
-    }
-    return value;
+    return DataFiles::parse_text(path, *read.text, issues);
 }
 
 // load_schema's work without the cache: the first path is the root schema.
@@ -116,7 +118,7 @@ std::shared_ptr<const JsonSchemaValidator> build_schema(const std::vector<std::s
             continue;
         }
         complete = false;
-        if (schema && issues.size() == before) {
+        if (schema && !has_error_since(issues, before)) {
             issues.push_back(ValidationIssue::make_error(schema_path, "", "", DataFiles::SCHEMA_NOT_OBJECT));
         }
     }
@@ -125,11 +127,13 @@ std::shared_ptr<const JsonSchemaValidator> build_schema(const std::vector<std::s
     }
     auto root = std::move(schemas.front());
     schemas.erase(schemas.begin());
-    auto validator = std::make_shared<const JsonSchemaValidator>(std::move(root), std::move(schemas));
+    auto validator = std::make_shared<JsonSchemaValidator>(std::move(root), std::move(schemas));
+    validator->set_file(path);
     for (const auto& error : validator->schema_errors()) {
         issues.push_back(ValidationIssue::make_error(path, "", "", error));
     }
-    return validator->schema_errors().empty() ? validator : nullptr;
+    return validator->schema_errors().empty() ? std::shared_ptr<const JsonSchemaValidator>(std::move(validator))
+                                              : nullptr;
 }
 
 }  // namespace
@@ -167,6 +171,20 @@ void DataFiles::ReadCache::State::keep(const std::string& path, Read& read) {
     if (auto value = parse_file(path, read.issues)) {
         read.document = std::make_shared<const Json>(std::move(*value));
     }
+}
+
+std::optional<Json> DataFiles::parse_text(const std::string& path, std::string_view text, Issues& issues) {
+    json::ParseError error;
+    std::vector<json::RepeatedKey> repeated;
+    auto value = json::parse(text, &error, &repeated);
+    if (!value) {
+        issues.push_back(ValidationIssue::make_error(path, "", "", format(INVALID_JSON, error.line, error.message)));
+        return std::nullopt;
+    }
+    for (const auto& key : repeated) {
+        issues.push_back(ValidationIssue::make_warning(path, "", "", format(REPEATED_KEY, json::message_text(key.key), key.line)));
+    }
+    return value;
 }
 
 std::optional<Json> DataFiles::read_json(const std::string& path, Issues& issues) {
@@ -211,7 +229,7 @@ DataFiles::Documents DataFiles::read_documents(const std::vector<std::string>& p
     for (const auto& path : paths) {
         std::size_t before = issues.size();
         auto document = read_json(path, issues);
-        if (!document || issues.size() != before) {
+        if (!document || has_error_since(issues, before)) {
             continue;
         }
         if (kept.insert(path).second) {

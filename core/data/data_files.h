@@ -20,7 +20,11 @@ class DataFiles {
 public:
     static constexpr const char* NO_JSON_FILES = "no JSON files found";
     static constexpr const char* FILE_NOT_FOUND = "file not found";
+    // A file that is there but can't be read, with the system's reason ("Permission denied").
+    static constexpr const char* CANT_READ = "can't read the file (%s)";
     static constexpr const char* INVALID_JSON = "invalid JSON at line %d: %s";
+    // A warning; the last value of the key is the one kept.
+    static constexpr const char* REPEATED_KEY = "the key \"%s\" is repeated at line %d; the last value is kept";
     static constexpr const char* SCHEMA_NOT_OBJECT = "schema must be a JSON object";
 
     // Documents in the order of the paths given; only those read without an issue.
@@ -57,6 +61,9 @@ public:
 
     // Sorted paths of the lower-case ".json" files directly in the folder; "no JSON files found" when none.
     [[nodiscard]] static std::vector<std::string> list_json_files(const std::string& dir_path, Issues& issues);
+    // The text parsed as read_json parses a file's: nullopt after the syntax error, a warning for each
+    // repeated key.
+    [[nodiscard]] static std::optional<Json> parse_text(const std::string& path, std::string_view text, Issues& issues);
     // The parsed value (null is a value), or nullopt after adding an issue.
     [[nodiscard]] static std::optional<Json> read_json(const std::string& path, Issues& issues);
     // The same, shared and read-only, so that readers that only look at a document need no copy of it; null

@@ -8,8 +8,11 @@ FlaggedPaths FlaggedPaths::check(const JsonSchemaValidator& schema, const Json& 
                                  Issues& issues, const std::string& card) {
     FlaggedPaths flagged;
     for (auto& issue : schema.validate(document)) {
-        issue.file = file;
-        issue.card = card;
+        // An issue that names a file already is about the schema itself (its work limit), not this file.
+        if (issue.file.empty()) {
+            issue.file = file;
+            issue.card = card;
+        }
         flagged.add(issue.path);
         issues.push_back(std::move(issue));
     }

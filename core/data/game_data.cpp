@@ -1,5 +1,7 @@
 #include "core/data/game_data.h"
 
+#include <unordered_set>
+
 #include <nlohmann/json.hpp>
 
 #include "core/achievements/achievement_database.h"
@@ -45,6 +47,24 @@ std::string packaged(const char* path) {
 
 void append(Issues& to, const Issues& from) {
     to.insert(to.end(), from.begin(), from.end());
+}
+
+// An issue about a schema file (its work limit) comes with every file that schema checks; it is listed once.
+Issues schema_issues_once(Issues issues) {
+    std::unordered_set<std::string> seen;
+    Issues kept;
+    kept.reserve(issues.size());
+    for (auto& issue : issues) {
+        if (issue.file.ends_with(".schema.json")) {
+            std::string key = (issue.is_error() ? "E" : "W") + issue.file + '\0' + issue.card + '\0' + issue.path +
+                              '\0' + issue.message;
+            if (!seen.insert(std::move(key)).second) {
+                continue;
+            }
+        }
+        kept.push_back(std::move(issue));
+    }
+    return kept;
 }
 
 }  // namespace
@@ -188,6 +208,8 @@ std::shared_ptr<const GameData> GameData::load_all() {
         append(issues, check_story_ids(*locations, *stories));
         append(issues, check_achievement_cards(*data));
     }
+
+    issues = schema_issues_once(std::move(issues));
 
     // 26. File count: every data file present, valid or not.
     Issues ignored;

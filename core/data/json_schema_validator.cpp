@@ -204,6 +204,7 @@ void JsonSchemaValidator::examine(const Json& schema, const Json& document, cons
     if (depth > json::MAX_DEPTH) {
         return;  // the parser never hands out deeper documents
     }
+    _locations.try_emplace(&schema, location);
     Keywords& table = _keywords.try_emplace(&schema).first->second;
     table.fill(nullptr);
     for (auto it = schema.begin(); it != schema.end(); ++it) {
@@ -395,9 +396,12 @@ Issues JsonSchemaValidator::validate(const Json& value) const {
     const std::size_t budget = work.left;
     check(value, *_root, *_root, Path{}, &issues, 0, work);
     if (work.exhausted) {
-        // Whatever was found so far is mostly the same failures again; the one error says why it stopped.
+        // Whatever was found so far is mostly the same failures again; the one error says why it stopped, and
+        // it is the schema's: every document it checks this way gets the same issue, which a load lists once.
         issues.clear();
-        issues.push_back(ValidationIssue::make_error("", "", "", format(WORK_EXHAUSTED, budget)));
+        auto where = work.at ? _locations.find(work.at) : _locations.end();
+        issues.push_back(ValidationIssue::make_error(
+            _file, "", "", format(WORK_EXHAUSTED, budget, where != _locations.end() ? where->second : "#")));
     }
     return issues;
 }
@@ -420,6 +424,7 @@ bool JsonSchemaValidator::check(const Json& value, const Json& schema, const Jso
     }
     if (work.left == 0) {
         work.exhausted = true;
+        work.at = &schema;
         return true;
     }
     --work.left;
@@ -629,7 +634,7 @@ bool JsonSchemaValidator::check(const Json& value, const Json& schema, const Jso
 
 std::string JsonSchemaValidator::format_value(const Json& value) {
     if (value.is_string()) {
-        return "\"" + value.get<std::string>() + "\"";
+        return "\"" + json::message_text(value.get_ref<const Json::string_t&>()) + "\"";
     }
     if (value.is_number_float()) {
         double d = value.get<double>();
@@ -637,7 +642,7 @@ std::string JsonSchemaValidator::format_value(const Json& value) {
             return std::to_string(static_cast<std::int64_t>(d));
         }
     }
-    return json::print_compact(value);
+    return json::message_text(json::print_compact(value));
 }
 
 bool JsonSchemaValidator::is_of_type(const Json& value, const std::string& type_name) {

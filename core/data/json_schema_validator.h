@@ -23,17 +23,20 @@ public:
     // A schema whose references repeat the same checks at every level (an "allOf" naming the next definition
     // twice, say) makes the work grow exponentially with the depth. Validation does at most WORK_PER_VALUE
     // schema checks for each value of the document (and never fewer than MIN_WORK in all); past that it stops
-    // with this one error instead. The packaged files need at most 5 per value and 900 in all.
+    // with this one error instead, about the schema: its file (see set_file) and, in the message, the place in
+    // the schema where the checks were repeating. The packaged files need at most 5 per value and 900 in all.
     static constexpr std::size_t WORK_PER_VALUE = 200;
     static constexpr std::size_t MIN_WORK = 100000;
     static constexpr const char* WORK_EXHAUSTED =
-        "validation stopped after %d schema checks: the schema repeats the same checks over and over";
+        "validation stopped after %d schema checks: the schema repeats the same checks over and over at %s";
 
     explicit JsonSchemaValidator(Json root, std::vector<Json> others = {});
     // The same over documents shared with others, such as the parsed files of a load; none may be null.
     JsonSchemaValidator(std::shared_ptr<const Json> root, std::vector<std::shared_ptr<const Json>> others);
 
     [[nodiscard]] const std::vector<std::string>& schema_errors() const { return _schema_errors; }
+    // The schema file the validator was read from, the file of the work limit's error (empty by default).
+    void set_file(std::string path) { _file = std::move(path); }
     // Errors with empty file and card; the caller stamps the file.
     [[nodiscard]] Issues validate(const Json& value) const;
 
@@ -73,6 +76,7 @@ private:
     struct Work {
         std::size_t left = 0;
         bool exhausted = false;
+        const Json* at = nullptr;  // the schema object being checked when the work ran out
     };
 
     bool check(const Json& value, const Json& schema, const Json& document, const Path& path, Issues* issues,
@@ -87,6 +91,8 @@ private:
     std::vector<std::string> _schema_errors;
     // Filled while examining, read-only afterwards: the schema documents never change, so their nodes stay put.
     std::unordered_map<const Json*, Keywords> _keywords;                   // of every schema object examined
+    std::unordered_map<const Json*, std::string> _locations;              // "#/$defs/x" of each one examined
+    std::string _file;
     std::unordered_map<const Json*, std::optional<Resolved>> _references;  // the target of every "$ref" examined
     mutable std::map<std::string, std::optional<Regex>> _patterns;  // a failed pattern is remembered as nullopt
 };

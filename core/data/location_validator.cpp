@@ -132,7 +132,10 @@ Issues LocationValidator::validate_documents(const DataFiles::Documents& documen
         run.file = file;
         run.flagged = FlaggedPaths();
         for (auto& issue : _schema->validate(document)) {
-            issue.file = file;
+            // An issue that names a file already is about the schema itself (its work limit), not this file.
+            if (issue.file.empty()) {
+                issue.file = file;
+            }
             if (auto split = split_card_path(issue.path)) {
                 const Json& cards = document_field(document, "cards");
                 const bool is_card = cards.is_array() && split->first < cards.size() && cards[split->first].is_object();

@@ -13,7 +13,7 @@ Issues MadnessInvestigationDatabase::load_file(const std::string& path, const Ca
     _order.clear();
     Issues issues;
     auto document = DataFiles::read_shared(path, issues);
-    if (!document || !issues.empty()) {
+    if (!document || ValidationIssue::has_errors(issues)) {
         return issues;
     }
     auto found = validator.validate_document(path, *document, card_db, balance, locations);

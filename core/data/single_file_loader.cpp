@@ -11,9 +11,12 @@ std::shared_ptr<const Json> SingleFileLoader::load(const std::string& path, cons
     Issues own;
     auto schema = DataFiles::load_schema(files::packaged(schema_path), own);
     auto document = DataFiles::read_shared(path, own);
-    if (schema && document && own.empty()) {
+    if (schema && document && !ValidationIssue::has_errors(own)) {
         for (auto issue : schema->validate(*document)) {
-            issue.file = path;
+            // An issue that names a file already is about the schema itself (its work limit), not this file.
+            if (issue.file.empty()) {
+                issue.file = path;
+            }
             own.push_back(std::move(issue));
         }
     }

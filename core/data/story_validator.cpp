@@ -109,8 +109,11 @@ Issues StoryValidator::validate_documents(const DataFiles::Documents& documents,
         context.enemies = enemies;
         context.card = json::string_or(document, "id");
         for (auto issue : _schema->validate(document)) {
-            issue.file = file;
-            issue.card = context.card;
+            // An issue that names a file already is about the schema itself (its work limit), not this file.
+            if (issue.file.empty()) {
+                issue.file = file;
+                issue.card = context.card;
+            }
             context.flagged.insert(issue.path);
             issues.push_back(std::move(issue));
         }

@@ -1,6 +1,9 @@
 #include "core/data/validation_issue.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
+#include "platform/json.h"
 
 namespace quennor {
 
@@ -35,19 +38,23 @@ std::vector<ValidationIssue> ValidationIssue::errors_in(const std::vector<Valida
 
 std::string ValidationIssue::describe() const {
     std::string text;
-    auto add = [&text](const std::string& part) {
+    std::size_t used = 0;
+    auto add = [&](const std::string& part, std::size_t limit) {
         if (part.empty()) {
             return;
         }
         if (!text.empty()) {
             text += ": ";
+            used += 2;
         }
-        text += part;
+        std::string written = json::message_text(part, limit);
+        used += json::text_length(written);
+        text += written;
     };
-    add(files::without_packaged_prefix(file));
-    add(card);
-    add(path);
-    add(message);
+    add(files::without_packaged_prefix(file), json::MESSAGE_VALUE_LIMIT);
+    add(card, json::MESSAGE_VALUE_LIMIT);
+    add(path, json::MESSAGE_VALUE_LIMIT);
+    add(message, LINE_LIMIT - std::min(used + 2, LINE_LIMIT));
     return text;
 }
 

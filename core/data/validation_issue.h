@@ -26,7 +26,12 @@ public:
     [[nodiscard]] static std::vector<ValidationIssue> errors_in(const std::vector<ValidationIssue>& issues);
 
     [[nodiscard]] bool is_error() const { return severity == Severity::ERROR; }
-    // File (packaged prefix removed), card, path and message, the empty ones left out, joined with ": ".
+    // The most code points of a described issue: however long its parts, one issue is one short line.
+    static constexpr std::size_t LINE_LIMIT = 960;
+
+    // File (packaged prefix removed), card, path and message, the empty ones left out, joined with ": ". Each
+    // part is written as a value into a message (control characters escaped; file, card and path cut after
+    // 200 code points), and the message takes what is left of LINE_LIMIT.
     [[nodiscard]] std::string describe() const;
 
     bool operator==(const ValidationIssue&) const = default;

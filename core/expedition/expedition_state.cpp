@@ -209,7 +209,19 @@ ExpeditionState ExpeditionState::restored(const Json& saved, const GameData& dat
     state.boss = fields.text("boss");
     const Json& node_deck = document_field(saved, "node_deck");
     if (node_deck.is_object() && !node_deck.empty()) {
-        state.node_deck = node_deck;
+        // In the member order the runner builds it with, whatever the file's, so that equal states give
+        // equal documents.
+        state.node_deck = Json::object();
+        for (const char* key : {"location", "cards"}) {
+            if (auto member = node_deck.find(key); member != node_deck.end()) {
+                state.node_deck[key] = *member;
+            }
+        }
+        for (auto member = node_deck.begin(); member != node_deck.end(); ++member) {
+            if (!state.node_deck.contains(member.key())) {
+                state.node_deck[member.key()] = member.value();
+            }
+        }
     }
     const Json& shop = document_field(saved, "shop");
     if (shop.is_object()) {

@@ -78,22 +78,21 @@ bool saw_ending(const StoryData& story, const IdList& cutscenes, const std::stri
 
 PlayerProfile PlayerProfile::load_from(const std::string& path) {
     PlayerProfile profile;
-    if (!files::exists(path)) {
+    auto text = UserFile::read(path, UNREADABLE_LINE, profile._refusal);
+    if (!text) {
         return profile;
     }
     auto set_aside = [&] {
-        // A file that cannot be moved aside would be lost to the next save; keep it by refusing to save.
-        profile._refuses_save = !UserFile::move_aside(path, UserFile::CORRUPT).has_value();
+        UserFile::set_aside(path, SET_ASIDE_LINE, profile._refusal);
         return profile;
     };
-    auto text = files::read_text(path);
-    auto document = text ? json::parse(*text) : std::nullopt;
+    auto document = json::parse(*text);
     if (!document || !document->is_object()) {
         return set_aside();
     }
     auto version = document->find("version");
     if (version != document->end() && version->is_number() && version->get<double>() >= VERSION + 1) {
-        profile._refuses_save = true;
+        profile._refusal = WriteError::UNAVAILABLE;
         return profile;
     }
     if (version == document->end() || !version->is_number() || version->get<double>() < 1) {
@@ -101,7 +100,7 @@ PlayerProfile PlayerProfile::load_from(const std::string& path) {
     }
     auto schema = profile_schema();
     if (!schema) {
-        profile._refuses_save = true;
+        profile._refusal = WriteError::CANT_CHECK;
         return profile;
     }
     Json migrated = migrate(*document);
@@ -143,8 +142,8 @@ Json PlayerProfile::migrate(const Json& document) {
 }
 
 WriteError PlayerProfile::save(const std::string& path) const {
-    if (_refuses_save) {
-        return WriteError::UNAVAILABLE;
+    if (_refusal != WriteError::OK) {
+        return _refusal;
     }
     if (path.empty()) {
         return WriteError::OK;

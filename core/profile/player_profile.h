@@ -30,19 +30,23 @@ public:
     static constexpr int VERSION = 5;
     static constexpr const char* TEMP_SUFFIX = ".tmp";
     static constexpr const char* CORRUPT_SUFFIX = ".corrupt.json";
+    // The line of a damaged profile moved aside (its new path), and of one that can't be read (path, reason).
+    static constexpr const char* SET_ASIDE_LINE = "The profile couldn't be loaded; it was kept as %s";
+    static constexpr const char* UNREADABLE_LINE = "The profile at %s can't be read (%s); it is left as it is";
     // The lists' keys in the file, in the order of the lists.
     static constexpr std::array<const char*, 8> LIST_KEYS{"unlocks",      "cutscenes", "cutscene_events",
                                                           "achievements", "lore",      "tips_met",
                                                           "tips_seen",    "locations"};
 
-    // Never fails. No file: an empty profile. A file from a newer version, or one that cannot be judged
-    // because the packaged schema is unreadable: an empty profile that refuses to save, the file untouched.
-    // An unreadable, versionless or invalid file: moved aside, an empty profile.
+    // Never fails. No file: an empty profile. A file from a newer version, one that can't be read, or one that
+    // cannot be judged because the packaged schema is unreadable: an empty profile that refuses to save, the
+    // file untouched. A damaged, versionless or invalid file: moved aside (SET_ASIDE_LINE names where), an
+    // empty profile; one that can't be moved refuses to save.
     [[nodiscard]] static PlayerProfile load_from(const std::string& path = DEFAULT_PATH);
     // The document brought up to VERSION, one step at a time; a copy, the input is not changed.
     [[nodiscard]] static Json migrate(const Json& document);
 
-    // UNAVAILABLE for a profile that refuses to save; OK without writing for an empty path; else the
+    // The refusal's reason for a profile that refuses to save; OK without writing for an empty path; else the
     // atomic write's answer.
     [[nodiscard]] WriteError save(const std::string& path = DEFAULT_PATH) const;
     [[nodiscard]] Json to_document() const;
@@ -109,9 +113,10 @@ private:
     IdList _tips_met;
     IdList _tips_seen;
     IdList _locations;
-    // Set by load_from when the file must not be written over: it is from a newer version, its schema could
-    // not be read, or it could not be moved aside.
-    bool _refuses_save = false;
+    // Set by load_from when the file must not be written over, to the reason every save then answers: it is
+    // from a newer version (UNAVAILABLE), can't be read (CANT_READ), couldn't be moved aside (CANT_SET_ASIDE),
+    // or its schema couldn't be read (CANT_CHECK).
+    WriteError _refusal = WriteError::OK;
 };
 
 }  // namespace quennor

@@ -31,6 +31,12 @@ SaveLoadResult SaveLoadResult::failed(Issues issues) {
     return with(Status::FAILED, std::move(issues));
 }
 
+SaveLoadResult SaveLoadResult::unread(Issues issues) {
+    SaveLoadResult result = with(Status::FAILED, std::move(issues));
+    result.unreadable = true;
+    return result;
+}
+
 SaveLoadResult SaveLoadResult::newer(Issues issues) {
     return with(Status::NEWER, std::move(issues));
 }

@@ -20,6 +20,9 @@ public:
     Status status = Status::NO_SAVE;
     std::unique_ptr<StoryRunner> runner;  // only with LOADED
     Issues issues;                        // empty with LOADED, NO_SAVE and RETIRED
+    // FAILED because the file could not be read at all (not because what it holds is wrong): the file may be
+    // whole, so it is left where it is rather than set aside.
+    bool unreadable = false;
 
     SaveLoadResult();
     SaveLoadResult(SaveLoadResult&&) noexcept;
@@ -28,6 +31,8 @@ public:
 
     [[nodiscard]] static SaveLoadResult loaded(std::unique_ptr<StoryRunner> runner);
     [[nodiscard]] static SaveLoadResult failed(Issues issues);
+    // FAILED with `unreadable` set.
+    [[nodiscard]] static SaveLoadResult unread(Issues issues);
     [[nodiscard]] static SaveLoadResult newer(Issues issues);
     [[nodiscard]] static SaveLoadResult other_kind(Issues issues);
     [[nodiscard]] static SaveLoadResult retired();

@@ -160,11 +160,16 @@ void SaveManager::check_version(const Json& document, Issues& issues) {
 }
 
 SaveLoadResult SaveManager::load_save(const std::string& path, const GameData& data, Kind kind) {
-    if (!files::exists(path)) {
+    auto read = files::read_file(path);
+    if (read.failure == ReadFailure::MISSING) {
         return SaveLoadResult();
     }
+    if (read.failure == ReadFailure::CANT_READ) {
+        return SaveLoadResult::unread(
+            {ValidationIssue::make_error(path, "", "", format(DataFiles::CANT_READ, read.reason))});
+    }
     Issues issues;
-    auto document = DataFiles::read_json(path, issues);
+    auto document = DataFiles::parse_text(path, *read.text, issues);
     if (!document) {
         return SaveLoadResult::failed(with_file(std::move(issues), path));
     }

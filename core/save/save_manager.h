@@ -40,6 +40,8 @@ public:
         "made by a newer version of the game (save version %d; this version reads up to %d)";
     static constexpr const char* NEWER_BUILD = "made by a newer version of the game (build %d; this is build %d)";
     static constexpr const char* STORY_WITHOUT_SCENE = "a story save holds its scene";
+    // The first line the title and the archive print for a save that could not be read (its path).
+    static constexpr const char* UNREADABLE_LINE = "Save couldn't be read; it stays at %s:";
 
     // Where main and the Expedition screens take their Expedition save path from when they are made.
     static inline std::string expedition_default_path = EXPEDITION_PATH;

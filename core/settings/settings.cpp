@@ -29,14 +29,21 @@ void read_bool(const Json& document, const char* key, bool& field) {
 
 Settings Settings::load_from(const std::string& path) {
     Settings settings;
-    auto text = files::read_text(path);
-    auto document = text ? json::parse(*text) : std::nullopt;
+    auto text = UserFile::read(path, UNREADABLE_LINE, settings._refusal);
+    if (!text) {
+        return settings;
+    }
+    auto document = json::parse(*text);
     if (!document || !document->is_object()) {
+        // Kept under a name of its own before the defaults take its place.
+        UserFile::set_aside(path, SET_ASIDE_LINE, settings._refusal);
         return settings;
     }
     if (const Json* version = member(*document, "version"); version && version->is_number()) {
         double number = version->get<double>();
-        settings._newer = std::isfinite(number) && number > VERSION;
+        if (std::isfinite(number) && number > VERSION) {
+            settings._refusal = WriteError::UNAVAILABLE;
+        }
     }
     read_bool(*document, "content_warning_seen", settings.content_warning_seen);
     read_bool(*document, "reduced_motion", settings.reduced_motion);
@@ -60,8 +67,8 @@ Settings Settings::load_from(const std::string& path) {
 }
 
 WriteError Settings::save(const std::string& path) const {
-    if (_newer) {
-        return WriteError::UNAVAILABLE;
+    if (_refusal != WriteError::OK) {
+        return _refusal;
     }
     return UserFile::write_document(path, to_document());
 }

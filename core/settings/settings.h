@@ -1,8 +1,9 @@
 #pragma once
 // The player's choices that outlive a start of the game, kept in settings.json in the user data folder.
-// Short-lived: each user loads them afresh, changes a field and saves at once. A damaged file costs only its
-// damaged values (each falls back to its default) and is never moved aside; a file from a newer version is
-// read but never written over.
+// Short-lived: each user loads them afresh, changes a field and saves at once. A file with damaged values
+// costs only those values (each falls back to its default); one that isn't a JSON object at all (cut short,
+// garbled) is moved aside before the defaults replace it; a file from a newer version, or one that can't be
+// read, is never written over.
 
 #include <array>
 #include <string>
@@ -18,6 +19,9 @@ public:
     static constexpr const char* DEFAULT_PATH = "user://settings.json";
     static constexpr int VERSION = 1;
     static constexpr const char* TEMP_SUFFIX = ".tmp";
+    // The line of a damaged file moved aside (its new path), and of one that can't be read (path, reason).
+    static constexpr const char* SET_ASIDE_LINE = "The settings couldn't be read; the file was kept as %s";
+    static constexpr const char* UNREADABLE_LINE = "The settings at %s can't be read (%s); the file is left as it is";
     static constexpr std::array<const char*, 4> VOLUMES{"volume_music", "volume_ambience", "volume_effects",
                                                         "volume_interface"};
 
@@ -33,15 +37,18 @@ public:
     std::string install_id;
     bool local_recording = false;
 
-    // Never fails: a missing or unreadable file gives the defaults and stays as it is.
+    // Never fails: a missing file gives the defaults; so does one that can't be read (it stays as it is), or
+    // that isn't a JSON object (moved aside, SET_ASIDE_LINE names where).
     [[nodiscard]] static Settings load_from(const std::string& path = DEFAULT_PATH);
-    // UNAVAILABLE for settings read from a newer file, else the atomic write's answer. Values go out as held.
+    // UNAVAILABLE for settings read from a newer file, CANT_READ for a file that couldn't be read,
+    // CANT_SET_ASIDE for a damaged one that couldn't be moved aside; else the atomic write's answer. Values go
+    // out as held.
     [[nodiscard]] WriteError save(const std::string& path = DEFAULT_PATH) const;
     // "version" and the eleven fields under their own names.
     [[nodiscard]] Json to_document() const;
 
 private:
-    bool _newer = false;
+    WriteError _refusal = WriteError::OK;
 };
 
 }  // namespace quennor

@@ -145,6 +145,8 @@ public:
     // The player's words for why that purchase (kind of ShopState, offer index; -1 for the removal) is refused
     // now; "" when it is allowed.
     [[nodiscard]] std::string shop_refusal(const std::string& kind, int index) const;
+    // The Expedition shop's words for a refusal code; in a story run those of the first packaged shop with
+    // words for it; else the code itself.
     [[nodiscard]] std::string shop_words(const std::string& reason) const;
     [[nodiscard]] const ExpeditionBoss* expedition_boss() const;
     [[nodiscard]] std::vector<ExpeditionRecovery> recoveries() const;

@@ -15,6 +15,7 @@
 #include "core/data/region_data.h"
 #include "core/expedition/expedition_content.h"
 #include "core/expedition/expedition_data.h"
+#include "core/expedition/expedition_database.h"
 #include "core/expedition/expedition_map_rules.h"
 #include "core/expedition/map_generator.h"
 #include "core/expedition/placeholder_text.h"
@@ -137,10 +138,19 @@ std::string StoryRunner::shop_refusal(const std::string& kind, int index) const 
 }
 
 std::string StoryRunner::shop_words(const std::string& reason) const {
-    if (!_expedition || !_expedition->expedition) {
-        return reason;
+    if (_expedition && _expedition->expedition) {
+        return _expedition->expedition->shop.refusal_words(reason);
     }
-    return _expedition->expedition->shop.refusal_words(reason);
+    // Outside an Expedition (a shop action in a story run) the words are those of the packaged shops, the
+    // first Expedition that has words for the reason; the bare code only when none has.
+    if (_data && _data->expeditions) {
+        for (const auto& expedition : _data->expeditions->get_all()) {
+            if (expedition && expedition->shop.refusals.contains(reason)) {
+                return expedition->shop.refusal_words(reason);
+            }
+        }
+    }
+    return reason;
 }
 
 const ExpeditionBoss* StoryRunner::expedition_boss() const {

@@ -22,7 +22,7 @@ class ScrollContainer;
 
 namespace quennor {
 
-struct GameData;
+class GameData;
 class CaptionButton;
 class ChoiceList;
 class PlayerProfile;

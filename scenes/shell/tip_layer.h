@@ -24,7 +24,7 @@ class Control;
 
 namespace quennor {
 
-struct GameData;
+class GameData;
 class TipLeader;
 class TipNote;
 

@@ -23,6 +23,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/tls_server.h"
 #include "tests/support/update_kit.h"
+#include "platform/files.h"
+#include "tests/support/user_root.h"
 
 namespace quennor {
 namespace {
@@ -90,6 +92,10 @@ TEST(BootTest, TheRootChildrenAreMadeOnceAndOneBeingFreedIsReplaced) {
 }
 
 TEST(BootTest, TheStartRunsOneDeferredStepLaterAndChangesToTheMainScene) {
+    testing::UserRoot user;
+    // No process runs under the largest process id, so the writer of this temporary file is gone.
+    const std::string stale = files::temp_name("profile.json", 2147483646, 1);
+    user.dir().write(stale, "{\"ver");
     testing::HeadlessViewport viewport(false);
     bool made = false;
     viewport.tree().change_scene(std::make_unique<Boot>([&] {
@@ -102,6 +108,7 @@ TEST(BootTest, TheStartRunsOneDeferredStepLaterAndChangesToTheMainScene) {
     ASSERT_NE(viewport.tree().current_scene(), nullptr);
     EXPECT_EQ(viewport.tree().current_scene()->name(), "Main");
     EXPECT_NE(viewport.root().find(Boot::AUDIO_NAME), nullptr);
+    EXPECT_FALSE(files::exists(files::user(stale)));
 }
 
 }  // namespace

@@ -167,6 +167,31 @@ TEST(CheckModeRunTest, ExpectedAndAbsentFileLists) {
     }
 }
 
+// The shared libraries a process of the executable would load, as the dynamic loader lists them.
+std::string loaded_libraries(const char* executable) {
+    std::string listed;
+    const std::string command = "env LD_TRACE_LOADED_OBJECTS=1 " + quoted(executable);
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        std::array<char, 4096> buffer{};
+        for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
+            listed.append(buffer.data(), n);
+        }
+        pclose(pipe);
+    }
+    return listed;
+}
+
+// Check mode pays only for what it uses: the window, audio, GPU, font and SVG stacks load only with the game.
+TEST(CheckModeRunTest, TheCheckModeProcessLoadsNoWindowAudioOrSvgLibrary) {
+    const std::string check = loaded_libraries(QUENNOR_EXECUTABLE);
+    const std::string game = loaded_libraries(QUENNOR_GAME_EXECUTABLE);
+    ASSERT_NE(check.find("libc.so"), std::string::npos) << check;
+    for (const char* library : {"libSDL2", "libSDL2_mixer", "librsvg", "libGL", "libfreetype", "libharfbuzz"}) {
+        EXPECT_EQ(check.find(library), std::string::npos) << library << " in\n" << check;
+    }
+    EXPECT_NE(game.find("libSDL2"), std::string::npos) << game;
+}
+
 TEST(CheckModeTest, ArgumentsAndListPaths) {
     std::vector<std::string> args{"--check-data", "--absent", "list.txt", "--expect"};
     EXPECT_TRUE(CheckMode::requested(args));

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <set>
+#include <system_error>
 
 #include "tests/support/file_operations_override.h"
 #include "tests/support/temp_dir.h"
@@ -67,7 +72,7 @@ TEST_F(FilesTest, OverlayShadowsPackagedFilesAndJoinsListings) {
 
 TEST_F(FilesTest, UserFilesAreWrittenAtomicallyRenamedAndRemoved) {
     ASSERT_TRUE(files::write_atomic("user://save/run.json", "one"));
-    EXPECT_FALSE(files::exists("user://save/run.json.tmp"));
+    EXPECT_EQ(files::list_files("user://save"), std::vector<std::string>{"run.json"});
     ASSERT_TRUE(files::write_atomic("user://save/run.json", "two"));
     EXPECT_EQ(files::read_text("user://save/run.json"), "two");
     EXPECT_TRUE(std::filesystem::exists(_user.path() / "save" / "run.json"));
@@ -105,7 +110,7 @@ TEST_F(FilesTest, AFailingWriteStepIsNamedAndLeavesTheOldFileWhole) {
             EXPECT_EQ(files::write_whole("user://save/run.json", "new"), entry.expected) << entry.name;
         }
         EXPECT_EQ(files::read_text("user://save/run.json"), "old") << entry.name;
-        EXPECT_FALSE(files::exists("user://save/run.json.tmp")) << entry.name;
+        EXPECT_EQ(files::list_files("user://save"), std::vector<std::string>{"run.json"}) << entry.name;
     }
     EXPECT_EQ(files::write_whole("user://save/run.json", "new"), WriteError::OK);
     EXPECT_EQ(files::read_text("user://save/run.json"), "new");
@@ -116,29 +121,45 @@ TEST_F(FilesTest, AFailingWriteStepIsNamedAndLeavesTheOldFileWhole) {
 TEST_F(FilesTest, AWriteReachesTheDiskBeforeTheRenameAndTheRenameAfter) {
     using Path = FileOperations::Path;
     std::vector<std::string> steps;
-    auto name = [&](const Path& path) { return std::filesystem::relative(path, _user.path()).string(); };
+    auto name = [&](const Path& path) {
+        // The temporary file's own part ("<pid>-<n>") differs from run to run.
+        std::string relative = std::filesystem::relative(path, _user.path()).string();
+        return files::temp_writer(path.filename().string()) ? files::parent(relative) + "/<temp>" : relative;
+    };
     FileOperations standard = FileOperations::standard();
+    auto record = [&] {
+        return FileOperations{.write_file =
+                                  [&](const Path& path, std::string_view text) {
+                                      steps.push_back("write " + name(path));
+                                      return standard.write_file(path, text);
+                                  },
+                              .rename =
+                                  [&](const Path& from, const Path& to) {
+                                      steps.push_back("rename " + name(from) + " " + name(to));
+                                      return standard.rename(from, to);
+                                  },
+                              .sync = [&](const Path& path) {
+                                  steps.push_back("sync " + name(path));
+                                  return standard.sync(path);
+                              }};
+    };
     {
-        testing::FileOperationsOverride recording(
-            {.write_file =
-                 [&](const Path& path, std::string_view text) {
-                     steps.push_back("write " + name(path));
-                     return standard.write_file(path, text);
-                 },
-             .rename =
-                 [&](const Path& from, const Path& to) {
-                     steps.push_back("rename " + name(from) + " " + name(to));
-                     return standard.rename(from, to);
-                 },
-             .sync =
-                 [&](const Path& path) {
-                     steps.push_back("sync " + name(path));
-                     return standard.sync(path);
-                 }});
+        testing::FileOperationsOverride recording(record());
         ASSERT_EQ(files::write_whole("user://save/run.json", "new"), WriteError::OK);
     }
-    EXPECT_EQ(steps, (std::vector<std::string>{"write save/run.json.tmp", "sync save/run.json.tmp",
-                                               "rename save/run.json.tmp save/run.json", "sync save"}));
+    // The first write made save/: its entry in the user folder is flushed too.
+    EXPECT_EQ(steps, (std::vector<std::string>{"write save/<temp>", "sync save/<temp>",
+                                               "rename save/<temp> save/run.json", "sync save", "sync ."}));
+    steps.clear();
+    {
+        testing::FileOperationsOverride recording(record());
+        ASSERT_EQ(files::write_whole("user://save/run.json", "again"), WriteError::OK);
+        ASSERT_EQ(files::write_whole("user://a/b/c.json", "deep"), WriteError::OK);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"write save/<temp>", "sync save/<temp>",
+                                               "rename save/<temp> save/run.json", "sync save",
+                                               "write a/b/<temp>", "sync a/b/<temp>", "rename a/b/<temp> a/b/c.json",
+                                               "sync a/b", "sync a", "sync ."}));
 
     // A text the system cannot confirm on the disk never replaces the file; a folder that cannot be synced
     // after the rename leaves the new file in place, so the write succeeded.
@@ -149,8 +170,78 @@ TEST_F(FilesTest, AWriteReachesTheDiskBeforeTheRenameAndTheRenameAfter) {
         }});
         EXPECT_EQ(files::write_whole("user://save/run.json", "new"), fail_file ? WriteError::CANT_WRITE : WriteError::OK);
         EXPECT_EQ(files::read_text("user://save/run.json"), fail_file ? "old" : "new");
-        EXPECT_FALSE(files::exists("user://save/run.json.tmp"));
+        EXPECT_EQ(files::list_files("user://save"), std::vector<std::string>{"run.json"});
     }
+}
+
+TEST_F(FilesTest, EachWriteHasATemporaryFileOfItsOwnAndDeadWritersFilesGoAtTheNextStart) {
+    EXPECT_EQ(files::temp_name("run.json", 42, 7), "run.json.42-7.tmp");
+    EXPECT_EQ(files::temp_writer("run.json.42-7.tmp"), 42);
+    for (const char* other : {"run.json.tmp", "run.json", "run.json.-7.tmp", "run.json.42-.tmp", "run.json.4x-7.tmp",
+                              "run.json.0-7.tmp", "42-7.tmp",
+                              "run.json.4294967297-1.tmp"}) {
+        EXPECT_FALSE(files::temp_writer(other)) << other;
+    }
+
+    // A temporary name already taken (a dead writer's, its process id used again) is never written into.
+    const long self = static_cast<long>(::getpid());
+    for (unsigned long n = 1; n <= 300; ++n) {
+        _user.write("save/" + files::temp_name("run.json", self, n), "{");
+    }
+    ASSERT_TRUE(files::write_atomic("user://save/run.json", "whole"));
+    EXPECT_EQ(files::read_text("user://save/run.json"), "whole");
+    EXPECT_EQ(files::read_text("user://save/" + files::temp_name("run.json", self, 1)), "{");
+
+    // A child that is gone leaves its temporary files behind; they go, a live writer's stay, other files stay.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string dead = files::temp_name("profile.json", child, 3);
+    _user.write(dead, "{\"version\"");
+    _user.write("save/" + files::temp_name("expedition.json", child, 1), "");
+    _user.write("run.json.tmp", "x");
+    auto removed = files::remove_stale_temps("user://");
+    EXPECT_EQ(removed.size(), 2u);
+    EXPECT_FALSE(files::exists("user://" + dead));
+    EXPECT_TRUE(files::exists("user://run.json.tmp"));
+    EXPECT_TRUE(files::exists("user://save/" + files::temp_name("run.json", self, 1)));
+    EXPECT_TRUE(files::exists("user://save/run.json"));
+}
+
+TEST_F(FilesTest, AReadTellsAMissingFileFromOneThatCannotBeRead) {
+    _user.write("a.json", "{}");
+    std::filesystem::create_directories(_user.path() / "folder");
+    EXPECT_EQ(files::read_file("user://a.json").text, "{}");
+    EXPECT_EQ(files::read_file("user://a.json").failure, ReadFailure::NONE);
+    for (const char* missing : {"user://none.json", "user://folder", "user://a.json/b", "user://../x"}) {
+        auto read = files::read_file(missing);
+        EXPECT_EQ(read.failure, ReadFailure::MISSING) << missing;
+        EXPECT_FALSE(read.text) << missing;
+    }
+    // Running as root, no permission refuses a read; the system's own answer comes through the read step.
+    testing::FileOperationsOverride refusing(
+        {.read_file = [](const FileOperations::Path&) {
+            return ReadResult{std::nullopt, ReadFailure::CANT_READ, std::system_category().message(EIO)};
+        }});
+    auto read = files::read_file("user://a.json");
+    EXPECT_EQ(read.failure, ReadFailure::CANT_READ);
+    EXPECT_EQ(read.reason, "Input/output error");
+}
+
+TEST(FileReadTest, AnUnreadableFileIsToldWithTheSystemsReason) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    testing::TempDir dir;
+    dir.write("locked.json", "{}");
+    std::filesystem::permissions(dir.path() / "locked.json", std::filesystem::perms::none);
+    auto read = FileOperations::standard().read_file(dir.path() / "locked.json");
+    EXPECT_EQ(read.failure, ReadFailure::CANT_READ);
+    EXPECT_EQ(read.reason, "Permission denied");
 }
 
 TEST_F(FilesTest, RenameRemoveAndExistsGoThroughTheInstalledOperations) {
@@ -169,10 +260,11 @@ TEST(WriteErrorTest, EveryCodeHasItsOwnTextInTheSaveMessage) {
     EXPECT_EQ(write_error::save_failed(WriteError::CANT_OPEN), "Couldn't save the game (can't open the file).");
     std::set<std::string> texts;
     for (auto code : {WriteError::OK, WriteError::CANT_CREATE_FOLDER, WriteError::CANT_OPEN, WriteError::CANT_WRITE,
-                      WriteError::CANT_RENAME, WriteError::UNAVAILABLE}) {
+                      WriteError::CANT_RENAME, WriteError::UNAVAILABLE, WriteError::CANT_READ,
+                      WriteError::CANT_SET_ASIDE, WriteError::CANT_CHECK}) {
         texts.insert(write_error::text(code));
     }
-    EXPECT_EQ(texts.size(), 6u);
+    EXPECT_EQ(texts.size(), 9u);
 }
 
 TEST(FileNameTest, OnlyPlainNamesAreSafe) {

@@ -107,6 +107,45 @@ TEST(JsonParseTest, MessagesShowInvalidBytesEscaped) {
     }
 }
 
+TEST(JsonMessageTextTest, ControlsAreEscapedAndTheWrittenFormIsCut) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"plain \u00e9\u2192", 200, "plain \u00e9\u2192"},
+        {"a\nb\tc\rd", 200, "a\\nb\\tc\\rd"},
+        {std::string("\x1b[31m\x7f\x01", 7) + "\u0085\u009f\u00a0", 200, "\\u001b[31m\\u007f\\u0001\\u0085\\u009f\u00a0"},
+        {std::string("a\0b", 3), 200, "a\\u0000b"},
+        {"a\xff", 200, "a\\xFF"},
+        {"abcdef", 3, "abc\u2026"},
+        {"abc", 3, "abc"},
+        {"\u00e9\u00e9\u00e9\u00e9", 3, "\u00e9\u00e9\u00e9\u2026"},
+        // An escape is never cut in two.
+        {"ab\x1b", 5, "ab\u2026"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(json::message_text(c.text, c.limit), c.written) << c.text;
+    }
+    EXPECT_LE(json::text_length(json::message_text(std::string(1'000'000, '\x1b'))), 201u);
+}
+
+TEST(JsonParseTest, RepeatedKeysAreToldWithTheirLines) {
+    std::vector<json::RepeatedKey> repeated;
+    auto document = json::parse("{\"a\": {\"b\": 1, \"s\": \"x:\\\"y\", \"b\": 2},\n\n  \"a\": [\"a\", {\"c\": 0,\n \"c\": 1}]}",
+                                nullptr, &repeated);
+    ASSERT_TRUE(document);
+    ASSERT_EQ(repeated.size(), 3u);
+    EXPECT_EQ(repeated[0].key, "b");
+    EXPECT_EQ(repeated[0].line, 1);
+    EXPECT_EQ(repeated[1].key, "a");
+    EXPECT_EQ(repeated[1].line, 3);
+    EXPECT_EQ(repeated[2].key, "c");
+    EXPECT_EQ(repeated[2].line, 4);
+    EXPECT_EQ((*document)["a"][1]["c"], 1);
+}
+
 TEST(JsonParseTest, LargeDocumentsReadInLinearTime) {
     // Quadratic reading (a rescan per closed object, a key search per member) takes minutes at these sizes.
     constexpr int COUNT = 60'000;

@@ -75,9 +75,11 @@ TEST_F(CardDatabaseTest, OneUnreadableFileLeavesTheDatabaseEmpty) {
 
 TEST_F(CardDatabaseTest, WarningsDoNotStopLoadingAndAnEmptyFolderIsAnError) {
     _dir.write("data/cards/a.json", file_of({card("a1", R"(, "art_id": "missing_art")")}));
+    // The card names its art twice: the last one is kept, and said.
     EXPECT_EQ(testing::issue_lines(load()),
-              std::vector<std::string>{
-                  "warning: data/cards/a.json: a1: art_id: \"missing_art\" is not in assets/manifest.json"});
+              (std::vector<std::string>{
+                  "warning: data/cards/a.json: the key \"art_id\" is repeated at line 3; the last value is kept",
+                  "warning: data/cards/a.json: a1: art_id: \"missing_art\" is not in assets/manifest.json"}));
     EXPECT_EQ(_database.size(), 1u);
 
     std::filesystem::remove(_dir.path() / "data/cards/a.json");

@@ -59,6 +59,56 @@ TEST(DataFilesTest, ReadingReportsMissingFilesAndSyntaxErrorsWithTheirLine) {
     EXPECT_EQ(issues[2].describe(), missing + ": file not found");
 }
 
+// Whatever a file holds, each of its issues is one line of bounded length that can't drive a terminal.
+TEST(DataFilesTest, IssueLinesCutLongValuesEscapeControlsAndNameRepeatedKeys) {
+    testing::TempDir dir;
+    const std::string huge(1'000'000, 'X');
+    const std::string cut = std::string(200, 'X') + "\u2026";
+    auto schema = std::make_shared<JsonSchemaValidator>(Json::parse(R"({"type": "object", "properties": {
+        "id": {"type": "string", "pattern": "^[a-z]+$"}, "n": {"type": "integer"}}})"));
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::string file = dir.file("a.json");
+    const std::vector<Case> cases = {
+        {"a 1 MB value", "{\"id\": \"" + huge + "\"}", {file + ": id: \"" + cut + "\" does not match pattern ^[a-z]+$"}},
+        {"a 1 MB literal", "{\"n\": " + huge + "}", {}},
+        {"an id with a newline", R"({"id": "a\nb"})", {file + ": id: \"a\\nb\" does not match pattern ^[a-z]+$"}},
+        {"ESC and a C1 control", "{\"id\": \"\\u001b[2J\u0085\"}",
+         {file + ": id: \"\\u001b[2J\\u0085\" does not match pattern ^[a-z]+$"}},
+        {"a repeated key", "{\"id\": \"a\",\n\"n\": 1,\n \"id\": \"b\"}",
+         {file + ": the key \"id\" is repeated at line 3; the last value is kept"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("a.json", c.text);
+        Issues issues;
+        auto document = DataFiles::read_json(file, issues);
+        if (document) {
+            for (auto issue : schema->validate(*document)) {
+                issue.file = file;
+                issues.push_back(issue);
+            }
+        }
+        ASSERT_FALSE(issues.empty());
+        for (const auto& line : described(issues)) {
+            EXPECT_LT(json::text_length(line), 1000u);
+            EXPECT_EQ(line.find_first_of("\n\r\x1b"), std::string::npos);
+        }
+        if (!c.lines.empty()) {
+            EXPECT_EQ(described(issues), c.lines);
+        }
+    }
+    // The repeat keeps the last value and the document, which is good apart from the warning.
+    Issues issues;
+    auto kept = DataFiles::read_documents({file}, issues);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].second["id"], "b");
+    EXPECT_FALSE(ValidationIssue::has_errors(issues));
+}
+
 TEST(DataFilesTest, TooDeepDocumentIsASyntaxError) {
     testing::TempDir dir;
     auto deep = dir.write("deep.json", "{\"a\":\n" + std::string(300, '[') + std::string(300, ']') + "}");

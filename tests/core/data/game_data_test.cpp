@@ -59,7 +59,8 @@ TEST(GameDataTest, PackagedContentLoadsWithoutAnyIssue) {
     }
 }
 
-TEST(GameDataTest, APackagedSchemaThatRepeatsItsWorkPerLevelCostsOneErrorPerFile) {
+// The work limit blames the schema, once, not each file it checks.
+TEST(GameDataTest, APackagedSchemaThatRepeatsItsWorkPerLevelIsBlamedOnce) {
     testing::ContentTree tree;
     // Twenty-two levels, each naming the next definition twice: four million checks for every value.
     Json defs = Json::object();
@@ -72,14 +73,17 @@ TEST(GameDataTest, APackagedSchemaThatRepeatsItsWorkPerLevelCostsOneErrorPerFile
                Json({{"$id", "lore.schema.json"}, {"$defs", defs}, {"$ref", "#/$defs/d0"}}).dump(2));
     testing::PackagedRoot packaged(tree.root());
     auto data = GameData::load_all();
-    std::vector<std::string> lore_lines;
+    std::vector<std::string> stopped;
     for (const auto& line : data->issue_lines()) {
-        if (line.find("data/lore/") != std::string::npos) {
-            lore_lines.push_back(line);
+        if (line.find("validation stopped after ") != std::string::npos) {
+            stopped.push_back(line);
         }
     }
-    ASSERT_EQ(lore_lines.size(), 1u) << joined(data->issue_lines());
-    EXPECT_NE(lore_lines[0].find("validation stopped after "), std::string::npos) << lore_lines[0];
+    ASSERT_EQ(stopped.size(), 1u) << joined(data->issue_lines());
+    EXPECT_TRUE(stopped[0].starts_with("ERROR   data/schemas/lore.schema.json: ")) << stopped[0];
+    EXPECT_NE(stopped[0].find(" at #/$defs/d"), std::string::npos) << stopped[0];
+    EXPECT_TRUE(data->has_errors());
+    EXPECT_EQ(data->lore->size(), 0u);
 }
 
 TEST(GameDataTest, ALoadParsesEachFileOnce) {

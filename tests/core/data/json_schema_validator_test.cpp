@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "core/data/data_files.h"
+#include "tests/support/temp_dir.h"
+
 namespace quennor {
 namespace {
 
@@ -62,7 +65,8 @@ TEST(JsonSchemaValidatorTest, ValidationMessagesAndOrder) {
           "duplicate item null", "duplicate item true"}},
         {R"({"uniqueItems": true})", R"([{"a": 1}, {"a": 1, "b": 2}, {"b": 1}, [1], [1, 2], "1", 1, false])", {}},
         // "$" matches only at the very end, so an id pattern lets no trailing newline through.
-        {R"({"pattern": "^[a-z0-9_]+$"})", R"("abc\n")", {"\"abc\n\" does not match pattern ^[a-z0-9_]+$"}},
+        // A newline in the value is written escaped, so that the message stays one line.
+        {R"({"pattern": "^[a-z0-9_]+$"})", R"("abc\n")", {"\"abc\\n\" does not match pattern ^[a-z0-9_]+$"}},
         {R"({"pattern": "^[a-z0-9_]+$"})", R"("abc")", {}},
         {R"({"items": {"type": "string"}})", R"(["a", 2, 3])", {"[1]: expected string, got 2", "[2]: expected string, got 3"}},
         {R"({"properties": {"cards": {"items": {"type": "string"}}, "deck": {"properties": {"n": {"type": "integer"}}}}})",
@@ -219,6 +223,23 @@ TEST(JsonSchemaValidatorTest, WorkThatRepeatsPerLevelStopsWithAnErrorOfItsOwn) {
     }
     // A few levels stay well inside the bound and report every failure as usual.
     EXPECT_EQ(JsonSchemaValidator(doubling_schema(3)).validate(1).size(), 8u);
+}
+
+// The error is the schema's: it names the schema file and the place that repeats, the same for every
+// document the schema checks, so that a load lists it once.
+TEST(JsonSchemaValidatorTest, TheWorkLimitBlamesTheSchemaFileAndItsPlace) {
+    testing::TempDir dir;
+    const std::string path = dir.write("deep.schema.json", doubling_schema(22).dump());
+    Issues setup;
+    auto validator = DataFiles::load_schema(path, setup);
+    ASSERT_NE(validator, nullptr);
+    ASSERT_TRUE(setup.empty());
+    auto first = validator->validate(1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].file, path);
+    EXPECT_EQ(first[0].path, "");
+    EXPECT_NE(first[0].message.find(" at #/$defs/"), std::string::npos) << first[0].message;
+    EXPECT_EQ(validator->validate(2), first);
 }
 
 TEST(JsonSchemaValidatorTest, ALargeDocumentGetsWorkInProportion) {

@@ -57,8 +57,10 @@ TEST_F(MadnessInvestigationTest, RuleIssues) {
                        R"(}, {"card_id": "m_dread", "illusion": )" + illusion("il_a", "horror", R"(, "study_sanity": 1)") +
                        R"(}, {"card_id": "c_brace", "illusion": )" + illusion("ferry_log", "horror", R"(, "text": ")" + std::string(81, 'x') + "\"") +
                        R"(}, {"card_id": "c_gone"})");
+    // The third illusion gives its text twice: the long one, the last, is kept and checked.
     EXPECT_EQ(testing::described(issues),
               (std::vector<std::string>{
+                  "W data/madness/madness_investigation.json: the key \"text\" is repeated at line 1; the last value is kept",
                   "E data/madness/madness_investigation.json: effects[0].illusion.face_sanity: an illusion that looks like a clue has no face_sanity",
                   "E data/madness/madness_investigation.json: effects[0].illusion.study_clues: 1 is below skim_clues 2",
                   "E data/madness/madness_investigation.json: effects[1].card_id: \"m_dread\" already has an entry (effects[0])",

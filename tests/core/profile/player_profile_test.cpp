@@ -10,6 +10,7 @@
 #include "core/data/story_data.h"
 #include "core/data/story_database.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/log.h"
 #include "platform/user_file.h"
 #include "tests/support/file_operations_override.h"
@@ -127,10 +128,13 @@ TEST_F(PlayerProfileTest, AnUnusableFileIsMovedAsideUnderTheFirstFreeName) {
     std::vector<std::string> expected{"profile.corrupt.json"};
     for (std::size_t i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(texts[i]);
+        log::Capture capture;
         PlayerProfile profile = read(texts[i]);
         expect_empty(profile);
         std::string aside = i == 0 ? "profile.corrupt.json" : "profile.corrupt." + std::to_string(i + 1) + ".json";
         EXPECT_EQ(files::read_text("user://" + aside), texts[i]);
+        // One line names where the file went.
+        EXPECT_EQ(capture.err(), std::vector<std::string>{format(PlayerProfile::SET_ASIDE_LINE, "user://" + aside)});
         EXPECT_FALSE(files::exists(PATH));
         // The next save writes a fresh version-5 file in its place.
         ASSERT_EQ(profile.save(PATH), WriteError::OK);
@@ -182,11 +186,11 @@ TEST_F(PlayerProfileTest, AnUnreadableSchemaKeepsAGoodFileAndRefusesToSave) {
     log::Capture capture;
     PlayerProfile profile = read(text);
     expect_empty(profile);
-    EXPECT_EQ(profile.save(PATH), WriteError::UNAVAILABLE);
+    EXPECT_EQ(profile.save(PATH), WriteError::CANT_CHECK);
     EXPECT_EQ(files::read_text(PATH), text);
     EXPECT_EQ(_root.names(), Ids{"profile.json"});
     // The fault is said once per process, not at every load.
-    EXPECT_EQ(PlayerProfile::load_from(PATH).save(PATH), WriteError::UNAVAILABLE);
+    EXPECT_EQ(PlayerProfile::load_from(PATH).save(PATH), WriteError::CANT_CHECK);
     ASSERT_EQ(capture.err().size(), 1u);
     EXPECT_TRUE(capture.err()[0].starts_with("PlayerProfile: the profile schema can't be used (")) << capture.err()[0];
 }
@@ -220,8 +224,29 @@ TEST_F(PlayerProfileTest, AFileThatCannotBeMovedAsideIsKeptByRefusingToSave) {
     }});
     PlayerProfile profile = read("not json");
     expect_empty(profile);
-    EXPECT_EQ(profile.save(PATH), WriteError::UNAVAILABLE);
+    // The refusal names its own reason, not a newer version's.
+    EXPECT_EQ(profile.save(PATH), WriteError::CANT_SET_ASIDE);
+    EXPECT_EQ(write_error::save_failed(profile.save(PATH)),
+              "Couldn't save the game (the damaged file there can't be moved aside).");
     EXPECT_EQ(files::read_text(PATH), "not json");
+}
+
+TEST_F(PlayerProfileTest, AFileThatCannotBeReadStaysWhereItIsAndIsNeverWrittenOver) {
+    ASSERT_TRUE(files::write_atomic(PATH, R"({"version": 5})"));
+    log::Capture capture;
+    PlayerProfile profile;
+    {
+        testing::FileOperationsOverride failing({.read_file = [](const FileOperations::Path&) {
+            return ReadResult{std::nullopt, ReadFailure::CANT_READ, "Input/output error"};
+        }});
+        profile = PlayerProfile::load_from(PATH);
+    }
+    expect_empty(profile);
+    EXPECT_EQ(profile.save(PATH), WriteError::CANT_READ);
+    EXPECT_EQ(files::read_text(PATH), R"({"version": 5})");
+    EXPECT_EQ(_root.names(), Ids{"profile.json"});
+    EXPECT_EQ(capture.err(), std::vector<std::string>{format(PlayerProfile::UNREADABLE_LINE, PATH,
+                                                             "Input/output error")});
 }
 
 TEST_F(PlayerProfileTest, RecordingACutsceneSavesOnlyWhenSomethingIsNew) {

@@ -15,10 +15,12 @@ TEST(SaveCrashTest, AKilledWriterLeavesAWholeSaveOfAStateItWrote) {
     (void)testing::packaged_data();
     const std::string path = "user://save/run.json";
     EXPECT_EQ(testing::kill_while_saving(path, 2, 36, 11), "");
-    // Whatever the kills left beside it, the save is the file itself.
+    // Whatever the kills left beside it are temporary files of dead writers, which the next start removes.
     for (const auto& name : files::list_files("user://save")) {
-        EXPECT_TRUE(name == "run.json" || name == "run.json.tmp") << name;
+        EXPECT_TRUE(name == "run.json" || files::temp_writer(name)) << name;
     }
+    (void)files::remove_stale_temps("user://");
+    EXPECT_EQ(files::list_files("user://save"), std::vector<std::string>{"run.json"});
 }
 
 }  // namespace

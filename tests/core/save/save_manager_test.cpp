@@ -187,13 +187,17 @@ TEST_F(SaveManagerTest, AFailedStepReturnsItsCodeAndTheOldSaveStaysWhole) {
         EXPECT_EQ(SaveManager::to_save(*result.runner), SaveManager::to_save(*runner));
     }
     EXPECT_EQ(files::list_files("user://save"), Names{"run.json"});
-    // A write cut off before its rename leaves the whole new text beside the save; the save is still the old.
-    ASSERT_TRUE(files::write_atomic(std::string(PATH) + ".tmp", SaveManager::to_save(*later).dump()));
+    // A writer killed before its rename leaves the whole new text beside the save; the save is still the old.
+    // No process runs under the largest process id, so that writer is gone.
+    const std::string left = "user://save/" + files::temp_name("run.json", 2147483646, 1);
+    ASSERT_TRUE(files::write_atomic(left, SaveManager::to_save(*later).dump()));
     SaveLoadResult result = SaveManager::load_save(PATH, data());
     ASSERT_EQ(result.status, Status::LOADED);
     EXPECT_EQ(SaveManager::to_save(*result.runner), SaveManager::to_save(*runner));
-    // The next save that succeeds takes the temporary name over.
+    // The next save writes a temporary file of its own; the next start removes the dead writer's.
     ASSERT_EQ(SaveManager::save(*later, PATH), WriteError::OK);
+    EXPECT_EQ(files::list_files("user://save"), (Names{"run.json", files::file_name(left)}));
+    (void)files::remove_stale_temps("user://");
     EXPECT_EQ(files::list_files("user://save"), Names{"run.json"});
 }
 

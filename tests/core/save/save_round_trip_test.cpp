@@ -16,7 +16,10 @@
 #include "core/data/location_database.h"
 #include "core/rng.h"
 #include "core/save/save_manager.h"
+#include "core/version/game_version.h"
+#include "platform/user_file.h"
 #include "tests/support/save_states.h"
+#include "tests/support/user_root.h"
 
 #ifndef QUENNOR_ROUND_TRIP_SEEDS
 #define QUENNOR_ROUND_TRIP_SEEDS 8
@@ -52,6 +55,57 @@ TEST(SaveRoundTripTest, EveryWalkedExpeditionStateLoadsBackAndPlaysOnAlike) {
         ASSERT_NE(walk.state["expedition"], Json(nullptr)) << "seed " << seed;
         const int window = seed <= QUENNOR_ROUND_TRIP_FULL_SEEDS ? -1 : WINDOW;
         EXPECT_EQ(testing::round_trip_walk(start, data, seed * 104729, walk.actions, window), "") << "seed " << seed;
+    }
+}
+
+// The document as a game of that version wrote it: the members the later steps add are taken out again.
+Json as_version(Json document, int version) {
+    document["version"] = version;
+    if (version <= 13 && document["combat"].is_object()) {
+        Json& combat = document["combat"];
+        combat.erase("key_enemy");
+        for (Json& enemy : combat["enemies"]) {
+            for (const char* key : {"scale", "heat", "summoned"}) {
+                enemy.erase(key);
+            }
+        }
+    }
+    if (version <= 12) {
+        document.erase("expedition");
+    }
+    if (version <= 11) {
+        document.erase("achievements");
+    }
+    if (version <= 10) {
+        document.erase("build");
+    }
+    return document;
+}
+
+// Story saves of older versions, read from their file, come through migration, schema, checks and the rebuild
+// as the run they hold, in a fight, at a rest and in a scene alike.
+TEST(SaveRoundTripTest, OlderStorySavesLoadThroughTheWholePipeline) {
+    testing::UserRoot root;
+    const GameData& data = testing::packaged_data();
+    const std::string path = "user://save/run.json";
+    std::vector<Json> states;
+    for (const char* member : {"combat", "rest", "scene"}) {
+        auto found = testing::first_document([&](const Json& document) { return !document[member].is_null(); });
+        ASSERT_TRUE(found) << member;
+        states.push_back(*found);
+    }
+    for (int version : {10, 11, 13, 14}) {
+        for (const Json& state : states) {
+            SCOPED_TRACE(version);
+            const Json old = as_version(state, version);
+            ASSERT_EQ(UserFile::write_document(path, old), WriteError::OK);
+            SaveLoadResult result = SaveManager::load_save(path, data, SaveManager::Kind::STORY);
+            ASSERT_EQ(result.status, SaveLoadResult::Status::LOADED) << result.summary();
+            // The rebuilt run writes the migrated document (in this build).
+            Json expected = SaveManager::migrate(old);
+            expected["build"] = GameVersion::build();
+            EXPECT_EQ(UserFile::document_text(SaveManager::to_save(*result.runner)), UserFile::document_text(expected));
+        }
     }
 }
 

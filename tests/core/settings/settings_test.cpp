@@ -4,7 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "platform/files.h"
+#include "platform/format.h"
+#include "platform/log.h"
 #include "platform/user_file.h"
 #include "tests/support/file_operations_override.h"
 #include "tests/support/user_root.h"
@@ -39,16 +43,55 @@ void expect_defaults(const Settings& settings) {
     EXPECT_FALSE(settings.local_recording);
 }
 
-TEST_F(SettingsTest, NoFileOrAnUnusableOneGivesTheDefaultsAndStaysUntouched) {
+TEST_F(SettingsTest, NoFileGivesTheDefaultsAndAnUnusableOneIsSetAsideFirst) {
     expect_defaults(Settings());
     expect_defaults(Settings::load_from(PATH));
     EXPECT_TRUE(_root.names().empty());
-    for (const char* text : {"[1, 2]", "{not json", "\"text\"", ""}) {
-        SCOPED_TRACE(text);
-        expect_defaults(read(text));
-        EXPECT_EQ(files::read_text(PATH), text);
-        EXPECT_EQ(_root.names(), std::vector<std::string>{"settings.json"});
+    // A file that isn't settings at all (cut short, garbled) is kept under the first free name before the
+    // defaults take its place, and one line says where.
+    const std::vector<std::string> texts{"[1, 2]", "{\"version\": 1, \"volume_mu", "\"text\"", ""};
+    std::vector<std::string> names{"settings.json"};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        log::Capture capture;
+        Settings settings = read(texts[i]);
+        expect_defaults(settings);
+        const std::string aside =
+            i == 0 ? "settings.corrupt.json" : "settings.corrupt." + std::to_string(i + 1) + ".json";
+        EXPECT_EQ(files::read_text("user://" + aside), texts[i]);
+        EXPECT_EQ(capture.err(), std::vector<std::string>{format(Settings::SET_ASIDE_LINE, "user://" + aside)});
+        EXPECT_EQ(settings.save(PATH), WriteError::OK);
+        names.push_back(aside);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(_root.names(), names);
     }
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeReadOrMovedAsideIsNeverWrittenOver) {
+    ASSERT_TRUE(files::write_atomic(PATH, R"({"version": 1, "volume_music": 0.1})"));
+    log::Capture capture;
+    Settings unread;
+    {
+        testing::FileOperationsOverride failing({.read_file = [](const FileOperations::Path&) {
+            return ReadResult{std::nullopt, ReadFailure::CANT_READ, "Input/output error"};
+        }});
+        unread = Settings::load_from(PATH);
+    }
+    expect_defaults(unread);
+    EXPECT_EQ(unread.save(PATH), WriteError::CANT_READ);
+    EXPECT_EQ(capture.err(), std::vector<std::string>{format(Settings::UNREADABLE_LINE, PATH, "Input/output error")});
+    EXPECT_DOUBLE_EQ(Settings::load_from(PATH).volume_music, 0.1);
+
+    ASSERT_TRUE(files::write_atomic(PATH, "{\"volume_"));
+    Settings kept;
+    {
+        testing::FileOperationsOverride failing({.rename = [](const FileOperations::Path&, const FileOperations::Path&) {
+            return false;
+        }});
+        kept = Settings::load_from(PATH);
+    }
+    EXPECT_EQ(kept.save(PATH), WriteError::CANT_SET_ASIDE);
+    EXPECT_EQ(files::read_text(PATH), "{\"volume_");
 }
 
 TEST_F(SettingsTest, VolumesAreNumbersClampedToZeroToOne) {
@@ -108,7 +151,8 @@ TEST_F(SettingsTest, SaveWritesTheWholeDocumentAndLoadReadsItBack) {
     EXPECT_DOUBLE_EQ(again.volume_music, 0.5);
     EXPECT_DOUBLE_EQ(again.volume_effects, 1.0);
     EXPECT_EQ(again.save(PATH), WriteError::OK);
-    EXPECT_EQ(_root.names(), std::vector<std::string>{"settings.json"});
+    // The unusable file it started from was kept aside.
+    EXPECT_EQ(_root.names(), (std::vector<std::string>{"settings.corrupt.json", "settings.json"}));
 }
 
 TEST_F(SettingsTest, ANewerFileIsReadButNeverWrittenOver) {

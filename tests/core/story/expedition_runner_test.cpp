@@ -8,7 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "core/cards/card_transformer.h"
 #include "core/combat/enemy.h"
+#include "core/data/enemy_database.h"
+#include "core/data/story_data.h"
 #include "core/data/card_database.h"
 #include "core/data/expedition_boss.h"
 #include "core/data/game_data.h"
@@ -24,6 +27,8 @@
 #include "core/story/legal_actions.h"
 #include "core/story/story_runner.h"
 #include "platform/files.h"
+#include "platform/log.h"
+#include "platform/user_file.h"
 #include "tests/support/random_walk.h"
 #include "tests/support/temp_dir.h"
 
@@ -393,6 +398,83 @@ TEST_F(ExpeditionRunnerTest, ARewardTakenCountsAsACardGained) {
     win_fight();
     ASSERT_TRUE(act(RunActions::reward_take(0)).ok);
     EXPECT_EQ(runner->expedition()->cards_gained, 1);
+}
+
+// Only a card the run gains (a reward taken, a card bought) counts; Madness and effect cards don't.
+TEST_F(ExpeditionRunnerTest, OnlyRewardsAndPurchasesCountAsCardsGained) {
+    start({"fight", "boss"});
+    CardTransformer& transformer = runner->run().transformer();
+    const std::string card = runner->run().deck().all_cards().front()->card_id();
+    using Reason = CardTransformer::Reason;
+    for (Reason reason : {Reason::EFFECT, Reason::REVEAL, Reason::CORRUPTION, Reason::MADNESS, Reason::DECAY,
+                          Reason::REST}) {
+        ASSERT_TRUE(transformer.insert(card, DeckState::Pile::DISCARD, reason));
+    }
+    EXPECT_EQ(runner->expedition()->cards_gained, 0);
+    ASSERT_TRUE(transformer.insert(card, DeckState::Pile::DISCARD, Reason::REWARD));
+    ASSERT_TRUE(transformer.insert(card, DeckState::Pile::DISCARD, Reason::SHOP));
+    EXPECT_EQ(runner->expedition()->cards_gained, 2);
+}
+
+// A scene station deals its deck into the row; one whose deck can't be made is done at once, so the player
+// is never left inside a station with nothing to do.
+TEST_F(ExpeditionRunnerTest, SceneStationsDealTheirDeckAndOneWithoutADeckIsDone) {
+    for (const std::string kind : {"investigation", "whisper"}) {
+        SCOPED_TRACE(kind);
+        events.clear();
+        start({kind, "boss"});
+        ASSERT_TRUE(act(RunActions::map_choose(0)).ok);
+        ASSERT_NE(runner->scene(), nullptr);
+        EXPECT_FALSE(runner->scene()->row().empty());
+        EXPECT_FALSE(runner->expedition()->node_done);
+        EXPECT_EQ(events, (std::vector<std::string>{"node " + kind, "location"}));
+
+        events.clear();
+        start({kind, "boss"});
+        runner->expedition()->locations.clear();
+        ASSERT_TRUE(act(RunActions::map_choose(0)).ok);
+        EXPECT_EQ(runner->scene(), nullptr);
+        EXPECT_TRUE(runner->expedition()->node_done);
+        EXPECT_EQ(runner->next_step(), Step::MAP);
+        EXPECT_EQ(events, (std::vector<std::string>{"node " + kind}));
+    }
+}
+
+// A fight station whose enemy the content doesn't hold says so and is done, with no fight kept.
+TEST_F(ExpeditionRunnerTest, AFightStationWithoutItsEnemySaysSoAndIsDone) {
+    auto without_enemies = std::make_shared<GameData>(*data);
+    without_enemies->enemies = std::make_shared<EnemyDatabase>();
+    data = without_enemies;
+    start({"fight", "boss"});
+    log::Capture capture;
+    ASSERT_TRUE(act(RunActions::map_choose(0)).ok);
+    EXPECT_EQ(runner->combat(), nullptr);
+    EXPECT_TRUE(runner->expedition()->node_done);
+    EXPECT_EQ(runner->next_step(), Step::MAP);
+    ASSERT_EQ(capture.err().size(), 1u);
+    EXPECT_TRUE(capture.err()[0].starts_with("StoryRunner: no enemy ")) << capture.err()[0];
+    EXPECT_TRUE(capture.err()[0].ends_with(" for the fight node")) << capture.err()[0];
+}
+
+// Read back from its file (keys sorted), a station's state writes the very document it was saved as.
+TEST_F(ExpeditionRunnerTest, ARestoredStationSavesTheSameDocument) {
+    start({"investigation", "boss"});
+    ASSERT_TRUE(act(RunActions::map_choose(0)).ok);
+    const Json saved = runner->expedition()->to_save();
+    ASSERT_FALSE(saved["node_deck"].empty());
+    const Json from_file = *json::parse(UserFile::document_text(saved));
+    EXPECT_EQ(ExpeditionState::restored(from_file, *data).to_save(), saved);
+}
+
+// Outside an Expedition there is no shop open; the refusal is in the packaged shop's words, not a code.
+TEST_F(ExpeditionRunnerTest, AShopActionInAStoryRunIsRefusedInTheShopsOwnWords) {
+    const StoryData* story = data->stories->get_all().front();
+    auto story_runner = StoryRunner::new_story(*story, *data, 5);
+    ASSERT_NE(story_runner, nullptr);
+    const RunActionResult refused = RunActions::apply(story_runner.get(), RunActions::shop_buy_card(0));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, document["shop"]["refusals"]["closed"]);
+    EXPECT_EQ(story_runner->shop_refusal(ShopState::REMOVE, -1), document["shop"]["refusals"]["closed"]);
 }
 
 TEST_F(ExpeditionRunnerTest, ARestStationMendsByTheExpeditionsAmountsAndMayLeadNowhere) {

@@ -15,6 +15,7 @@
 #include "core/data/story_data.h"
 #include "core/data/story_database.h"
 #include "core/profile/player_profile.h"
+#include "core/data/data_files.h"
 #include "core/save/save_manager.h"
 #include "core/story/story_runner.h"
 #include "core/version/game_version.h"
@@ -522,6 +523,29 @@ TEST(ArchiveScreenTest, ASaveThatCannotBeMovedAsideStaysOffered) {
     EXPECT_FALSE(SaveManager::has_save(SAVE));
     EXPECT_FALSE(archive.screen->unreadable());
     EXPECT_FALSE(shown(*archive.screen->continue_button));
+}
+
+// A save that can't be read at all may be whole: it is reported with the system's reason and stays where it
+// is, still offered.
+TEST(ArchiveScreenTest, ASaveThatCannotBeReadStaysWhereItIs) {
+    testing::UserRoot root;
+    std::shared_ptr<const GameData> data = content(2, 2);
+    write_save("{\"version\": ");
+    Archive archive(data);
+    log::Capture capture;
+    {
+        testing::FileOperationsOverride failing({.read_file = [](const FileOperations::Path&) {
+            return ReadResult{std::nullopt, ReadFailure::CANT_READ, "Input/output error"};
+        }});
+        archive.click(*archive.screen->continue_button);
+    }
+    const std::string reason = format(DataFiles::CANT_READ, "Input/output error");
+    EXPECT_EQ(capture.err(), (std::vector<std::string>{format(SaveManager::UNREADABLE_LINE, SAVE),
+                                                       "  " + std::string(SAVE) + ": " + reason}));
+    EXPECT_EQ(archive.screen->message()->text(), format(ArchiveScreen::FAILED_TEXT, reason));
+    EXPECT_EQ(files::list_files("user://save"), std::vector<std::string>{"run.json"});
+    EXPECT_TRUE(archive.screen->unreadable());
+    EXPECT_TRUE(shown(*archive.screen->continue_button));
 }
 
 }  // namespace quennor

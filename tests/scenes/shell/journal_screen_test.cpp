@@ -359,7 +359,8 @@ TEST(JournalScreenTest, ThePagesLookLikeTheGoldens) {
                                                                  {JournalScreen::Page::ACHIEVEMENTS,
                                                                   "journal_achievements"},
                                                                  {JournalScreen::Page::LORE, "journal_lore"}};
-    for (const auto& [page, name] : pages) {
+    for (const auto& [shown, name] : pages) {
+        const JournalScreen::Page page = shown;  // a lambda may not capture a structured binding under clang 14
         testing::check_screen_goldens(name, [&](testing::HeadlessViewport& viewport) {
             auto* journal = viewport.root().make_child<JournalScreen>();
             journal->setup(data, "", &profile);

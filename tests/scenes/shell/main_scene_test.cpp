@@ -335,7 +335,8 @@ TEST_F(MainSceneTest, AnExpeditionNeedsItsDataAndACompletedStory) {
         {packaged(), MainScene::NO_COMPLETED_STORY},
         {without, MainScene::NO_EXPEDITION_DATA},
     };
-    for (const auto& [content, line] : cases) {
+    for (const auto& [data, line] : cases) {
+        const std::shared_ptr<const GameData>& content = data;  // clang 14 can't capture a structured binding
         start([&](MainScene& m) { m.game_data = content; });
         auto* before = main->current_screen();
         log::Capture capture;
