@@ -19,7 +19,7 @@ class CardData;
 class CardDatabase;
 class EnemyDatabase;
 class HorrorStudyData;
-class LocationAction;
+struct LocationAction;
 class LocationCostData;
 class RunView;
 
