@@ -11,6 +11,7 @@
 #include "core/cards/card_transformer.h"
 #include "core/combat/enemy.h"
 #include "core/data/enemy_database.h"
+#include "core/data/enemy_validator.h"
 #include "core/data/story_data.h"
 #include "core/data/card_database.h"
 #include "core/data/expedition_boss.h"
@@ -454,6 +455,34 @@ TEST_F(ExpeditionRunnerTest, AFightStationWithoutItsEnemySaysSoAndIsDone) {
     ASSERT_EQ(capture.err().size(), 1u);
     EXPECT_TRUE(capture.err()[0].starts_with("StoryRunner: no enemy ")) << capture.err()[0];
     EXPECT_TRUE(capture.err()[0].ends_with(" for the fight node")) << capture.err()[0];
+}
+
+// A fight station whose fight can't start (its only enemy can't be targeted) says why and is done: the fight
+// that failed is not kept as the runner's fight, so the player is back at the map and not inside a dead fight.
+TEST_F(ExpeditionRunnerTest, AFightStationWhoseFightCannotStartKeepsNoFight) {
+    testing::TempDir dir;
+    for (const std::string& name : files::list_files(files::packaged("data/enemies"))) {
+        Json enemy = Json::parse(*files::read_text(files::packaged("data/enemies/" + name)));
+        enemy["untargetable"] = true;
+        dir.write(name, enemy.dump());
+    }
+    auto untargetable = std::make_shared<EnemyDatabase>();
+    ASSERT_TRUE(untargetable->load_directory(dir.path().string(), data->cards.get(), EnemyValidator()).empty());
+    auto edited = std::make_shared<GameData>(*data);
+    edited->enemies = untargetable;
+    data = edited;
+    start({"fight", "boss"});
+    int fights = 0;
+    runner->fight_started.connect(listener, [&fights](Combat&) { ++fights; });
+    log::Capture capture;
+    ASSERT_TRUE(act(RunActions::map_choose(0)).ok);
+    EXPECT_EQ(runner->combat(), nullptr);
+    EXPECT_EQ(fights, 0);
+    EXPECT_TRUE(runner->expedition()->node_done);
+    EXPECT_EQ(runner->next_step(), Step::MAP);
+    EXPECT_EQ(LegalActions::list(*runner), std::vector<Json>{RunActions::advance()});
+    ASSERT_FALSE(capture.err().empty());
+    EXPECT_TRUE(capture.err().back().ends_with(" could not start")) << capture.err().back();
 }
 
 // Read back from its file (keys sorted), a station's state writes the very document it was saved as.
