@@ -3,6 +3,7 @@
 // signals it follows. The screen itself (the row, the hand of location actions, the pages of a run's end)
 // builds on this; main makes it through its screen factory and shows nothing while there is none.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,13 +16,30 @@
 namespace quennor {
 
 class GameData;
+class Hud;
 class LocationCardData;
+class RunState;
 class PlayerProfile;
 class StoryRunner;
 
 class InvestigationScreen : public engine::Control, public ScreenHooks {
 public:
     using Card = std::shared_ptr<const LocationCardData>;
+
+    // One run plaque: the key it is shown under, its caption and icon, and whether it can turn low.
+    struct RunPlaque {
+        const char* key;
+        const char* caption;
+        const char* icon;
+        bool can_be_low;
+    };
+    // The run plaques in the order every screen shows them.
+    static constexpr std::array<RunPlaque, 4> RUN_PLAQUES{{
+        {"health", "Health", "icon_health", true},
+        {"sanity", "Sanity", "icon_sanity", true},
+        {"clues", "Clues", "icon_clue", false},
+        {"curiosity", "Curiosity", "icon_curiosity", false},
+    }};
 
     // The save slot it saves to and deletes.
     std::string save_path;
@@ -32,6 +50,12 @@ public:
 
     // A new run seed: the Unix time in milliseconds XOR the microsecond tick count, low 31 bits.
     [[nodiscard]] static std::int64_t new_seed();
+    // The story events handed to every cutscene player: the run's, or none without a run.
+    [[nodiscard]] static std::vector<std::string> events_of(const RunState* run);
+    // Adds to the HUD, in RUN_PLAQUES order, the plaques whose keys are listed (in any order).
+    static void add_run_plaques(Hud& hud, const std::vector<std::string>& keys);
+    // Shows the run on those of the four plaques the HUD has.
+    static void show_run_plaques(Hud& hud, const RunState& run);
 
     // Makes a new story runner (new_seed() for a negative seed), shows it, saves it and plays its opening.
     virtual void start_story(std::shared_ptr<const GameData> content, const std::string& story_id,
