@@ -65,6 +65,7 @@ MainScreens MainScreens::built() {
     screens.journal = [] { return std::make_unique<JournalScreen>(); };
     screens.warning = [] { return std::make_unique<ContentWarningScreen>(); };
     screens.deck = [] { return std::make_unique<DeckPage>(); };
+    screens.map = [] { return std::make_unique<MapScreen>(); };
     screens.consent = [] { return std::make_unique<ConsentScreen>(); };
     return screens;
 }
