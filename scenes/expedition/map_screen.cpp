@@ -293,7 +293,7 @@ MapScreen::MapScreen() : engine::Control("MapScreen"), save_path(SaveManager::ex
         ticket->set_custom_minimum_size({size, size});
         auto* placed = p.frame->add(std::move(ticket));
         placed->set_z_index(4);
-        placed->add(std::make_unique<DrawnControl>("Chevron", [side](engine::Canvas& canvas, Vec2 whole) {
+        auto* chevron = placed->add(std::make_unique<DrawnControl>("Chevron", [side](engine::Canvas& canvas, Vec2 whole) {
             float chevron = token("scroll/ticket_chevron");
             float scale = chevron / 24.0f;
             Vec2 origin = (whole - Vec2{chevron, chevron}) / 2.0f;
@@ -304,6 +304,7 @@ MapScreen::MapScreen() : engine::Control("MapScreen"), save_path(SaveManager::ex
             }
             canvas.draw_polyline(grid, named("ink-900"), 2.0f * scale, true);
         }));
+        chevron->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
         placed->pressed.connect(*this, [this, side] {
             UiTheme::click();
             scroll_by(side * survey_tokens::number("scroll/ticket_rows") * survey_tokens::number("scroll/row_pitch"),

@@ -876,7 +876,8 @@ void SurveyTerrain::draw_along_arc(engine::Canvas& canvas, const std::string& te
         }
         std::string glyph = text.substr(i, n);
         i += n;
-        double advance = font->string_width(glyph);
+        // A lone space measures nothing on its own: its advance is what it adds between two letters.
+        double advance = glyph == " " ? font->string_width("n n") - font->string_width("nn") : font->string_width(glyph);
         double mid = position + advance / 2.0;
         std::size_t k = 1;
         while (k + 1 < lengths.size() && lengths[k] < mid) {
