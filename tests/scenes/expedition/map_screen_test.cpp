@@ -119,12 +119,50 @@ TEST_F(MapScreenTest, AChoiceIsSavedAndToldAndADragNeverTravels) {
     EXPECT_GT(screen->scroll_offset(), 0.0);
     EXPECT_TRUE(view->was_dragged());
 
+    // ui_accept on that station right after the drag chooses it: a key clears the drag.
     forget_save();
-    viewport.click(view->global_position() + view->ring_centre());
+    view->grab_focus();
+    viewport.tap_key(engine::keys::ENTER);
     viewport.step(2);
     ASSERT_EQ(chosen, std::vector<int>{choices[0]});
     EXPECT_EQ(state.at, choices[0]);
     EXPECT_TRUE(saved());
+    // While that station is in progress nothing else can be chosen.
+    EXPECT_FALSE(screen->travel(choices.back()));
+}
+
+TEST_F(MapScreenTest, ATouchOnAStationTravels) {
+    show(23);
+    std::vector<int> choices = runner->expedition()->choices();
+    MapNodeView* view = parts().views[static_cast<std::size_t>(choices.back())];
+    Vec2 at = view->global_position() + view->ring_centre();
+    viewport.touch(0, at, true);
+    viewport.step();
+    viewport.touch(0, at, false);
+    viewport.step(2);
+    EXPECT_EQ(chosen, std::vector<int>{choices.back()});
+}
+
+// A station that is done the moment it is chosen: the screen takes the map step itself, and the next row opens.
+TEST_F(MapScreenTest, AStationDoneWhenChosenReturnsToTheMap) {
+    runner = expedition_runner(5);
+    ExpeditionState& state = *runner->expedition();
+    state.map.nodes = {ExpeditionNode{0, 0, 0, "landmark", {1}}, ExpeditionNode{1, 1, 0, "boss", {}}};
+    screen = viewport.root().add(std::make_unique<MapScreen>());
+    screen->save_path = dir.file("expedition.json");
+    screen->node_chosen.connect([this](const ExpeditionNode& node) { chosen.push_back(node.index); });
+    screen->setup({std::shared_ptr<void>(), &testing::packaged_data()}, runner);
+    viewport.step(2);
+    EXPECT_EQ(parts().views[0]->caption_text(), "Landmark");
+    forget_save();
+    ASSERT_TRUE(screen->travel(0));
+    EXPECT_EQ(chosen, std::vector<int>{0});
+    EXPECT_TRUE(state.at_map);
+    EXPECT_TRUE(saved());
+    EXPECT_EQ(parts().views[0]->state(), SurveyStates::Station::CURRENT);
+    EXPECT_EQ(parts().views[1]->state(), SurveyStates::Station::REACHABLE);
+    EXPECT_EQ(parts().ruler->count_text(), "2/2");
+    EXPECT_EQ(screen->subtitle_text().find(" · row 2 of 2"), MapScreen::act_of_total(state).size());
 }
 
 TEST_F(MapScreenTest, ScrollingByWheelKeysAndTickets) {
