@@ -66,6 +66,8 @@ MainScreens MainScreens::built() {
     screens.warning = [] { return std::make_unique<ContentWarningScreen>(); };
     screens.deck = [] { return std::make_unique<DeckPage>(); };
     screens.consent = [] { return std::make_unique<ConsentScreen>(); };
+    screens.shop = [] { return std::make_unique<ShopScreen>(); };
+    screens.between_acts = [] { return std::make_unique<BetweenActsPage>(); };
     return screens;
 }
 
