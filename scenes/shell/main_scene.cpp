@@ -67,6 +67,9 @@ MainScreens MainScreens::built() {
     screens.deck = [] { return std::make_unique<DeckPage>(); };
     screens.map = [] { return std::make_unique<MapScreen>(); };
     screens.consent = [] { return std::make_unique<ConsentScreen>(); };
+    screens.investigation = [] { return std::make_unique<InvestigationScreen>(); };
+    screens.shop = [] { return std::make_unique<ShopScreen>(); };
+    screens.between_acts = [] { return std::make_unique<BetweenActsPage>(); };
     return screens;
 }
 
