@@ -393,18 +393,12 @@ void MapScreen::scroll_into_view(int index, bool glide) {
 
 void MapScreen::sheet_input(engine::InputEvent& event) {
     Parts& p = *_parts;
-    if (event.type() == engine::InputEvent::Type::MOUSE_BUTTON) {
-        const auto& button = static_cast<const engine::MouseButtonEvent&>(event);
-        using engine::MouseButton;
-        bool ahead = button.button == MouseButton::WHEEL_DOWN || button.button == MouseButton::WHEEL_RIGHT;
-        bool back = button.button == MouseButton::WHEEL_UP || button.button == MouseButton::WHEEL_LEFT;
-        if (ahead || back) {
-            if (button.pressed) {
-                scroll_by((ahead ? 1.0 : -1.0) * number("scroll/row_pitch"), true);
-            }
-            engine::Control::accept_event(event);
-            return;
+    if (int direction = wheel_direction(event); direction != 0) {
+        if (event.is_pressed()) {
+            scroll_by(direction * number("scroll/row_pitch"), true);
         }
+        engine::Control::accept_event(event);
+        return;
     }
     float change = p.drag.feed(*p.frame, event);
     if (change != 0.0f) {

@@ -259,19 +259,25 @@ void MapNodeView::draw_label(engine::Canvas& canvas, Vec2 size) const {
 
 void MapNodeView::draw(engine::Canvas& canvas) { draw_focus_ring(canvas); }
 
+int wheel_direction(const engine::InputEvent& event) {
+    if (event.type() != engine::InputEvent::Type::MOUSE_BUTTON) {
+        return 0;
+    }
+    using engine::MouseButton;
+    MouseButton button = static_cast<const engine::MouseButtonEvent&>(event).button;
+    if (button == MouseButton::WHEEL_DOWN || button == MouseButton::WHEEL_RIGHT) {
+        return 1;
+    }
+    return button == MouseButton::WHEEL_UP || button == MouseButton::WHEEL_LEFT ? -1 : 0;
+}
+
 void MapNodeView::gui_input(engine::InputEvent& event) {
-    if (event.type() == engine::InputEvent::Type::MOUSE_BUTTON) {
-        const auto& button = static_cast<const engine::MouseButtonEvent&>(event);
-        using engine::MouseButton;
-        bool ahead = button.button == MouseButton::WHEEL_DOWN || button.button == MouseButton::WHEEL_RIGHT;
-        bool back = button.button == MouseButton::WHEEL_UP || button.button == MouseButton::WHEEL_LEFT;
-        if (ahead || back) {
-            if (button.pressed) {
-                wheel_turned.emit(ahead ? 1 : -1);
-            }
-            accept_event(event);
-            return;
+    if (int direction = wheel_direction(event); direction != 0) {
+        if (event.is_pressed()) {
+            wheel_turned.emit(direction);
         }
+        accept_event(event);
+        return;
     }
     if (event.type() == engine::InputEvent::Type::KEY) {
         _drag.dragged = false;
