@@ -16,7 +16,6 @@
 #include "engine/tween.h"
 #include "scenes/common/accent_material.h"
 #include "scenes/common/caption_button.h"
-#include "scenes/common/ui_icons.h"
 #include "scenes/expedition/map_screen_parts.h"
 
 namespace quennor {
@@ -81,9 +80,7 @@ void MapScreen::build_sheet() {
                     name = enemy->name;
                 }
             }
-            // The record's icon names a file: only a plain word may.
-            std::string icon = UiIcons::is_plain_word(boss->station_icon) ? boss->station_icon : std::string();
-            view->set_boss(boss->station_place, name, icon);
+            view->set_boss(boss->station_place, name, MapNodeView::boss_icon(boss->station_icon));
         }
         int index = node.index;
         view->pressed.connect(*this, [this, index] { station_pressed(index); });

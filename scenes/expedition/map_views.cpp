@@ -46,13 +46,14 @@ Color named(std::string_view name) {
 
 Color faded(Color colour, float alpha) { return {colour.r, colour.g, colour.b, colour.a * alpha}; }
 
-const MapNodeView::KindWords* words_of(std::string_view kind) {
-    for (const auto& words : MapNodeView::KINDS) {
-        if (words.kind == kind) {
-            return &words;
+template <typename Table>
+std::string_view words_for(const Table& table, std::string_view kind) {
+    for (const auto& [name, words] : table) {
+        if (name == kind) {
+            return words;
         }
     }
-    return nullptr;
+    return {};
 }
 
 // Text drawn twice, a hair apart, reads as the face's bold.
@@ -80,8 +81,7 @@ MapNodeView::MapNodeView(int index, std::string kind)
     : engine::Button("", format("Station%d", index)), _index(index), _kind(std::move(kind)) {
     set_focus_mode(engine::FocusMode::ALL);
     _caption = caption_for(_kind);
-    const KindWords* words = words_of(_kind);
-    _icon = words ? std::string(words->icon) : std::string();
+    _icon = std::string(words_for(ICONS, _kind));
     _label = make_child<DrawnControl>("Label", [this](engine::Canvas& c, Vec2 size) { draw_label(c, size); });
     _tooltip = Tooltip::attach(*this, [this]() -> std::unique_ptr<engine::Control> { return Tooltip::words(tooltip_text()); });
     fit();
@@ -89,8 +89,8 @@ MapNodeView::MapNodeView(int index, std::string kind)
 }
 
 std::string MapNodeView::caption_for(std::string_view kind) {
-    if (const KindWords* words = words_of(kind)) {
-        return std::string(words->caption);
+    if (std::string_view caption = words_for(CAPTIONS, kind); !caption.empty()) {
+        return std::string(caption);
     }
     std::string caption(kind);
     bool start = true;
@@ -107,8 +107,12 @@ std::string MapNodeView::caption_for(std::string_view kind) {
 }
 
 std::string MapNodeView::kind_text(std::string_view kind) {
-    const KindWords* words = words_of(kind);
-    return words ? std::string(words->text) : caption_for(kind);
+    std::string_view text = words_for(KIND_TEXTS, kind);
+    return text.empty() ? caption_for(kind) : std::string(text);
+}
+
+std::string MapNodeView::boss_icon(std::string_view record_icon) {
+    return UiIcons::is_plain_word(record_icon) ? std::string(record_icon) : std::string();
 }
 
 std::string_view MapNodeView::state_word(Station state) {

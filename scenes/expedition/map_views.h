@@ -34,22 +34,30 @@ public:
     using Station = SurveyStates::Station;
     static constexpr int ICON_GRID = 24;
     static constexpr float BOLD_EMBOLDEN = 0.6f;
-    // Kind, caption, kind text, icon.
-    struct KindWords {
-        std::string_view kind;
-        std::string_view caption;
-        std::string_view text;
-        std::string_view icon;
-    };
-    static constexpr std::array<KindWords, 7> KINDS{{
-        {"investigation", "Investigate", "Investigate: a short survey of one place you know.", "map_investigate"},
-        {"fight", "Fight", "Fight: one of the heath's Horrors.", "map_fight"},
-        {"elite", "Horror", "Elite: a stronger Horror, and a better reward.", "map_horror"},
-        {"whisper", "Whisper", "Whisper: something asks for a choice.", "map_whisper"},
-        {"shop", "Store", "Shop: spend gold on cards, Pocket items, or removing a card.", "map_store"},
-        {"rest", "Camp", "Rest: recover, or mend your deck.", "map_camp"},
-        {"boss", "Boss", "Boss: something waits at the end of the line.", ""},
+    using Words = std::array<std::pair<std::string_view, std::string_view>, 7>;
+    // By kind name; the boss's caption is its record's place when it has one, and its icon the record's.
+    static constexpr Words CAPTIONS{{{"investigation", "Investigate"},
+                                     {"fight", "Fight"},
+                                     {"elite", "Horror"},
+                                     {"whisper", "Whisper"},
+                                     {"shop", "Store"},
+                                     {"rest", "Camp"},
+                                     {"boss", "Boss"}}};
+    static constexpr Words KIND_TEXTS{{
+        {"investigation", "Investigate: a short survey of one place you know."},
+        {"fight", "Fight: one of the heath's Horrors."},
+        {"elite", "Elite: a stronger Horror, and a better reward."},
+        {"whisper", "Whisper: something asks for a choice."},
+        {"shop", "Shop: spend gold on cards, Pocket items, or removing a card."},
+        {"rest", "Rest: recover, or mend your deck."},
+        {"boss", "Boss: something waits at the end of the line."},
     }};
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> ICONS{{{"investigation", "map_investigate"},
+                                                                                          {"fight", "map_fight"},
+                                                                                          {"elite", "map_horror"},
+                                                                                          {"whisper", "map_whisper"},
+                                                                                          {"shop", "map_store"},
+                                                                                          {"rest", "map_camp"}}};
     static constexpr std::string_view BOSS_TEXT = "%s, where %s waits.";
     static constexpr std::string_view HERE_TEXT = "You are here.";
     static constexpr std::string_view BEHIND_TEXT = "Behind you.";
@@ -68,6 +76,8 @@ public:
     [[nodiscard]] static std::string caption_for(std::string_view kind);
     [[nodiscard]] static std::string kind_text(std::string_view kind);
     [[nodiscard]] static std::string_view state_word(Station state);
+    // A boss record's icon name as an icon to show: only a plain word names one, anything else none.
+    [[nodiscard]] static std::string boss_icon(std::string_view record_icon);
 
     [[nodiscard]] int index() const { return _index; }
     [[nodiscard]] const std::string& kind() const { return _kind; }

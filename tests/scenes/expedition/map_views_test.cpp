@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/image.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/log.h"
 #include "scenes/expedition/survey_sketch.h"
+#include "tests/scenes/common/kit_fixture.h"
 #include "tests/support/headless_viewport.h"
 
 namespace quennor {
@@ -64,6 +70,12 @@ TEST_F(MapViewsTest, StationWordsByKindStateAndPath) {
     EXPECT_EQ(bare.tooltip_text(), "Boss: something waits at the end of the line.");
     EXPECT_FALSE(bare.shows_icon());
     EXPECT_EQ(bare.label_face(), "display");
+
+    // The record's icon becomes a file name only as a plain word.
+    for (auto [given, shown] : {std::pair{"station_sluice", "station_sluice"}, std::pair{"../../etc/passwd", ""},
+                                std::pair{"a/b", ""}, std::pair{"lamp.svg", ""}, std::pair{"", ""}}) {
+        EXPECT_EQ(MapNodeView::boss_icon(given), shown) << given;
+    }
 }
 
 TEST_F(MapViewsTest, StationLooksByState) {
@@ -148,6 +160,31 @@ TEST_F(MapViewsTest, RoutesAndTheRuler) {
     ruler.show_rows(9, 6);
     EXPECT_EQ(ruler.count_text(), "6/6");
     EXPECT_EQ(ruler.dot_kind(5), SurveyRuler::Dot::BOSS);
+}
+
+// A chain pattern that never moves on would never end its walk: the chain is drawn solid, with one line.
+TEST(SurveyRulerGuardTest, AChainDashThatDoesNotMoveOnDrawsSolid) {
+    testing::KitTokens tokens([](Json& doc) { doc["components"]["survey_map"]["ruler"]["chain_dash"] = {0, 0}; });
+    log::Capture capture;
+    testing::HeadlessViewport viewport;
+    auto* ruler = viewport.root().make_child<SurveyRuler>();
+    ruler->show_rows(2, 5);
+    viewport.step(2);
+    engine::Image picture = viewport.capture();
+    float mid = ruler->size().y / 2.0f;
+    // Between two dots the chain is unbroken.
+    float x = (ruler->dot_x(3) + ruler->dot_x(4)) / 2.0f;
+    int inked = 0;
+    for (int dx = -6; dx <= 6; ++dx) {
+        engine::Color c = picture.pixel(static_cast<int>(x) + dx, static_cast<int>(mid));
+        inked += c.r < 0.5f ? 1 : 0;
+    }
+    EXPECT_EQ(inked, 13);
+    bool reported = false;
+    for (const std::string& line : capture.err()) {
+        reported = reported || line == "theme tokens: malformed components/survey_map/ruler/chain_dash";
+    }
+    EXPECT_TRUE(reported);
 }
 
 }  // namespace quennor
