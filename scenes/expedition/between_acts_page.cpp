@@ -277,6 +277,17 @@ void BetweenActsPage::setup(std::shared_ptr<const GameData> content, std::shared
     show_page();
     place_page();
     save();
+    // Keyboard play starts on the first ticket that can be taken.
+    auto first = std::find_if(_ticket_list.begin(), _ticket_list.end(),
+                              [](const Ticket& ticket) { return ticket.refusal.empty(); });
+    if (first != _ticket_list.end()) {
+        engine::NodeHandle<engine::Control> target = first->button->handle_as<engine::Control>();
+        call_deferred([target] {
+            if (engine::Control* ticket = target.get(); ticket != nullptr && ticket->can_take_focus()) {
+                ticket->grab_focus();
+            }
+        });
+    }
 }
 
 void BetweenActsPage::build_tickets() {

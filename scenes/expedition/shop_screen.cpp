@@ -179,6 +179,12 @@ void ShopScreen::setup(std::shared_ptr<const GameData> content, std::shared_ptr<
     show_message("");
     place_page();
     save();
+    // Keyboard play starts on the first offer (on Leave in a shop with none).
+    engine::Control* first = card_view(0);
+    if (first == nullptr) {
+        first = pocket_slot(0);
+    }
+    focus_later(first != nullptr ? first : _leave);
 }
 
 void ShopScreen::build_stock() {

@@ -122,6 +122,8 @@ TEST(BetweenActsPageTest, ClosesTheActAndNamesTheNextAndSavesOnSetup) {
     EXPECT_EQ(page.go_on_button().focus_mode(), engine::FocusMode::NONE);
     EXPECT_FALSE(page.go_on());
     EXPECT_TRUE(PageStand::saved());
+    // Keyboard play starts on the first ticket that can be taken.
+    EXPECT_EQ(stand.viewport.tree().focus_owner(), page.ticket(HEAL));
 }
 
 struct PageCase {

@@ -90,6 +90,8 @@ TEST(ShopScreenTest, ShowsTheStockAndSavesOnSetup) {
     EXPECT_EQ(screen.buy_button().focus_mode(), engine::FocusMode::NONE);
     EXPECT_TRUE(screen.leave_primary());
     EXPECT_TRUE(ShopStand::saved());
+    // Keyboard play starts on the first offer.
+    EXPECT_EQ(stand.viewport.tree().focus_owner(), screen.card_view(0));
     auto* hud = dynamic_cast<const Hud*>(screen.hud());
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->words("gold"), format("Gold %d", stand.run().gold()));
