@@ -280,14 +280,7 @@ void BetweenActsPage::setup(std::shared_ptr<const GameData> content, std::shared
     // Keyboard play starts on the first ticket that can be taken.
     auto first = std::find_if(_ticket_list.begin(), _ticket_list.end(),
                               [](const Ticket& ticket) { return ticket.refusal.empty(); });
-    if (first != _ticket_list.end()) {
-        engine::NodeHandle<engine::Control> target = first->button->handle_as<engine::Control>();
-        call_deferred([target] {
-            if (engine::Control* ticket = target.get(); ticket != nullptr && ticket->can_take_focus()) {
-                ticket->grab_focus();
-            }
-        });
-    }
+    focus_later(first != _ticket_list.end() ? first->button : nullptr, false);
 }
 
 void BetweenActsPage::build_tickets() {
@@ -437,7 +430,7 @@ void BetweenActsPage::choose(const std::string& id) {
     _chosen = id;
     refresh_choice();
     chosen.emit(_chosen);
-    focus_later(false);
+    focus_later(_go_on, false);
 }
 
 void BetweenActsPage::open_chooser(const std::string& id) {
@@ -452,7 +445,7 @@ void BetweenActsPage::open_chooser(const std::string& id) {
     _footer->hide();
     _chooser->show();
     refresh_choice();
-    focus_later(true);
+    focus_later(&_chooser->back_button(), true);
 }
 
 void BetweenActsPage::burn_chosen(const CardRef& card) {
@@ -463,13 +456,15 @@ void BetweenActsPage::burn_chosen(const CardRef& card) {
     _burn = card;
     show_page();
     chosen.emit(_chosen);
-    focus_later(false);
+    focus_later(_go_on, false);
 }
 
+// Back from the chooser gives the focus back to the ticket that opened it.
 void BetweenActsPage::forget_choice() {
     _chosen.clear();
     _burn = nullptr;
     show_page();
+    focus_later(ticket(_chooser_for), false);
 }
 
 bool BetweenActsPage::go_on() {
@@ -494,19 +489,17 @@ void BetweenActsPage::show_card_details(HandCardView& view, bool modal) {
     _detail->show_beside(view.global_rect());
 }
 
-void BetweenActsPage::focus_later(bool chooser_back) {
+void BetweenActsPage::focus_later(engine::Control* control, bool while_choosing) {
+    if (control == nullptr) {
+        return;
+    }
     engine::NodeHandle<BetweenActsPage> self = handle_as<BetweenActsPage>();
-    call_deferred([self, chooser_back] {
+    engine::NodeHandle<engine::Control> target = control->handle_as<engine::Control>();
+    call_deferred([self, target, while_choosing] {
         BetweenActsPage* page = self.get();
-        if (page == nullptr) {
-            return;
-        }
-        if (chooser_back) {
-            if (page->_choosing && page->_chooser->back_button().can_take_focus()) {
-                page->_chooser->back_button().grab_focus();
-            }
-        } else if (!page->_go_on->is_disabled() && page->_go_on->can_take_focus()) {
-            page->_go_on->grab_focus();
+        engine::Control* wanted = target.get();
+        if (page != nullptr && wanted != nullptr && page->_choosing == while_choosing && wanted->can_take_focus()) {
+            wanted->grab_focus();
         }
     });
 }

@@ -150,7 +150,11 @@ ShopScreen::ShopScreen() : engine::Control("ShopScreen"), save_path(SaveManager:
     _chooser->set_h_size_flags(engine::size_flags::SHRINK_CENTER);
     _chooser->hide();
     _chooser->card_chosen.connect(*this, [this](CardRef card) { remove_chosen(card); });
-    _chooser->back_requested.connect(*this, [this] { show_stock(); });
+    // Leaving the chooser gives the focus back to Remove, which opened it.
+    _chooser->back_requested.connect(*this, [this] {
+        show_stock();
+        focus_later(_remove);
+    });
     _chooser->details_requested.connect(*this, [this](HandCardView* view, bool modal) {
         if (view != nullptr) {
             show_card_details(*view, modal);
@@ -366,12 +370,17 @@ void ShopScreen::buy() {
                                                   : RunActions::shop_buy_pocket(_chosen_index);
     RunActionResult result = RunActions::apply(runner.get(), action);
     show_message(result.ok ? std::string() : result.message);
+    engine::Control* bought = chosen_control();
     if (result.ok) {
         _chosen_kind.clear();
         _chosen_index = -1;
     }
     save();
     refresh();
+    // Buy hides after a purchase; the focus stays with the offer just bought.
+    if (result.ok) {
+        focus_later(bought);
+    }
 }
 
 void ShopScreen::open_removal() {
@@ -405,6 +414,7 @@ void ShopScreen::remove_chosen(const CardRef& card) {
     show_message(result.ok ? std::string() : result.message);
     save();
     show_stock();
+    focus_later(_remove);
 }
 
 void ShopScreen::leave() {

@@ -253,6 +253,14 @@ TEST(BetweenActsPageTest, IsPlayedByPointerAndKeys) {
     viewport.step(2);
     ASSERT_TRUE(page.choosing());
     EXPECT_EQ(viewport.tree().focus_owner(), &page.chooser().back_button());
+    // Back gives the focus back to the ticket that opened the chooser.
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step(2);
+    ASSERT_FALSE(page.choosing());
+    EXPECT_EQ(viewport.tree().focus_owner(), page.ticket(BURN));
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step(2);
+    ASSERT_TRUE(page.choosing());
     page.chooser().card_views()[0]->grab_focus();
     viewport.tap_key(engine::keys::ENTER);
     viewport.step(2);

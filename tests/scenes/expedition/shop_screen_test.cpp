@@ -290,6 +290,8 @@ TEST(ShopScreenTest, IsPlayedByPointerAndKeys) {
     viewport.step(2);
     EXPECT_TRUE(fixture.runner->shop()->cards[1].sold);
     EXPECT_EQ(screen->card_price_text(1), "Sold");
+    // Buy hides; the focus stays with the offer just bought.
+    EXPECT_EQ(viewport.tree().focus_owner(), screen->card_view(1));
     // The accept key on a focused Pocket offer chooses it like a tap.
     screen->pocket_slot(0)->grab_focus();
     viewport.tap_key(engine::keys::ENTER);
@@ -306,6 +308,8 @@ TEST(ShopScreenTest, IsPlayedByPointerAndKeys) {
     viewport.touch(0, back, false);
     viewport.step(2);
     EXPECT_FALSE(screen->choosing());
+    // The focus goes back to Remove, which opened the chooser.
+    EXPECT_EQ(viewport.tree().focus_owner(), &screen->remove_button());
 }
 
 TEST(ShopScreenTest, TheReportButtonStandsLeftOfTheGoldHud) {
