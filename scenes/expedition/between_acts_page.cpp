@@ -23,8 +23,6 @@
 #include "engine/label.h"
 #include "engine/margin_container.h"
 #include "platform/format.h"
-#include "platform/log.h"
-#include "platform/write_error.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/common/deck_chooser.h"
 #include "scenes/common/hand_card_view.h"
@@ -39,6 +37,7 @@
 #include "scenes/common/theme_tokens.h"
 #include "scenes/common/ui_theme.h"
 #include "scenes/expedition/expedition_screens.h"
+#include "scenes/expedition/quiet_save.h"
 #include "scenes/investigation/card_detail_panel.h"
 
 namespace quennor {
@@ -528,15 +527,7 @@ void BetweenActsPage::place_page() {
     _page->set_position(page_position(size()));
 }
 
-void BetweenActsPage::save() const {
-    if (!runner) {
-        return;
-    }
-    WriteError written = SaveManager::save(*runner, save_path);
-    if (written != WriteError::OK) {
-        log::error("BetweenActsPage", write_error::save_failed(written));
-    }
-}
+void BetweenActsPage::save() const { save_quietly(runner.get(), save_path, "BetweenActsPage"); }
 
 const BetweenActsPage::Ticket* BetweenActsPage::find(const std::string& id) const {
     auto found = std::find_if(_ticket_list.begin(), _ticket_list.end(),

@@ -21,8 +21,6 @@
 #include "engine/margin_container.h"
 #include "engine/scene_tree.h"
 #include "platform/format.h"
-#include "platform/log.h"
-#include "platform/write_error.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/common/deck_chooser.h"
 #include "scenes/common/hand_card_view.h"
@@ -36,6 +34,7 @@
 #include "scenes/common/tooltip.h"
 #include "scenes/common/ui_theme.h"
 #include "scenes/expedition/expedition_screens.h"
+#include "scenes/expedition/quiet_save.h"
 #include "scenes/feedback/feedback_overlay.h"
 #include "scenes/investigation/card_detail_panel.h"
 #include "scenes/investigation/location_card_text.h"
@@ -496,15 +495,7 @@ void ShopScreen::place_page() {
     _page->set_size({std::max(screen.x - 2 * margin, 0.0f), std::max(screen.y - 2 * margin, 0.0f)});
 }
 
-void ShopScreen::save() const {
-    if (!runner) {
-        return;
-    }
-    WriteError written = SaveManager::save(*runner, save_path);
-    if (written != WriteError::OK) {
-        log::error("ShopScreen", write_error::save_failed(written));
-    }
-}
+void ShopScreen::save() const { save_quietly(runner.get(), save_path, "ShopScreen"); }
 
 std::string ShopScreen::title_text() const { return _title->text(); }
 

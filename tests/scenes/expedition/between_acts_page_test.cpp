@@ -48,9 +48,7 @@ struct PageStand : testing::ExpeditionRunFixture {
         if (before) {
             before(*this);
         }
-        auto* holder = viewport.root().make_child<engine::Control>("Holder");
-        holder->set_theme(UiTheme::build());
-        holder->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+        auto* holder = &testing::ExpeditionRunFixture::themed_holder(viewport.root());
         page = holder->add(std::make_unique<BetweenActsPage>());
         page->save_path = SAVE_PATH;
         page->went_on.connect(owner, [this] { ++went; });
@@ -300,9 +298,7 @@ TEST(BetweenActsPageTest, StandsClearOfTheReportButtonInTheCorner) {
 }
 
 void build_page(engine::Node& parent, testing::ExpeditionRunFixture& fixture) {
-    auto* holder = parent.make_child<engine::Control>("Holder");
-    holder->set_theme(UiTheme::build());
-    holder->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    auto* holder = &testing::ExpeditionRunFixture::themed_holder(parent);
     auto* page = holder->add(std::make_unique<BetweenActsPage>());
     page->save_path = testing::ExpeditionRunFixture::SAVE_PATH;
     page->setup(fixture.data, fixture.runner);

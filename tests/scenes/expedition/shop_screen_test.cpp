@@ -37,17 +37,11 @@ struct ShopStand : testing::ExpeditionRunFixture {
             before(*this);
         }
         at_shop(edited);
-        screen = holder().add(std::make_unique<ShopScreen>());
+        screen = themed_holder(viewport.root()).add(std::make_unique<ShopScreen>());
         screen->save_path = SAVE_PATH;
         screen->left.connect(owner, [this] { ++left; });
         screen->setup(data, runner);
         viewport.step(2);
-    }
-    engine::Control& holder() {
-        auto* made = viewport.root().make_child<engine::Control>("Holder");
-        made->set_theme(UiTheme::build());
-        made->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
-        return *made;
     }
     RunState& run() { return runner->run(); }
     void set_gold(int gold) {
@@ -274,9 +268,7 @@ TEST(ShopScreenTest, IsPlayedByPointerAndKeys) {
     fixture.at_shop();
     fixture.runner->run().gain_gold(1000);
     testing::HeadlessViewport viewport(false);
-    auto* holder = viewport.root().make_child<engine::Control>("Holder");
-    holder->set_theme(UiTheme::build());
-    holder->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    auto* holder = &testing::ExpeditionRunFixture::themed_holder(viewport.root());
     auto* screen = holder->add(std::make_unique<ShopScreen>());
     screen->save_path = testing::ExpeditionRunFixture::SAVE_PATH;
     screen->setup(fixture.data, fixture.runner);
@@ -312,14 +304,43 @@ TEST(ShopScreenTest, IsPlayedByPointerAndKeys) {
     EXPECT_EQ(viewport.tree().focus_owner(), &screen->remove_button());
 }
 
+// Neither screen shows a failed save: each leaves one error line for the console.
+TEST(ShopScreenTest, AFailedSaveOfEitherScreenIsOneErrorLineAndNothingShown) {
+    testing::ExpeditionRunFixture fixture;
+    ASSERT_EQ(files::write_whole("user://blocked", "a file where the save folder would be"), WriteError::OK);
+    const std::string unwritable = "user://blocked/expedition.json";
+    testing::HeadlessViewport viewport(false);
+    fixture.at_shop();
+    {
+        log::Capture capture;
+        auto* shop = testing::ExpeditionRunFixture::themed_holder(viewport.root()).add(std::make_unique<ShopScreen>());
+        shop->save_path = unwritable;
+        shop->setup(fixture.data, fixture.runner);
+        ASSERT_EQ(capture.err().size(), 1u);
+        EXPECT_EQ(capture.err()[0].rfind("ShopScreen: ", 0), 0u);
+        EXPECT_EQ(shop->message(), "");
+        shop->leave_button().pressed.emit();
+        EXPECT_EQ(capture.err().size(), 2u);
+        EXPECT_FALSE(fixture.runner->is_shopping());
+    }
+    fixture.between_acts();
+    {
+        log::Capture capture;
+        auto* page =
+            testing::ExpeditionRunFixture::themed_holder(viewport.root()).add(std::make_unique<BetweenActsPage>());
+        page->save_path = unwritable;
+        page->setup(fixture.data, fixture.runner);
+        ASSERT_EQ(capture.err().size(), 1u);
+        EXPECT_EQ(capture.err()[0].rfind("BetweenActsPage: ", 0), 0u);
+    }
+}
+
 TEST(ShopScreenTest, TheReportButtonStandsLeftOfTheGoldHud) {
     for (Vec2 size : {Vec2(1280, 720), Vec2(1920, 1080)}) {
         testing::ExpeditionRunFixture fixture;
         fixture.at_shop();
         testing::HeadlessViewport viewport(false, static_cast<int>(size.x), static_cast<int>(size.y));
-        auto* holder = viewport.root().make_child<engine::Control>("Holder");
-        holder->set_theme(UiTheme::build());
-        holder->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+        auto* holder = &testing::ExpeditionRunFixture::themed_holder(viewport.root());
         auto* screen = holder->add(std::make_unique<ShopScreen>());
         screen->setup(fixture.data, fixture.runner);
         viewport.step(2);
@@ -332,9 +353,7 @@ TEST(ShopScreenTest, TheReportButtonStandsLeftOfTheGoldHud) {
 }
 
 void build_shop(engine::Node& parent, testing::ExpeditionRunFixture& fixture) {
-    auto* holder = parent.make_child<engine::Control>("Holder");
-    holder->set_theme(UiTheme::build());
-    holder->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    auto* holder = &testing::ExpeditionRunFixture::themed_holder(parent);
     auto* screen = holder->add(std::make_unique<ShopScreen>());
     screen->save_path = testing::ExpeditionRunFixture::SAVE_PATH;
     screen->setup(fixture.data, fixture.runner);
