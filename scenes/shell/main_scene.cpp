@@ -66,6 +66,7 @@ MainScreens MainScreens::built() {
     screens.warning = [] { return std::make_unique<ContentWarningScreen>(); };
     screens.deck = [] { return std::make_unique<DeckPage>(); };
     screens.consent = [] { return std::make_unique<ConsentScreen>(); };
+    screens.combat = [] { return std::make_unique<CombatScreen>(); };
     return screens;
 }
 
