@@ -848,26 +848,28 @@ void CombatScreen::on_press(const engine::InputEvent& event) {
         call_deferred([this] { _swallow_release = false; });
         return;
     }
-    bool press = (event.type() == engine::InputEvent::Type::MOUSE_BUTTON && event.is_pressed()) ||
-                 (event.type() == engine::InputEvent::Type::TOUCH && event.is_pressed());
+    bool mouse = event.type() == engine::InputEvent::Type::MOUSE_BUTTON && event.is_pressed();
+    bool press = mouse || (event.type() == engine::InputEvent::Type::TOUCH && event.is_pressed());
     if (press) {
-        press_seen();
+        bool left = mouse && static_cast<const engine::MouseButtonEvent&>(event).button == engine::MouseButton::LEFT;
+        press_seen(left);
     }
 }
 
 void CombatScreen::unhandled_input(engine::InputEvent& event) {
     if (event.type() == engine::InputEvent::Type::KEY && event.is_pressed() && !event.is_echo()) {
-        press_seen();
+        press_seen(false);
     }
 }
 
-void CombatScreen::press_seen() {
+void CombatScreen::press_seen(bool left) {
     if (pile_page_open()) {
         return;
     }
     dismiss_journal();
     if (_presenting) {
-        if (animator->skipped_by_input()) {
+        // A left press skips the presentation (the animator sees it first) and reaches nothing else.
+        if (left || animator->skipped_by_input()) {
             _swallow_release = true;
         }
         return;

@@ -25,6 +25,8 @@
 #include "core/cards/deck_state.h"
 #include "core/combat/combat.h"
 #include "core/combat/intent_outcome.h"
+#include "core/profile/player_profile.h"
+#include "core/save/save_manager.h"
 #include "engine/control.h"
 #include "platform/signal.h"
 #include "scenes/combat/combat_layout.h"
@@ -147,8 +149,8 @@ public:
     CombatScreen();
     ~CombatScreen() override;
 
-    std::string save_path;
-    std::string profile_path;
+    std::string save_path = SaveManager::DEFAULT_PATH;
+    std::string profile_path = PlayerProfile::default_path;
     PlayerProfile* profile = nullptr;
     // The location cards that struck or went cold in the runner's scene while the fight was shown.
     std::vector<Card> struck_after_fight;
@@ -314,7 +316,7 @@ private:
     [[nodiscard]] bool pile_page_open() const;
     void on_press(const engine::InputEvent& event);
     void on_key_press();
-    void press_seen();
+    void press_seen(bool left);
 
     // The enemy turn.
     void on_card_held(const CardRef& card, int health_before, int sanity_before);

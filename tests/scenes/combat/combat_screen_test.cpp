@@ -41,6 +41,7 @@
 #include "scenes/investigation/ending_panel.h"
 #include "scenes/investigation/results_panel.h"
 #include "scenes/shell/cutscene_player.h"
+#include "tests/scenes/common/gallery_check.h"
 #include "tests/support/fight_fixture.h"
 #include "tests/support/headless_viewport.h"
 #include "tests/support/packaged_root.h"
@@ -335,10 +336,15 @@ TEST_F(CombatScreenTest, ALeftClickSkipsThePresentationAndSelectsNothing) {
     viewport.step();
     HandCardView* card = screen->hand_views().front();
     Vec2 at = card->global_rect().center();
-    viewport.click(at);
-    viewport.step(2);
+    // The release comes a frame after the press, when the table has settled.
+    viewport.mouse_button(at, true);
+    viewport.step();
+    EXPECT_FALSE(screen->presenting());
+    viewport.mouse_button(at, false);
+    viewport.step();
     EXPECT_FALSE(screen->presenting());
     EXPECT_FALSE(screen->selected_card());
+    EXPECT_FALSE(screen->inspected_card());
     EXPECT_GE(screen->record_turn(), 0);
     // Both steps were shown.
     EXPECT_EQ(screen->ledger->read_texts().size(), 4U) << screen->ledger->text();
@@ -512,6 +518,103 @@ TEST_F(CombatScreenRunnerTest, ALostStoryFightEndsOnItsPageAndBackDeletesTheSave
     again->show_runner(data, runner);
     EXPECT_TRUE(again->ending_panel->is_visible());
     EXPECT_FALSE(again->cutscene_player()->is_playing());
+}
+
+
+// ---- Goldens ----
+
+// A fight over the packaged cards and enemies, kept for the process (the screen outlives each build).
+struct PackagedFight {
+    std::unique_ptr<RunState> run;
+    std::unique_ptr<Combat> combat;
+    std::shared_ptr<StoryRunner> runner;
+};
+
+PackagedFight& packaged_fight(const std::vector<std::string>& enemies,
+                              Combat::WinCondition win = Combat::WinCondition::DEFEAT_ALL, int survive = 0,
+                              bool prepared = false) {
+    static PackagedFight kept;
+    const GameData& data = testing::packaged_data();
+    kept.combat.reset();
+    std::vector<std::string> deck;
+    for (const auto& card : data.cards->get_all()) {
+        if (card->card_type() != CardData::CardType::MADNESS && deck.size() < 7) {
+            deck.push_back(card->id());
+        }
+    }
+    kept.run = std::make_unique<RunState>(*data.balance, *data.cards, "tester", deck, 5);
+    std::vector<const EnemyData*> records;
+    for (const auto& id : enemies) {
+        records.push_back(data.enemies->get_enemy(id));
+    }
+    kept.combat = std::make_unique<Combat>(*kept.run, *data.cards, *data.balance, records, win, survive);
+    if (prepared) {
+        kept.combat->prepare(1);
+    }
+    kept.combat->start();
+    return kept;
+}
+
+CombatScreen* fight_screen(engine::Node& parent, Combat& fight) {
+    auto* screen = parent.make_child<CombatScreen>();
+    screen->show_combat(&fight);
+    return screen;
+}
+
+TEST(CombatScreenGallery, AFightLikeTheGoldens) {
+    const testing::GallerySize sizes[] = {{1280, 720, ""}, {1600, 720, "_1600x720"}};
+    for (const testing::GallerySize& size : sizes) {
+        CombatScreen* screen = nullptr;
+        testing::check_gallery(
+            size, "combat_screen",
+            [&screen](engine::Node& parent) {
+                PackagedFight& fight = packaged_fight({"reed_wight", "drowned_chorister", "causeway_hound"},
+                                                      Combat::WinCondition::DEFEAT_ALL, 0, true);
+                screen = fight_screen(parent, *fight.combat);
+            },
+            [&screen](testing::HeadlessViewport&) {
+                for (HandCardView* view : screen->hand_views()) {
+                    if (view->playable()) {
+                        view->tapped.emit(view);
+                        break;
+                    }
+                }
+            });
+    }
+}
+
+TEST(CombatScreenGallery, TheLedgerAfterAnEnemyTurnLikeTheGolden) {
+    AccentMaterial::reduced_motion = true;
+    testing::check_gallery(testing::GALLERY_SIZES[0], "combat_screen_ledger", [](engine::Node& parent) {
+        PackagedFight& fight = packaged_fight({"bell_warden", "lamp_moth"});
+        CombatScreen* screen = fight_screen(parent, *fight.combat);
+        screen->end_turn_button->confirmed.emit();
+    });
+    AccentMaterial::reduced_motion = false;
+}
+
+TEST(CombatScreenGallery, ASurviveFightWithItsNarrationLikeTheGolden) {
+    testing::check_gallery(testing::GALLERY_SIZES[0], "combat_screen_survive", [](engine::Node& parent) {
+        PackagedFight& fight = packaged_fight({"whispering_silt"}, Combat::WinCondition::SURVIVE, 3);
+        CombatScreen* screen = fight_screen(parent, *fight.combat);
+        screen->show_journal("The silt whispers your name, and waits for you to answer.");
+    });
+}
+
+TEST(CombatScreenGallery, TheRewardPageLikeTheGolden) {
+    static std::shared_ptr<StoryRunner> runner;
+    for (std::int64_t walk = 1; walk <= 40 && (!runner || runner->reward() == nullptr); ++walk) {
+        runner = std::shared_ptr<StoryRunner>(
+            StoryRunner::new_story(testing::first_story(), testing::packaged_data(), 11));
+        (void)testing::play_until(*runner, walk, [](const StoryRunner& r) { return r.reward() != nullptr; }, 6000);
+    }
+    ASSERT_NE(runner->reward(), nullptr);
+    testing::UserRoot user;
+    testing::check_gallery(testing::GALLERY_SIZES[0], "combat_screen_reward", [](engine::Node& parent) {
+        auto* screen = parent.make_child<CombatScreen>();
+        screen->show_runner(std::shared_ptr<const GameData>(&testing::packaged_data(), [](const GameData*) {}),
+                            runner);
+    });
 }
 
 }  // namespace
