@@ -23,8 +23,6 @@
 #include "engine/label.h"
 #include "engine/margin_container.h"
 #include "platform/format.h"
-#include "platform/log.h"
-#include "platform/write_error.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/common/deck_chooser.h"
 #include "scenes/common/hand_card_view.h"
@@ -39,6 +37,7 @@
 #include "scenes/common/theme_tokens.h"
 #include "scenes/common/ui_theme.h"
 #include "scenes/expedition/expedition_screens.h"
+#include "scenes/expedition/quiet_save.h"
 #include "scenes/investigation/card_detail_panel.h"
 
 namespace quennor {
@@ -277,6 +276,10 @@ void BetweenActsPage::setup(std::shared_ptr<const GameData> content, std::shared
     show_page();
     place_page();
     save();
+    // Keyboard play starts on the first ticket that can be taken.
+    auto first = std::find_if(_ticket_list.begin(), _ticket_list.end(),
+                              [](const Ticket& ticket) { return ticket.refusal.empty(); });
+    focus_later(first != _ticket_list.end() ? first->button : nullptr, false);
 }
 
 void BetweenActsPage::build_tickets() {
@@ -426,7 +429,7 @@ void BetweenActsPage::choose(const std::string& id) {
     _chosen = id;
     refresh_choice();
     chosen.emit(_chosen);
-    focus_later(false);
+    focus_later(_go_on, false);
 }
 
 void BetweenActsPage::open_chooser(const std::string& id) {
@@ -441,7 +444,7 @@ void BetweenActsPage::open_chooser(const std::string& id) {
     _footer->hide();
     _chooser->show();
     refresh_choice();
-    focus_later(true);
+    focus_later(&_chooser->back_button(), true);
 }
 
 void BetweenActsPage::burn_chosen(const CardRef& card) {
@@ -452,13 +455,15 @@ void BetweenActsPage::burn_chosen(const CardRef& card) {
     _burn = card;
     show_page();
     chosen.emit(_chosen);
-    focus_later(false);
+    focus_later(_go_on, false);
 }
 
+// Back from the chooser gives the focus back to the ticket that opened it.
 void BetweenActsPage::forget_choice() {
     _chosen.clear();
     _burn = nullptr;
     show_page();
+    focus_later(ticket(_chooser_for), false);
 }
 
 bool BetweenActsPage::go_on() {
@@ -483,19 +488,17 @@ void BetweenActsPage::show_card_details(HandCardView& view, bool modal) {
     _detail->show_beside(view.global_rect());
 }
 
-void BetweenActsPage::focus_later(bool chooser_back) {
+void BetweenActsPage::focus_later(engine::Control* control, bool while_choosing) {
+    if (control == nullptr) {
+        return;
+    }
     engine::NodeHandle<BetweenActsPage> self = handle_as<BetweenActsPage>();
-    call_deferred([self, chooser_back] {
+    engine::NodeHandle<engine::Control> target = control->handle_as<engine::Control>();
+    call_deferred([self, target, while_choosing] {
         BetweenActsPage* page = self.get();
-        if (page == nullptr) {
-            return;
-        }
-        if (chooser_back) {
-            if (page->_choosing && page->_chooser->back_button().can_take_focus()) {
-                page->_chooser->back_button().grab_focus();
-            }
-        } else if (!page->_go_on->is_disabled() && page->_go_on->can_take_focus()) {
-            page->_go_on->grab_focus();
+        engine::Control* wanted = target.get();
+        if (page != nullptr && wanted != nullptr && page->_choosing == while_choosing && wanted->can_take_focus()) {
+            wanted->grab_focus();
         }
     });
 }
@@ -524,15 +527,7 @@ void BetweenActsPage::place_page() {
     _page->set_position(page_position(size()));
 }
 
-void BetweenActsPage::save() const {
-    if (!runner) {
-        return;
-    }
-    WriteError written = SaveManager::save(*runner, save_path);
-    if (written != WriteError::OK) {
-        log::error("BetweenActsPage", write_error::save_failed(written));
-    }
-}
+void BetweenActsPage::save() const { save_quietly(runner.get(), save_path, "BetweenActsPage"); }
 
 const BetweenActsPage::Ticket* BetweenActsPage::find(const std::string& id) const {
     auto found = std::find_if(_ticket_list.begin(), _ticket_list.end(),

@@ -412,7 +412,7 @@ private:
     void burn_chosen(const CardRef& card);
     void forget_choice();
     void show_card_details(HandCardView& view, bool modal);
-    void focus_later(bool chooser_back);
+    void focus_later(engine::Control* control, bool while_choosing);
     void place_page();
     void save() const;
     [[nodiscard]] const Ticket* find(const std::string& id) const;

@@ -21,8 +21,6 @@
 #include "engine/margin_container.h"
 #include "engine/scene_tree.h"
 #include "platform/format.h"
-#include "platform/log.h"
-#include "platform/write_error.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/common/deck_chooser.h"
 #include "scenes/common/hand_card_view.h"
@@ -36,6 +34,7 @@
 #include "scenes/common/tooltip.h"
 #include "scenes/common/ui_theme.h"
 #include "scenes/expedition/expedition_screens.h"
+#include "scenes/expedition/quiet_save.h"
 #include "scenes/feedback/feedback_overlay.h"
 #include "scenes/investigation/card_detail_panel.h"
 #include "scenes/investigation/location_card_text.h"
@@ -150,7 +149,11 @@ ShopScreen::ShopScreen() : engine::Control("ShopScreen"), save_path(SaveManager:
     _chooser->set_h_size_flags(engine::size_flags::SHRINK_CENTER);
     _chooser->hide();
     _chooser->card_chosen.connect(*this, [this](CardRef card) { remove_chosen(card); });
-    _chooser->back_requested.connect(*this, [this] { show_stock(); });
+    // Leaving the chooser gives the focus back to Remove, which opened it.
+    _chooser->back_requested.connect(*this, [this] {
+        show_stock();
+        focus_later(_remove);
+    });
     _chooser->details_requested.connect(*this, [this](HandCardView* view, bool modal) {
         if (view != nullptr) {
             show_card_details(*view, modal);
@@ -179,6 +182,12 @@ void ShopScreen::setup(std::shared_ptr<const GameData> content, std::shared_ptr<
     show_message("");
     place_page();
     save();
+    // Keyboard play starts on the first offer (on Leave in a shop with none).
+    engine::Control* first = card_view(0);
+    if (first == nullptr) {
+        first = pocket_slot(0);
+    }
+    focus_later(first != nullptr ? first : _leave);
 }
 
 void ShopScreen::build_stock() {
@@ -360,12 +369,17 @@ void ShopScreen::buy() {
                                                   : RunActions::shop_buy_pocket(_chosen_index);
     RunActionResult result = RunActions::apply(runner.get(), action);
     show_message(result.ok ? std::string() : result.message);
+    engine::Control* bought = chosen_control();
     if (result.ok) {
         _chosen_kind.clear();
         _chosen_index = -1;
     }
     save();
     refresh();
+    // Buy hides after a purchase; the focus stays with the offer just bought.
+    if (result.ok) {
+        focus_later(bought);
+    }
 }
 
 void ShopScreen::open_removal() {
@@ -399,6 +413,7 @@ void ShopScreen::remove_chosen(const CardRef& card) {
     show_message(result.ok ? std::string() : result.message);
     save();
     show_stock();
+    focus_later(_remove);
 }
 
 void ShopScreen::leave() {
@@ -480,15 +495,7 @@ void ShopScreen::place_page() {
     _page->set_size({std::max(screen.x - 2 * margin, 0.0f), std::max(screen.y - 2 * margin, 0.0f)});
 }
 
-void ShopScreen::save() const {
-    if (!runner) {
-        return;
-    }
-    WriteError written = SaveManager::save(*runner, save_path);
-    if (written != WriteError::OK) {
-        log::error("ShopScreen", write_error::save_failed(written));
-    }
-}
+void ShopScreen::save() const { save_quietly(runner.get(), save_path, "ShopScreen"); }
 
 std::string ShopScreen::title_text() const { return _title->text(); }
 

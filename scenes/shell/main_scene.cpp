@@ -70,6 +70,7 @@ MainScreens MainScreens::built() {
     screens.investigation = [] { return std::make_unique<InvestigationScreen>(); };
     screens.shop = [] { return std::make_unique<ShopScreen>(); };
     screens.between_acts = [] { return std::make_unique<BetweenActsPage>(); };
+    screens.combat = [] { return std::make_unique<CombatScreen>(); };
     return screens;
 }
 

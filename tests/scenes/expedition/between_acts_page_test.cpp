@@ -48,9 +48,7 @@ struct PageStand : testing::ExpeditionRunFixture {
         if (before) {
             before(*this);
         }
-        auto* holder = viewport.root().make_child<engine::Control>("Holder");
-        holder->set_theme(UiTheme::build());
-        holder->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+        auto* holder = &testing::ExpeditionRunFixture::themed_holder(viewport.root());
         page = holder->add(std::make_unique<BetweenActsPage>());
         page->save_path = SAVE_PATH;
         page->went_on.connect(owner, [this] { ++went; });
@@ -122,6 +120,8 @@ TEST(BetweenActsPageTest, ClosesTheActAndNamesTheNextAndSavesOnSetup) {
     EXPECT_EQ(page.go_on_button().focus_mode(), engine::FocusMode::NONE);
     EXPECT_FALSE(page.go_on());
     EXPECT_TRUE(PageStand::saved());
+    // Keyboard play starts on the first ticket that can be taken.
+    EXPECT_EQ(stand.viewport.tree().focus_owner(), page.ticket(HEAL));
 }
 
 struct PageCase {
@@ -251,6 +251,14 @@ TEST(BetweenActsPageTest, IsPlayedByPointerAndKeys) {
     viewport.step(2);
     ASSERT_TRUE(page.choosing());
     EXPECT_EQ(viewport.tree().focus_owner(), &page.chooser().back_button());
+    // Back gives the focus back to the ticket that opened the chooser.
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step(2);
+    ASSERT_FALSE(page.choosing());
+    EXPECT_EQ(viewport.tree().focus_owner(), page.ticket(BURN));
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step(2);
+    ASSERT_TRUE(page.choosing());
     page.chooser().card_views()[0]->grab_focus();
     viewport.tap_key(engine::keys::ENTER);
     viewport.step(2);
@@ -290,9 +298,7 @@ TEST(BetweenActsPageTest, StandsClearOfTheReportButtonInTheCorner) {
 }
 
 void build_page(engine::Node& parent, testing::ExpeditionRunFixture& fixture) {
-    auto* holder = parent.make_child<engine::Control>("Holder");
-    holder->set_theme(UiTheme::build());
-    holder->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    auto* holder = &testing::ExpeditionRunFixture::themed_holder(parent);
     auto* page = holder->add(std::make_unique<BetweenActsPage>());
     page->save_path = testing::ExpeditionRunFixture::SAVE_PATH;
     page->setup(fixture.data, fixture.runner);

@@ -18,7 +18,9 @@
 #include "core/playtest/run_actions.h"
 #include "core/save/save_manager.h"
 #include "core/story/story_runner.h"
+#include "engine/control.h"
 #include "platform/files.h"
+#include "scenes/common/ui_theme.h"
 #include "tests/support/random_walk.h"
 #include "tests/support/save_states.h"
 #include "tests/support/user_root.h"
@@ -72,6 +74,14 @@ public:
         }
         ASSERT_TRUE(act(RunActions::reward_skip()).ok);
         ASSERT_EQ(runner->next_step(), StoryRunner::Step::BETWEEN_ACTS);
+    }
+
+    // A control filling the canvas in the game's theme, as main gives its screens, for a screen to stand in.
+    static engine::Control& themed_holder(engine::Node& root) {
+        auto* holder = root.make_child<engine::Control>("Holder");
+        holder->set_theme(UiTheme::build());
+        holder->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+        return *holder;
     }
 
     [[nodiscard]] static bool saved() { return SaveManager::has_save(SAVE_PATH); }

@@ -37,17 +37,11 @@ struct ShopStand : testing::ExpeditionRunFixture {
             before(*this);
         }
         at_shop(edited);
-        screen = holder().add(std::make_unique<ShopScreen>());
+        screen = themed_holder(viewport.root()).add(std::make_unique<ShopScreen>());
         screen->save_path = SAVE_PATH;
         screen->left.connect(owner, [this] { ++left; });
         screen->setup(data, runner);
         viewport.step(2);
-    }
-    engine::Control& holder() {
-        auto* made = viewport.root().make_child<engine::Control>("Holder");
-        made->set_theme(UiTheme::build());
-        made->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
-        return *made;
     }
     RunState& run() { return runner->run(); }
     void set_gold(int gold) {
@@ -90,6 +84,8 @@ TEST(ShopScreenTest, ShowsTheStockAndSavesOnSetup) {
     EXPECT_EQ(screen.buy_button().focus_mode(), engine::FocusMode::NONE);
     EXPECT_TRUE(screen.leave_primary());
     EXPECT_TRUE(ShopStand::saved());
+    // Keyboard play starts on the first offer.
+    EXPECT_EQ(stand.viewport.tree().focus_owner(), screen.card_view(0));
     auto* hud = dynamic_cast<const Hud*>(screen.hud());
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->words("gold"), format("Gold %d", stand.run().gold()));
@@ -272,9 +268,7 @@ TEST(ShopScreenTest, IsPlayedByPointerAndKeys) {
     fixture.at_shop();
     fixture.runner->run().gain_gold(1000);
     testing::HeadlessViewport viewport(false);
-    auto* holder = viewport.root().make_child<engine::Control>("Holder");
-    holder->set_theme(UiTheme::build());
-    holder->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    auto* holder = &testing::ExpeditionRunFixture::themed_holder(viewport.root());
     auto* screen = holder->add(std::make_unique<ShopScreen>());
     screen->save_path = testing::ExpeditionRunFixture::SAVE_PATH;
     screen->setup(fixture.data, fixture.runner);
@@ -288,6 +282,8 @@ TEST(ShopScreenTest, IsPlayedByPointerAndKeys) {
     viewport.step(2);
     EXPECT_TRUE(fixture.runner->shop()->cards[1].sold);
     EXPECT_EQ(screen->card_price_text(1), "Sold");
+    // Buy hides; the focus stays with the offer just bought.
+    EXPECT_EQ(viewport.tree().focus_owner(), screen->card_view(1));
     // The accept key on a focused Pocket offer chooses it like a tap.
     screen->pocket_slot(0)->grab_focus();
     viewport.tap_key(engine::keys::ENTER);
@@ -304,6 +300,39 @@ TEST(ShopScreenTest, IsPlayedByPointerAndKeys) {
     viewport.touch(0, back, false);
     viewport.step(2);
     EXPECT_FALSE(screen->choosing());
+    // The focus goes back to Remove, which opened the chooser.
+    EXPECT_EQ(viewport.tree().focus_owner(), &screen->remove_button());
+}
+
+// Neither screen shows a failed save: each leaves one error line for the console.
+TEST(ShopScreenTest, AFailedSaveOfEitherScreenIsOneErrorLineAndNothingShown) {
+    testing::ExpeditionRunFixture fixture;
+    ASSERT_EQ(files::write_whole("user://blocked", "a file where the save folder would be"), WriteError::OK);
+    const std::string unwritable = "user://blocked/expedition.json";
+    testing::HeadlessViewport viewport(false);
+    fixture.at_shop();
+    {
+        log::Capture capture;
+        auto* shop = testing::ExpeditionRunFixture::themed_holder(viewport.root()).add(std::make_unique<ShopScreen>());
+        shop->save_path = unwritable;
+        shop->setup(fixture.data, fixture.runner);
+        ASSERT_EQ(capture.err().size(), 1u);
+        EXPECT_EQ(capture.err()[0].rfind("ShopScreen: ", 0), 0u);
+        EXPECT_EQ(shop->message(), "");
+        shop->leave_button().pressed.emit();
+        EXPECT_EQ(capture.err().size(), 2u);
+        EXPECT_FALSE(fixture.runner->is_shopping());
+    }
+    fixture.between_acts();
+    {
+        log::Capture capture;
+        auto* page =
+            testing::ExpeditionRunFixture::themed_holder(viewport.root()).add(std::make_unique<BetweenActsPage>());
+        page->save_path = unwritable;
+        page->setup(fixture.data, fixture.runner);
+        ASSERT_EQ(capture.err().size(), 1u);
+        EXPECT_EQ(capture.err()[0].rfind("BetweenActsPage: ", 0), 0u);
+    }
 }
 
 TEST(ShopScreenTest, TheReportButtonStandsLeftOfTheGoldHud) {
@@ -311,9 +340,7 @@ TEST(ShopScreenTest, TheReportButtonStandsLeftOfTheGoldHud) {
         testing::ExpeditionRunFixture fixture;
         fixture.at_shop();
         testing::HeadlessViewport viewport(false, static_cast<int>(size.x), static_cast<int>(size.y));
-        auto* holder = viewport.root().make_child<engine::Control>("Holder");
-        holder->set_theme(UiTheme::build());
-        holder->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+        auto* holder = &testing::ExpeditionRunFixture::themed_holder(viewport.root());
         auto* screen = holder->add(std::make_unique<ShopScreen>());
         screen->setup(fixture.data, fixture.runner);
         viewport.step(2);
@@ -326,9 +353,7 @@ TEST(ShopScreenTest, TheReportButtonStandsLeftOfTheGoldHud) {
 }
 
 void build_shop(engine::Node& parent, testing::ExpeditionRunFixture& fixture) {
-    auto* holder = parent.make_child<engine::Control>("Holder");
-    holder->set_theme(UiTheme::build());
-    holder->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    auto* holder = &testing::ExpeditionRunFixture::themed_holder(parent);
     auto* screen = holder->add(std::make_unique<ShopScreen>());
     screen->save_path = testing::ExpeditionRunFixture::SAVE_PATH;
     screen->setup(fixture.data, fixture.runner);
