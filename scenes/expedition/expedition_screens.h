@@ -4,6 +4,7 @@
 // themselves build on these; main makes them through its screen factories.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,8 +43,18 @@ class ExpeditionState;
 class GameData;
 class StoryRunner;
 
+// The current act's map as a hand-surveyed sheet under a top bar (back to the title, the act and row, the
+// journal, the run's plaques). A press on a reachable station chooses it; the screen saves the run and tells
+// main, which shows the station's screen.
 class MapScreen : public engine::Control, public ScreenHooks {
 public:
+    static constexpr std::string_view SUBTITLE_TEXT = "%s · row %d of %d · choose the next station";
+    static constexpr std::string_view SUBTITLE_SHORT = "%s · row %d of %d";
+    static constexpr std::string_view TITLE_TEXT = "Title";
+    static constexpr std::string_view JOURNAL_TEXT = "Journal";
+    static constexpr std::string_view DECK_TEXT = "Deck";
+    static constexpr std::string_view SHEET_SEED_TEXT = "%d:survey";
+
     // The current act's word (or "Act %s" with its Roman numeral), "of" the Roman total when there are
     // several acts.
     [[nodiscard]] static std::string act_of_total(const ExpeditionState& state);
@@ -51,10 +62,15 @@ public:
     // done or the runner is back at the map, never more than the map's rows.
     [[nodiscard]] static int row_of(const ExpeditionState& state);
 
+    MapScreen();
+    ~MapScreen() override;
+
     std::string save_path;
     std::shared_ptr<StoryRunner> runner;
     // Draws the map and saves the run; takes the map step itself when it is due.
-    virtual void setup(std::shared_ptr<const GameData> content, std::shared_ptr<StoryRunner> runner) = 0;
+    virtual void setup(std::shared_ptr<const GameData> content, std::shared_ptr<StoryRunner> runner);
+    // Brings stations, routes, ruler, subtitle and plaques up to the runner's state.
+    void refresh();
 
     // After a station was chosen and the run saved.
     Signal<const ExpeditionNode&> node_chosen;
@@ -62,8 +78,44 @@ public:
     Signal<> back_to_title_requested;
     Signal<> journal_requested;
     Signal<> deck_requested;
+    // Each time a scroll offset is applied.
+    Signal<double> scrolled;
     // The report button stands left of it; none while the screen has no journal button.
-    [[nodiscard]] virtual const engine::Control* journal_button() const { return nullptr; }
+    [[nodiscard]] virtual const engine::Control* journal_button() const;
+
+    // The sheet's seed: the stable hash of the run's seed with ":survey"; 7 without a runner.
+    [[nodiscard]] std::int64_t sheet_seed() const;
+    // Chooses a reachable station: true when the choice was accepted.
+    bool travel(int index);
+    void scroll_by(double dx, bool glide);
+    void scroll_to(double x, bool glide);
+    void scroll_into_view(int index, bool glide);
+
+    // For inspection.
+    struct Parts;
+    [[nodiscard]] const Parts& parts() const { return *_parts; }
+    [[nodiscard]] double scroll_offset() const;
+    [[nodiscard]] std::string subtitle_text() const;
+    [[nodiscard]] std::string heading_text() const;
+
+protected:
+    void on_resized() override;
+    void unhandled_input(engine::InputEvent& event) override;
+
+private:
+    void place();
+    void fit_subtitle();
+    void build_sheet();
+    void make_layers();
+    void lay_out();
+    void sort_into_layers();
+    void apply_offset(double x);
+    void return_to_map();
+    void save();
+    void station_pressed(int index);
+    void sheet_input(engine::InputEvent& event);
+
+    std::unique_ptr<Parts> _parts;
 };
 
 // The copies of a deck or of one pile as a grid of stacks, in tabs by kind with a count on each, with a

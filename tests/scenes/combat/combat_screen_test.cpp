@@ -1,0 +1,622 @@
+#include "scenes/combat/combat_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "core/cards/card_instance.h"
+#include "core/combat/combat_context.h"
+#include "core/combat/enemy.h"
+#include "core/data/card_data.h"
+#include "core/data/card_database.h"
+#include "core/data/game_data.h"
+#include "core/rewards/card_reward.h"
+#include "core/run_state.h"
+#include "core/save/save_manager.h"
+#include "core/story/story_runner.h"
+#include "engine/scene_tree.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "scenes/audio/audio_player.h"
+#include "scenes/combat/combat_animator.h"
+#include "scenes/combat/end_turn_button.h"
+#include "scenes/combat/enemy_view.h"
+#include "scenes/combat/hand_row.h"
+#include "scenes/combat/narration_slip.h"
+#include "scenes/combat/paper_slip.h"
+#include "scenes/combat/pile_button.h"
+#include "scenes/combat/reward_panel.h"
+#include "scenes/combat/status_chip.h"
+#include "scenes/combat/survive_box.h"
+#include "scenes/combat/turn_ledger.h"
+#include "scenes/common/accent_material.h"
+#include "scenes/common/delta_tab.h"
+#include "scenes/common/round_stamp.h"
+#include "scenes/common/hand_card_view.h"
+#include "scenes/common/kit_tokens.h"
+#include "scenes/common/stat_plaque.h"
+#include "scenes/common/theme_tokens.h"
+#include "scenes/expedition/expedition_screens.h"
+#include "scenes/investigation/ending_panel.h"
+#include "scenes/investigation/results_panel.h"
+#include "scenes/shell/cutscene_player.h"
+#include "tests/scenes/common/gallery_check.h"
+#include "tests/support/fight_fixture.h"
+#include "tests/support/headless_viewport.h"
+#include "tests/support/packaged_root.h"
+#include "tests/support/random_walk.h"
+#include "tests/support/save_states.h"
+#include "tests/support/user_root.h"
+
+namespace quennor {
+
+namespace {
+
+using Pile = DeckState::Pile;
+using engine::Vec2;
+
+class SoundLog : public AudioPlayer {
+public:
+    explicit SoundLog(std::vector<std::string>& log) : _log(log) {}
+
+protected:
+    void play_effect(std::string_view id) override { _log.emplace_back(id); }
+
+private:
+    std::vector<std::string>& _log;
+};
+
+// Enemies that put cards into the deck, beside the fight fixture's own.
+std::vector<Json> screen_enemies() {
+    std::vector<Json> enemies = testing::fight_enemies();
+    enemies.push_back(Json{{"id", "scribe"},
+                           {"name", "scribe"},
+                           {"max_health", 30},
+                           {"art_id", "art"},
+                           {"intent_order", "sequence"},
+                           {"intents", Json::parse(R"([{"type": "add_card", "card_id": "m_one", "pile": "discard"}])")}});
+    return enemies;
+}
+
+class CombatScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        viewport.root().add(std::make_unique<SoundLog>(sounds));
+        AccentMaterial::reduced_motion = false;
+    }
+    void TearDown() override { AccentMaterial::reduced_motion = false; }
+
+    // A started fight without runner on a fresh screen.
+    void show(const std::vector<std::string>& deck, const std::vector<std::string>& enemies,
+              Combat::WinCondition win = Combat::WinCondition::DEFEAT_ALL, int survive = 0) {
+        run = std::make_unique<RunState>(balance, content.cards(), "tester", deck, 42);
+        std::vector<const EnemyData*> records;
+        for (const auto& id : enemies) {
+            records.push_back(content.enemy(id));
+        }
+        combat = std::make_unique<Combat>(*run, content.cards(), balance, records, win, survive);
+        ASSERT_TRUE(combat->start());
+        screen = viewport.root().make_child<CombatScreen>();
+        screen->save_path = "user://save/run.json";
+        screen->show_combat(combat.get());
+        viewport.step();
+        sounds.clear();
+    }
+
+    HandCardView* view(const std::string& card_id) const {
+        for (HandCardView* shown : screen->hand_views()) {
+            if (shown->card->card_id() == card_id) {
+                return shown;
+            }
+        }
+        ADD_FAILURE() << "no " << card_id << " in the hand";
+        return nullptr;
+    }
+    void tap(const std::string& card_id) {
+        HandCardView* shown = view(card_id);
+        shown->tapped.emit(shown);
+    }
+    void tap_plate(std::size_t index) { screen->plates()[index]->tapped.emit(screen->plates()[index]); }
+    std::string message() const { return screen->message_slip->is_visible() ? screen->message_slip->text() : ""; }
+    std::string hint() const { return screen->hint_slip->is_visible() ? screen->hint_slip->text() : ""; }
+    std::vector<std::string> hand() const {
+        std::vector<std::string> ids;
+        for (const auto& copy : run->deck().get_pile(Pile::HAND)) {
+            ids.push_back(copy->card_id());
+        }
+        return ids;
+    }
+    void drop(const std::string& card_id, Vec2 at) {
+        std::any payload = HandCardDrag{view(card_id)->card};
+        if (screen->can_drop(at, payload)) {
+            screen->drop(at, payload);
+        }
+    }
+    void end_turn() { screen->end_turn_button->confirmed.emit(); }
+
+    testing::UserRoot user;
+    testing::HeadlessViewport viewport{false};
+    // The theme and the packaged data are read before the test content takes the packaged root.
+    bool packaged_read = ThemeTokens::shared() != nullptr && testing::packaged_data().cards != nullptr;
+    std::filesystem::path packaged = files::packaged_root();
+    testing::RunContent content{testing::fight_cards(), screen_enemies()};
+    // The test content is loaded; the table draws with the packaged fonts and art.
+    testing::PackagedRoot packaged_again{packaged};
+    BalanceData balance = testing::RunContent::balance();
+    std::unique_ptr<RunState> run;
+    std::unique_ptr<Combat> combat;
+    CombatScreen* screen = nullptr;
+    std::vector<std::string> sounds;
+};
+
+// ---- Playing ----
+
+TEST_F(CombatScreenTest, OpeningShufflesThenDrawsOncePerHandCard) {
+    run = std::make_unique<RunState>(balance, content.cards(), "tester",
+                                     std::vector<std::string>{"guard", "guard", "strike", "keep", "burn", "guard"}, 42);
+    combat = std::make_unique<Combat>(*run, content.cards(), balance,
+                                      std::vector<const EnemyData*>{content.enemy("brute")});
+    ASSERT_TRUE(combat->start());
+    sounds.clear();
+    screen = viewport.root().make_child<CombatScreen>();
+    screen->show_combat(combat.get());
+    std::vector<std::string> expected{"sfx_card_shuffle"};
+    expected.insert(expected.end(), hand().size(), "sfx_card_draw");
+    EXPECT_EQ(sounds, expected);
+    EXPECT_EQ(screen->hand_views().size(), hand().size());
+}
+
+TEST_F(CombatScreenTest, TapTapPlaysACardWithoutTarget) {
+    show({"guard", "guard", "guard", "guard", "guard"}, {"brute"});
+    tap("guard");
+    EXPECT_TRUE(screen->selected_card());
+    EXPECT_EQ(hint(), "Tap the card again to play it, or drag it above the line.");
+    tap("guard");
+    EXPECT_EQ(message(), "Played guard.");
+    EXPECT_EQ(combat->context().block(), 5);
+    EXPECT_FALSE(screen->selected_card());
+    // Without a runner nothing is saved.
+    EXPECT_FALSE(files::exists(screen->save_path));
+}
+
+TEST_F(CombatScreenTest, AnEnemyCardGoesBackOrPlaysOnATappedPlate) {
+    show({"strike", "guard", "guard", "guard", "guard"}, {"brute", "wall"});
+    tap("strike");
+    EXPECT_TRUE(screen->plates()[0]->highlighted());
+    EXPECT_EQ(hint(), "Tap an enemy to strike, or the card to put it back.");
+    tap("strike");
+    EXPECT_FALSE(screen->selected_card());
+    EXPECT_EQ(combat->enemies()[0]->health(), 20);
+    tap("strike");
+    tap_plate(1);
+    EXPECT_EQ(combat->enemies()[1]->health(), 19);
+    EXPECT_EQ(message(), "Played strike.");
+}
+
+TEST_F(CombatScreenTest, AnUnplayableCardLiftsWithItsRefusalAndLowersAgain) {
+    show({"dear", "guard", "guard", "guard", "guard"}, {"brute"});
+    tap("dear");
+    EXPECT_EQ(screen->inspected_card(), view("dear")->card);
+    EXPECT_TRUE(view("dear")->selected());
+    EXPECT_EQ(message(), combat->can_play(view("dear")->card).message());
+    EXPECT_EQ(screen->message_slip->colour(), kit::colour("rust-700"));
+    tap("dear");
+    EXPECT_FALSE(screen->inspected_card());
+    EXPECT_FALSE(view("dear")->selected());
+    tap("dear");
+    tap_plate(0);
+    EXPECT_FALSE(screen->inspected_card());
+    EXPECT_EQ(hand().size(), 5U);
+}
+
+TEST_F(CombatScreenTest, DropsAboveTheLinePlayAndBelowDoNothing) {
+    show({"guard", "strike", "guard", "guard", "guard"}, {"brute"});
+    float line = screen->table_layout()->play_line_y();
+    drop("guard", {600, line + 40});
+    EXPECT_EQ(combat->context().block(), 0);
+    drop("guard", {600, line - 40});
+    EXPECT_EQ(combat->context().block(), 5);
+    // An enemy card off every plate: the rules' refusal.
+    drop("strike", {40, line - 40});
+    EXPECT_EQ(message(), "Choose an enemy.");
+    // A card without target dropped on a plate plays without target.
+    EnemyView* plate = screen->plates()[0];
+    plate->card_dropped.emit(plate, view("guard")->card, plate->global_rect().center());
+    EXPECT_EQ(combat->context().block(), 10);
+}
+
+TEST_F(CombatScreenTest, UnknowableSaysWhatItWasAndAWinningPlaySaysNothing) {
+    show({"omen", "smite", "guard", "guard", "guard"}, {"brute"});
+    tap("omen");
+    tap("omen");
+    EXPECT_EQ(message(), "Played omen: it was steady.");
+    tap("smite");
+    tap_plate(0);
+    EXPECT_EQ(combat->outcome(), Combat::Outcome::WON);
+    EXPECT_EQ(message(), "");
+    // Without runner the fight ends on its results.
+    EXPECT_TRUE(screen->results_panel->is_visible());
+    EXPECT_EQ(screen->results_panel->title_text(), "You won the fight.");
+    EXPECT_EQ(screen->results_panel->lines_text(), "Health: 50 \u2192 50\nSanity: 40 \u2192 40\nTurns: 1");
+}
+
+TEST_F(CombatScreenTest, OnePilePageAtATimeAndTheEndTurnKeysRestWhileItIsOpen) {
+    show({"guard", "guard", "guard", "guard", "guard", "strike", "keep"}, {"brute"});
+    screen->pile_button("draw")->pressed.emit();
+    DeckPage* page = screen->deck_page();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->z_index(), CombatScreen::OVERLAY_Z);
+    screen->pile_button("discard")->pressed.emit();
+    EXPECT_EQ(screen->deck_page(), page);
+    EXPECT_FALSE(screen->end_turn_button->is_unhandled_input());
+    EXPECT_FALSE(screen->tip_spot(Json{{"kind", "row"}}).has_value());
+    page->free_later();
+    viewport.step(2);
+    EXPECT_EQ(screen->deck_page(), nullptr);
+    EXPECT_TRUE(screen->end_turn_button->is_unhandled_input());
+}
+
+// ---- The enemy turn ----
+
+TEST(CombatScreenWords, LedgerWording) {
+    EXPECT_EQ(CombatScreen::ledger_change(5, 0), "5\u00a0\u2192\u00a00\u00a0(\u22125)");
+    EXPECT_EQ(CombatScreen::ledger_change(3, 7), "3\u00a0\u2192\u00a07\u00a0(\u22124)");
+    EXPECT_EQ(CombatScreen::ledger_change(4, 4), "4\u00a0\u2192\u00a04");
+
+    IntentData attack;
+    attack.type = IntentData::Type::ATTACK;
+    attack.amount = 6;
+    IntentData horror;
+    horror.type = IntentData::Type::HORROR;
+    IntentOutcome hit;
+    hit.amount = 8;
+    hit.absorbed_by = "block";
+    hit.absorbed = 5;
+    hit.absorbed_from = 5;
+    hit.absorbed_to = 0;
+    hit.lost_stat = "health";
+    hit.health_lost = 3;
+    hit.lost_from = 20;
+    hit.lost_to = 17;
+    EXPECT_EQ(CombatScreen::ledger_head(attack, hit, nullptr), "Attack 8");
+    EXPECT_EQ(CombatScreen::action_deltas(hit), (std::map<std::string, int>{{"block", -5}, {"health", -3}}));
+    IntentOutcome absorbed;
+    absorbed.absorbed = 2;
+    IntentOutcome shaken;
+    shaken.sanity_lost = 1;
+    IntentOutcome braced;
+    braced.block_gained = 4;
+    struct Case {
+        const IntentData& intent;
+        IntentOutcome outcome;
+        const char* sound;
+    };
+    for (const Case& c : {Case{attack, hit, "sfx_hit_player"}, Case{horror, shaken, "sting_horror_hit"},
+                          Case{attack, absorbed, "sfx_block_hit"}, Case{horror, absorbed, "sfx_resolve_hit"},
+                          Case{attack, braced, "sfx_block"}, Case{attack, IntentOutcome{}, ""}}) {
+        EXPECT_EQ(CombatScreen::enemy_action_sound(c.intent, c.outcome), c.sound);
+    }
+}
+
+TEST_F(CombatScreenTest, AnAttackOnBlockShowsItsLedgerTotalsAndSound) {
+    AccentMaterial::reduced_motion = true;
+    show({"guard", "scrape", "scrape", "scrape", "scrape"}, {"brute"});
+    // Health 50 less the scrapes' 12 is 38; block 5 takes the first five of the 8.
+    for (int i = 0; i < 4; ++i) {
+        tap("scrape");
+        tap("scrape");
+    }
+    tap("guard");
+    tap("guard");
+    ASSERT_EQ(run->health(), 38);
+    sounds.clear();
+    end_turn();
+    // Reduced motion: settled inside the end-turn call.
+    EXPECT_FALSE(screen->presenting());
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sfx_hit_player"), sounds.end());
+    EXPECT_EQ(screen->ledger->read_texts().front(), "brute \u00b7 Attack 8");
+    std::string text = screen->ledger->text();
+    EXPECT_NE(text.find("5\u00a0\u2192\u00a00\u00a0(\u22125)"), std::string::npos) << text;
+    EXPECT_NE(text.find("38\u00a0\u2192\u00a035\u00a0(\u22123)"), std::string::npos) << text;
+    EXPECT_EQ(screen->record_totals(), (std::map<std::string, int>{{"block", -5}, {"health", -3}}));
+    EXPECT_TRUE(screen->ledger->is_visible());
+    // The next press clears the record.
+    viewport.click({640, 60});
+    viewport.step();
+    EXPECT_EQ(screen->record_turn(), -1);
+    EXPECT_FALSE(screen->ledger->is_visible());
+}
+
+TEST_F(CombatScreenTest, ALeftClickSkipsThePresentationAndSelectsNothing) {
+    show({"guard", "guard", "guard", "guard", "guard", "guard", "guard", "guard", "guard", "guard"}, {"brute", "wall"});
+    end_turn();
+    EXPECT_TRUE(screen->presenting());
+    EXPECT_FALSE(screen->end_turn_button->is_disabled() && !screen->end_turn_button->waiting());
+    viewport.step();
+    HandCardView* card = screen->hand_views().front();
+    Vec2 at = card->global_rect().center();
+    // The release comes a frame after the press, when the table has settled.
+    viewport.mouse_button(at, true);
+    viewport.step();
+    EXPECT_FALSE(screen->presenting());
+    viewport.mouse_button(at, false);
+    viewport.step();
+    EXPECT_FALSE(screen->presenting());
+    EXPECT_FALSE(screen->selected_card());
+    EXPECT_FALSE(screen->inspected_card());
+    EXPECT_GE(screen->record_turn(), 0);
+    // Both steps were shown.
+    EXPECT_EQ(screen->ledger->read_texts().size(), 4U) << screen->ledger->text();
+    viewport.click(at);
+    viewport.step(2);
+    EXPECT_EQ(screen->record_turn(), -1);
+}
+
+TEST_F(CombatScreenTest, ASummonedPlateWaitsForItsSummonersStep) {
+    show({"guard", "guard", "guard", "guard", "guard"}, {"brute", "swarm"});
+    end_turn();
+    ASSERT_EQ(screen->plates().size(), 3U);
+    EnemyView* imp = screen->plates()[2];
+    EXPECT_FALSE(imp->is_visible());
+    viewport.step(20, 0.05);
+    EXPECT_TRUE(imp->is_visible());
+}
+
+TEST_F(CombatScreenTest, AMadnessCardFliesAfterItsEnemyAndTabsItsPile) {
+    // Deep enough a draw pile that the discard stays where it is when the next turn draws.
+    show(std::vector<std::string>(30, "guard"), {"scribe"});
+    end_turn();
+    EXPECT_NE(screen->ledger->text().find("goes to your discard"), std::string::npos) << screen->ledger->text();
+    EXPECT_TRUE(screen->record_tabs().empty());
+    viewport.step(90, 0.05);
+    EXPECT_FALSE(screen->presenting());
+    EXPECT_EQ(screen->record_tabs(), (std::map<std::string, int>{{"discard", 1}}));
+    EXPECT_EQ(screen->pile_button("discard")->tab().stamp()->text(), "+1");
+    // A reshuffle of the discard takes its tab away.
+    run->deck().discard_reshuffled.emit(1);
+    EXPECT_TRUE(screen->record_tabs().empty());
+    EXPECT_EQ(screen->pile_button("discard")->tab().stamp()->text(), "");
+}
+
+// ---- Hooks and layout ----
+
+TEST_F(CombatScreenTest, TipSpotsFollowTheFight) {
+    show({"guard", "guard", "guard", "guard", "guard"}, {"brute"});
+    auto hand_subject = Json{{"kind", "hand"}, {"instance_id", screen->hand_views().front()->card->instance_id()}};
+    auto spot = screen->tip_spot(hand_subject);
+    ASSERT_TRUE(spot.has_value());
+    EXPECT_TRUE(spot->subject.has_area());
+    EXPECT_FALSE(spot->avoid.empty());
+    EXPECT_EQ(spot->keep->size(), 6U);
+    EXPECT_FALSE(screen->tip_spot(Json{{"kind", "hand"}, {"instance_id", 999}})->subject.has_area());
+    EXPECT_TRUE(screen->tip_spot(Json{{"kind", "enemy"}, {"index", 0}})->subject.has_area());
+    EXPECT_FALSE(screen->tip_spot(Json{{"kind", "enemy"}, {"index", 3}})->subject.has_area());
+    EXPECT_TRUE(screen->unlock_notice_spot()->is_none());
+    end_turn();
+    EXPECT_FALSE(screen->tip_spot(hand_subject).has_value());
+}
+
+TEST_F(CombatScreenTest, StatusesDropTheirNamesThenFold) {
+    show({"guard", "guard", "guard", "guard", "guard"}, {"brute"});
+    CombatContext& context = combat->context();
+    context.apply_status("exposed", 2);
+    viewport.step();
+    ASSERT_FALSE(screen->status_chips().empty());
+    EXPECT_TRUE(screen->status_chips().front()->is_visible());
+    EXPECT_TRUE(screen->status_chips().front()->name_shown());
+    EXPECT_FALSE(screen->more_chip()->is_visible());
+}
+
+TEST_F(CombatScreenTest, ASurviveFightAnchorsRightAndCountsTurns) {
+    show({"guard", "guard", "guard", "guard", "guard"}, {"wall"}, Combat::WinCondition::SURVIVE, 3);
+    auto [left, right] = screen->table_layout()->enemy_area();
+    EXPECT_NEAR(screen->plates()[0]->rect().end().x, right, 1.0f);
+    EXPECT_EQ(screen->words("turn"), "Turn 1 of 3");
+    EXPECT_TRUE(screen->survive_box->is_visible());
+}
+
+TEST_F(CombatScreenTest, AJournalLineShowsUntilThePress) {
+    AccentMaterial::reduced_motion = true;
+    show({"guard", "guard", "guard", "guard", "guard"}, {"brute"});
+    screen->show_journal("The bell tolls below the water.");
+    EXPECT_TRUE(screen->narration_slip->is_visible());
+    EXPECT_EQ(screen->narration_slip->text(), "The bell tolls below the water.");
+    viewport.click({640, 60});
+    viewport.step();
+    EXPECT_TRUE(screen->journal_line().empty());
+    EXPECT_FALSE(screen->narration_slip->is_visible());
+}
+
+TEST_F(CombatScreenTest, AZeroWidthScreenLaysNothingOut) {
+    auto* box = viewport.root().make_child<engine::Control>("Box");
+    box->set_rect({0, 0, 0, 720});
+    auto* made = box->make_child<CombatScreen>();
+    viewport.step();
+    EXPECT_FALSE(made->table_layout().has_value());
+    box->set_rect({0, 0, 1280, 720});
+    viewport.step();
+    EXPECT_TRUE(made->table_layout().has_value());
+}
+
+// ---- With a runner ----
+
+class CombatScreenRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override { viewport.root().add(std::make_unique<SoundLog>(sounds)); }
+
+    // A story runner of the packaged content at the start of a fight.
+    void at_fight(std::int64_t seed) {
+        for (std::int64_t walk = 1; walk <= 40; ++walk) {
+            runner = std::shared_ptr<StoryRunner>(
+                StoryRunner::new_story(testing::first_story(), testing::packaged_data(), seed));
+            if (testing::play_until(*runner, walk, [](const StoryRunner& r) { return r.combat() != nullptr; }, 6000)) {
+                break;
+            }
+        }
+        ASSERT_NE(runner->combat(), nullptr);
+        data = std::shared_ptr<const GameData>(&testing::packaged_data(), [](const GameData*) {});
+        screen = viewport.root().make_child<CombatScreen>();
+        screen->save_path = "user://save/run.json";
+        screen->show_runner(data, runner);
+        viewport.step();
+    }
+    void kill_all() {
+        for (const EnemyRef& enemy : std::vector<EnemyRef>(runner->combat()->enemies())) {
+            while (!enemy->is_dead()) {
+                enemy->take_damage(1000);
+            }
+        }
+    }
+
+    testing::UserRoot user;
+    testing::HeadlessViewport viewport{false};
+    std::vector<std::string> sounds;
+    std::shared_ptr<const GameData> data;
+    std::shared_ptr<StoryRunner> runner;
+    CombatScreen* screen = nullptr;
+};
+
+TEST_F(CombatScreenRunnerTest, AWonFightSavesAndShowsTheReward) {
+    at_fight(11);
+    // The end turn is the runner's own action, and saved.
+    screen->end_turn_button->confirmed.emit();
+    EXPECT_TRUE(files::exists(screen->save_path));
+    ASSERT_TRUE(files::remove(screen->save_path));
+    kill_all();
+    ASSERT_NE(runner->reward(), nullptr);
+    EXPECT_TRUE(screen->reward_panel->is_visible());
+    EXPECT_EQ(screen->report_detail(), "reward");
+    EXPECT_TRUE(files::exists(screen->save_path));
+    EXPECT_FALSE(screen->unlock_notice_spot()->is_none());
+    EXPECT_FALSE(screen->tip_spot(Json{{"kind", "enemy"}, {"index", 0}})->subject.has_area());
+    bool finished = false;
+    screen->fight_finished.connect([&finished] { finished = true; });
+    screen->reward_panel->skipped.emit();
+    EXPECT_TRUE(finished);
+}
+
+TEST_F(CombatScreenRunnerTest, ALostStoryFightEndsOnItsPageAndBackDeletesTheSave) {
+    at_fight(11);
+    runner->combat()->context().damage_player(10000);
+    ASSERT_EQ(runner->combat()->outcome(), Combat::Outcome::LOST);
+    EXPECT_TRUE(files::exists(screen->save_path));
+    if (screen->cutscene_player()->is_playing()) {
+        screen->cutscene_player()->skip();
+        viewport.step(3);
+    }
+    EXPECT_TRUE(screen->ending_panel->is_visible());
+    EXPECT_EQ(screen->report_detail(), "ending");
+    bool back = false;
+    screen->back_to_title_requested.connect([&back] { back = true; });
+    screen->ending_panel->back_pressed.emit();
+    EXPECT_TRUE(back);
+    EXPECT_FALSE(files::exists(screen->save_path));
+
+    // A screen shown from that lost run goes straight to its ending, without cutscene.
+    auto* again = viewport.root().make_child<CombatScreen>();
+    again->show_runner(data, runner);
+    EXPECT_TRUE(again->ending_panel->is_visible());
+    EXPECT_FALSE(again->cutscene_player()->is_playing());
+}
+
+
+// ---- Goldens ----
+
+// A fight over the packaged cards and enemies, kept for the process (the screen outlives each build).
+struct PackagedFight {
+    std::unique_ptr<RunState> run;
+    std::unique_ptr<Combat> combat;
+    std::shared_ptr<StoryRunner> runner;
+};
+
+PackagedFight& packaged_fight(const std::vector<std::string>& enemies,
+                              Combat::WinCondition win = Combat::WinCondition::DEFEAT_ALL, int survive = 0,
+                              bool prepared = false) {
+    static PackagedFight kept;
+    const GameData& data = testing::packaged_data();
+    kept.combat.reset();
+    std::vector<std::string> deck;
+    for (const auto& card : data.cards->get_all()) {
+        if (card->card_type() != CardData::CardType::MADNESS && deck.size() < 7) {
+            deck.push_back(card->id());
+        }
+    }
+    kept.run = std::make_unique<RunState>(*data.balance, *data.cards, "tester", deck, 5);
+    std::vector<const EnemyData*> records;
+    for (const auto& id : enemies) {
+        records.push_back(data.enemies->get_enemy(id));
+    }
+    kept.combat = std::make_unique<Combat>(*kept.run, *data.cards, *data.balance, records, win, survive);
+    if (prepared) {
+        kept.combat->prepare(1);
+    }
+    kept.combat->start();
+    return kept;
+}
+
+CombatScreen* fight_screen(engine::Node& parent, Combat& fight) {
+    auto* screen = parent.make_child<CombatScreen>();
+    screen->show_combat(&fight);
+    return screen;
+}
+
+TEST(CombatScreenGallery, AFightLikeTheGoldens) {
+    const testing::GallerySize sizes[] = {{1280, 720, ""}, {1600, 720, "_1600x720"}};
+    for (const testing::GallerySize& size : sizes) {
+        CombatScreen* screen = nullptr;
+        testing::check_gallery(
+            size, "combat_screen",
+            [&screen](engine::Node& parent) {
+                PackagedFight& fight = packaged_fight({"reed_wight", "drowned_chorister", "causeway_hound"},
+                                                      Combat::WinCondition::DEFEAT_ALL, 0, true);
+                screen = fight_screen(parent, *fight.combat);
+            },
+            [&screen](testing::HeadlessViewport&) {
+                for (HandCardView* view : screen->hand_views()) {
+                    if (view->playable()) {
+                        view->tapped.emit(view);
+                        break;
+                    }
+                }
+            });
+    }
+}
+
+TEST(CombatScreenGallery, TheLedgerAfterAnEnemyTurnLikeTheGolden) {
+    AccentMaterial::reduced_motion = true;
+    testing::check_gallery(testing::GALLERY_SIZES[0], "combat_screen_ledger", [](engine::Node& parent) {
+        PackagedFight& fight = packaged_fight({"bell_warden", "lamp_moth"});
+        CombatScreen* screen = fight_screen(parent, *fight.combat);
+        screen->end_turn_button->confirmed.emit();
+    });
+    AccentMaterial::reduced_motion = false;
+}
+
+TEST(CombatScreenGallery, ASurviveFightWithItsNarrationLikeTheGolden) {
+    testing::check_gallery(testing::GALLERY_SIZES[0], "combat_screen_survive", [](engine::Node& parent) {
+        PackagedFight& fight = packaged_fight({"whispering_silt"}, Combat::WinCondition::SURVIVE, 3);
+        CombatScreen* screen = fight_screen(parent, *fight.combat);
+        screen->show_journal("The silt whispers your name, and waits for you to answer.");
+    });
+}
+
+TEST(CombatScreenGallery, TheRewardPageLikeTheGolden) {
+    static std::shared_ptr<StoryRunner> runner;
+    for (std::int64_t walk = 1; walk <= 40 && (!runner || runner->reward() == nullptr); ++walk) {
+        runner = std::shared_ptr<StoryRunner>(
+            StoryRunner::new_story(testing::first_story(), testing::packaged_data(), 11));
+        (void)testing::play_until(*runner, walk, [](const StoryRunner& r) { return r.reward() != nullptr; }, 6000);
+    }
+    ASSERT_NE(runner->reward(), nullptr);
+    testing::UserRoot user;
+    testing::check_gallery(testing::GALLERY_SIZES[0], "combat_screen_reward", [](engine::Node& parent) {
+        auto* screen = parent.make_child<CombatScreen>();
+        screen->show_runner(std::shared_ptr<const GameData>(&testing::packaged_data(), [](const GameData*) {}),
+                            runner);
+    });
+}
+
+}  // namespace
+
+}  // namespace quennor
