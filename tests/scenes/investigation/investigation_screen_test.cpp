@@ -31,6 +31,7 @@
 #include "scenes/investigation/rest_panel.h"
 #include "scenes/investigation/results_panel.h"
 #include "scenes/shell/cutscene_player.h"
+#include "scenes/shell/unlock_notice.h"
 #include "tests/support/headless_viewport.h"
 #include "tests/support/save_states.h"
 #include "tests/support/story_content.h"
@@ -207,6 +208,74 @@ TEST_F(InvestigationScreenTest, LeavingWithACostWarnsFirstAndTheWarningLapses) {
     viewport.step();
     EXPECT_FALSE(screen->results_page().is_visible());
     EXPECT_EQ(screen->location_title(), "cellar");
+}
+
+// Leaves the shown location, confirming when warned, and goes on from its results page.
+void leave_and_go_on(InvestigationScreen& screen, testing::HeadlessViewport& viewport) {
+    screen.press_leave();
+    if (screen.leave_armed()) {
+        screen.press_leave();
+    }
+    viewport.step();
+    ASSERT_TRUE(screen.results_page().is_visible());
+    screen.results_page().action_button->pressed.emit();
+    viewport.step();
+}
+
+TEST_F(InvestigationScreenTest, EngagingSavesThenStartsTheFight) {
+    open();
+    leave_and_go_on(*screen, viewport);
+    ASSERT_EQ(screen->location_title(), "cellar");
+    int rat = index_of(*screen, "cellar_rat");
+    ASSERT_GE(rat, 0);
+    std::vector<std::string> order;
+    std::string path = screen->save_path;
+    SaveManager::delete_save(path);
+    screen->fight_started.connect([&order, path](const std::shared_ptr<StoryRunner>& fighting) {
+        order.push_back(SaveManager::has_save(path) && fighting->combat() != nullptr ? "saved, fight" : "fight");
+    });
+    screen->select_card(rat);
+    press(*screen, "Engage: fight");
+    EXPECT_EQ(order, std::vector<std::string>{"saved, fight"});
+    EXPECT_EQ(screen->selection(), InvestigationScreen::NO_SELECTION);
+    // While the fight runs, hand and enemy notes have no place here.
+    EXPECT_FALSE(screen->tip_spot(Json{{"kind", "enemy"}}).has_value());
+}
+
+TEST_F(InvestigationScreenTest, ASeasonEndsInTheRestPageAndTheRestOpensTheNextSeason) {
+    open();
+    leave_and_go_on(*screen, viewport);
+    ASSERT_EQ(screen->location_title(), "cellar");
+    screen->press_leave();
+    if (screen->leave_armed()) {
+        screen->press_leave();
+    }
+    viewport.step();
+    ASSERT_TRUE(screen->results_page().is_visible());
+    EXPECT_EQ(screen->results_page().lines_text().rfind(InvestigationScreen::season_end_line("First"), 0), 0u);
+    EXPECT_EQ(screen->results_page().action_button->text(), "Begin Last");
+    screen->results_page().action_button->pressed.emit();
+    viewport.step();
+    ASSERT_TRUE(screen->rest_page().is_visible());
+    EXPECT_FALSE(screen->results_page().is_visible());
+    EXPECT_EQ(screen->report_detail(), "rest");
+    // Every note docks under the rest page, and a notice takes the top band.
+    auto spot = screen->tip_spot(Json{{"kind", "leave"}});
+    ASSERT_TRUE(spot.has_value());
+    EXPECT_EQ(spot->subject.size, engine::Vec2());
+    EXPECT_FALSE(screen->tip_desk({640.0f, 600.0f}));
+    EXPECT_EQ(screen->unlock_notice_spot(), UnlockNotice::top_spot(screen->global_rect()));
+
+    std::vector<std::string> greyed = runner->rest_greyed();
+    screen->rest_page().choice_buttons().front()->pressed.emit();
+    viewport.step();
+    EXPECT_FALSE(screen->rest_page().is_visible());
+    EXPECT_EQ(screen->location_title(), "tower");
+    if (!greyed.empty()) {
+        EXPECT_EQ(screen->message_text().rfind("The colour greys: ", 0), 0u) << screen->message_text();
+        EXPECT_EQ(screen->message_colour(), Palette::GREY());
+    }
+    EXPECT_TRUE(SaveManager::has_save(screen->save_path));
 }
 
 TEST(InvestigationScreenWords, TheLeaveWarningNamesStrikesCluesAndTheEnd) {
