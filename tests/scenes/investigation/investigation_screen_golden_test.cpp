@@ -54,9 +54,8 @@ void check(const Size& size, const std::string& name, const std::function<void(I
         pose(*screen);
     }
     viewport.step(4);
-    EXPECT_TRUE(testing::matches_golden(viewport.capture(),
-                                        std::string(QUENNOR_SCENES_GOLDEN_DIR "/") + name + size.suffix + ".png",
-                                        {4, 40}));
+    EXPECT_TRUE(testing::matches_golden(
+        viewport.capture(), std::string(QUENNOR_SCENES_GOLDEN_DIR "/") + name + size.suffix + ".png", {4, 40}));
 }
 
 TEST(InvestigationScreenGoldenTest, TheRowThePocketAndTheBar) {

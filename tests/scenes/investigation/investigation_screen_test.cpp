@@ -8,6 +8,8 @@
 
 #include "core/data/game_data.h"
 #include "core/data/location_card_data.h"
+#include "core/data/location_database.h"
+#include "core/data/location_deck_data.h"
 #include "core/investigation/investigation_scene_state.h"
 #include "core/investigation/leave_cost.h"
 #include "core/run_state.h"
@@ -17,14 +19,12 @@
 #include "platform/files.h"
 #include "platform/format.h"
 #include "scenes/common/accent_material.h"
-#include "scenes/common/hand_card_view.h"
-#include "scenes/common/paper_panel.h"
-#include "scenes/common/palette.h"
-#include "core/data/location_database.h"
-#include "core/data/location_deck_data.h"
-#include "scenes/common/ui_theme.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/common/deck_chooser.h"
+#include "scenes/common/hand_card_view.h"
+#include "scenes/common/palette.h"
+#include "scenes/common/paper_panel.h"
+#include "scenes/common/ui_theme.h"
 #include "scenes/investigation/ending_panel.h"
 #include "scenes/investigation/location_card_view.h"
 #include "scenes/investigation/pocket_slot.h"
@@ -132,7 +132,8 @@ TEST_F(InvestigationScreenTest, SelectionTogglesAndAnItemOffersItsActionsThenThe
     ASSERT_EQ(screen->card_views().size(), 3u);
     EXPECT_EQ(screen->location_title(), "yard");
     EXPECT_EQ(screen->hint_text(), InvestigationScreen::CHOOSE_HINT);
-    EXPECT_EQ(screen->counts_text(), format("Gold %d · To deal %d", runner->run().gold(), runner->scene()->deck_size()));
+    EXPECT_EQ(screen->counts_text(),
+              format("Gold %d · To deal %d", runner->run().gold(), runner->scene()->deck_size()));
     int lamp = index_of(*screen, "yard_lamp");
     ASSERT_GE(lamp, 0);
     screen->select_card(lamp);
@@ -314,14 +315,14 @@ TEST_F(InvestigationScreenTest, ColdCardsShareOneLineAndStrikesReplaceEachOther)
     auto row = runner->scene()->row();
     ASSERT_EQ(row.size(), 3u);
     screen->show_refill({}, {row[0], row[2]});
-    EXPECT_EQ(screen->message_text(),
-              InvestigationScreen::cold_line(row[0]->name + ", " + row[2]->name));
+    EXPECT_EQ(screen->message_text(), InvestigationScreen::cold_line(row[0]->name + ", " + row[2]->name));
     EXPECT_EQ(screen->message_colour(), Palette::WARNING());
     // Outside leaving, each strike line replaces the message.
     auto rat = fixture.data->locations->get_deck("cellar")->cards;
     std::shared_ptr<const LocationCardData> horror;
     for (const auto& card : rat) {
-        if (card->id == "cellar_rat") horror = card;
+        if (card->id == "cellar_rat")
+            horror = card;
     }
     ASSERT_NE(horror, nullptr);
     screen->show_refill({horror, horror}, {});
@@ -397,7 +398,8 @@ TEST(RestPanelTest, ChoicesCarryTheirAmountsAndThePickerComesBack) {
     RunState& run = runner->run();
     ASSERT_EQ(run.max_health(), 50);
     std::vector<std::pair<RestPanel::Choice, CardRef>> picked;
-    panel->chosen.connect([&picked](RestPanel::Choice choice, const CardRef& card) { picked.emplace_back(choice, card); });
+    panel->chosen.connect(
+        [&picked](RestPanel::Choice choice, const CardRef& card) { picked.emplace_back(choice, card); });
 
     panel->show_rest(run, *fixture.data, "Rest.", "", 33, 0);
     viewport.step();
