@@ -11,6 +11,7 @@
 #include "core/data/card_data.h"
 #include "core/data/card_database.h"
 #include "core/data/game_data.h"
+#include "core/data/location_card_data.h"
 #include "core/rewards/card_reward.h"
 #include "core/run_state.h"
 #include "core/save/save_manager.h"
@@ -39,6 +40,7 @@
 #include "scenes/common/theme_tokens.h"
 #include "scenes/expedition/expedition_screens.h"
 #include "scenes/investigation/ending_panel.h"
+#include "scenes/investigation/pocket_slot.h"
 #include "scenes/investigation/results_panel.h"
 #include "scenes/shell/cutscene_player.h"
 #include "tests/scenes/common/gallery_check.h"
@@ -255,6 +257,49 @@ TEST_F(CombatScreenTest, OnePilePageAtATimeAndTheEndTurnKeysRestWhileItIsOpen) {
     viewport.step(2);
     EXPECT_EQ(screen->deck_page(), nullptr);
     EXPECT_TRUE(screen->end_turn_button->is_unhandled_input());
+}
+
+TEST_F(CombatScreenTest, ThePocketIsUsedAtOnceOrChoosesItsTarget) {
+    auto item = [](const std::string& name, const std::string& kind, int amount = 0) {
+        auto made = std::make_shared<LocationItemData>();
+        made->id = name;
+        made->name = name;
+        made->use_kind = kind;
+        made->use_amount = amount;
+        return made;
+    };
+    show({"m_one", "guard", "whim", "guard", "guard"}, {"brute"});
+    // No target: used at the first tap.
+    tap("whim");
+    tap("whim");
+    run->pocket_card(item("Strong Tea", "restore_sanity", 3));
+    sounds.clear();
+    screen->pocket_slot->tapped.emit();
+    EXPECT_EQ(message(), "Used Strong Tea.");
+    EXPECT_EQ(run->sanity(), 40);
+    EXPECT_EQ(sounds, std::vector<std::string>{"sfx_pocket"});
+    // A fight has no use for some items: the rules say so.
+    run->pocket_card(item("Lamp Oil", "evade_horror"));
+    screen->pocket_slot->tapped.emit();
+    EXPECT_EQ(message(), "That is no use in a fight.");
+    EXPECT_EQ(screen->message_slip->colour(), kit::colour("rust-700"));
+    (void)run->take_pocket();
+    // Madness targets: the choice opens, a second tap closes it, another card closes it and is tapped as usual.
+    run->pocket_card(item("Altar Candle", "silence_madness"));
+    screen->pocket_slot->tapped.emit();
+    EXPECT_TRUE(screen->pocket_choosing());
+    EXPECT_TRUE(view("m_one")->selected());
+    EXPECT_EQ(hint(), "Tap a Madness card to silence it.");
+    screen->pocket_slot->tapped.emit();
+    EXPECT_FALSE(screen->pocket_choosing());
+    screen->pocket_slot->tapped.emit();
+    tap("guard");
+    EXPECT_FALSE(screen->pocket_choosing());
+    EXPECT_EQ(screen->selected_card(), view("guard")->card);
+    screen->pocket_slot->tapped.emit();
+    tap("m_one");
+    EXPECT_EQ(message(), "Used Altar Candle.");
+    EXPECT_FALSE(screen->pocket_choosing());
 }
 
 // ---- The enemy turn ----
