@@ -16,6 +16,7 @@
 #include "core/run_state.h"
 #include "core/save/save_manager.h"
 #include "core/story/story_runner.h"
+#include "engine/label.h"
 #include "engine/scene_tree.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -427,7 +428,7 @@ TEST_F(CombatScreenTest, AMadnessCardFliesAfterItsEnemyAndTabsItsPile) {
 // ---- Hooks and layout ----
 
 TEST_F(CombatScreenTest, TipSpotsFollowTheFight) {
-    show({"guard", "guard", "guard", "guard", "guard"}, {"brute"});
+    show({"guard", "guard", "guard", "guard", "guard"}, {"brute", "wall"});
     auto hand_subject = Json{{"kind", "hand"}, {"instance_id", screen->hand_views().front()->card->instance_id()}};
     auto spot = screen->tip_spot(hand_subject);
     ASSERT_TRUE(spot.has_value());
@@ -437,7 +438,15 @@ TEST_F(CombatScreenTest, TipSpotsFollowTheFight) {
     EXPECT_FALSE(screen->tip_spot(Json{{"kind", "hand"}, {"instance_id", 999}})->subject.has_area());
     EXPECT_TRUE(screen->tip_spot(Json{{"kind", "enemy"}, {"index", 0}})->subject.has_area());
     EXPECT_FALSE(screen->tip_spot(Json{{"kind", "enemy"}, {"index", 3}})->subject.has_area());
+    EXPECT_FALSE(screen->tip_spot(Json{{"kind", "row"}})->subject.has_area());
     EXPECT_TRUE(screen->unlock_notice_spot()->is_none());
+    // A faded plate gives no rectangle; a card gone from the hand neither.
+    combat->enemies()[0]->take_damage(1000);
+    EXPECT_FALSE(screen->tip_spot(Json{{"kind", "enemy"}, {"index", 0}})->subject.has_area());
+    tap("guard");
+    tap("guard");
+    EXPECT_FALSE(screen->tip_spot(hand_subject)->subject.has_area());
+    hand_subject["instance_id"] = screen->hand_views().front()->card->instance_id();
     end_turn();
     EXPECT_FALSE(screen->tip_spot(hand_subject).has_value());
 }
@@ -539,6 +548,19 @@ TEST_F(CombatScreenRunnerTest, AWonFightSavesAndShowsTheReward) {
     screen->fight_finished.connect([&finished] { finished = true; });
     screen->reward_panel->skipped.emit();
     EXPECT_TRUE(finished);
+}
+
+TEST_F(CombatScreenRunnerTest, TheLocationNameStandsClearOfThePlatesOrHides) {
+    at_fight(11);
+    ASSERT_FALSE(screen->location_label->text().empty());
+    EXPECT_TRUE(screen->location_label->is_visible());
+    for (const engine::Rect2& mount : screen->mount_rects()) {
+        EXPECT_FALSE(mount.intersection(screen->location_label->rect()).has_area());
+    }
+    // A name too long to stand left of the plates inside the enemy area is hidden.
+    screen->location_label->set_text(std::string(120, 'W'));
+    screen->set_size({1279, 720});
+    EXPECT_FALSE(screen->location_label->is_visible());
 }
 
 TEST_F(CombatScreenRunnerTest, ALostStoryFightEndsOnItsPageAndBackDeletesTheSave) {
