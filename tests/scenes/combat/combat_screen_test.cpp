@@ -345,6 +345,58 @@ TEST(CombatScreenWords, LedgerWording) {
     }
 }
 
+TEST_F(CombatScreenTest, LedgerRowsOfEachKindOfAction) {
+    using Row = CombatScreen::LedgerRow;
+    using Insert = CombatScreen::Insert;
+    const std::string arrow = "\u00a0\u2192\u00a0";
+    Enemy wall(*content.enemy("wall"));
+    IntentData horror;
+    horror.type = IntentData::Type::HORROR;
+    IntentData summon;
+    summon.type = IntentData::Type::SUMMON;
+    summon.summoned = content.enemy("imp");
+    const CardDatabase* db = &content.cards();
+    IntentOutcome shaken;  // resolve takes part, Sanity the rest
+    shaken.absorbed_by = "resolve";
+    shaken.absorbed_from = 2;
+    shaken.absorbed_to = 0;
+    shaken.lost_stat = "sanity";
+    shaken.lost_from = 40;
+    shaken.lost_to = 37;
+    IntentOutcome marked;
+    marked.status = "exposed";
+    marked.stacks = 2;
+    IntentOutcome braced;
+    braced.enemy_block_from = 0;
+    braced.enemy_block_to = 3;
+    IntentOutcome called;
+    called.summoned_id = "imp";
+    IntentOutcome dealt;
+    dealt.card_id = "m_one";
+    struct Case {
+        const IntentData& intent;
+        IntentOutcome outcome;
+        std::vector<Insert> inserts;
+        std::vector<Row> rows;
+    };
+    auto copy = std::make_shared<CardInstance>(99, "m_one");
+    const std::vector<Case> cases{
+        {horror, shaken, {}, {{"icon_resolve", "Resolve", "2" + arrow + "0\u00a0(\u22122)"},
+                              {"icon_sanity", "Sanity", "40" + arrow + "37\u00a0(\u22123)"}}},
+        {horror, marked, {}, {{"status_exposed", "Exposed", "2 on you"}}},
+        {horror, braced, {}, {{"icon_block", "Block", "0" + arrow + "3 on wall"}}},
+        {summon, called, {}, {{"mark_summoned", "imp", "joins the fight"}}},
+        // A Madness card with no insert seen goes to the discard; the insert names its pile.
+        {horror, dealt, {}, {{"icon_madness", "m_one", "goes to your discard"}}},
+        {horror, dealt, {{copy, Pile::DRAW, true}}, {{"icon_madness", "m_one", "goes to your draw pile"}}},
+        {horror, dealt, {{copy, Pile::HAND, false}}, {{"icon_pile_draw", "m_one", "goes to your hand"}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CombatScreen::ledger_rows(wall, c.intent, c.outcome, db, c.inserts), c.rows);
+    }
+    EXPECT_EQ(CombatScreen::ledger_head(summon, called, db), "Summon");
+}
+
 TEST_F(CombatScreenTest, AnAttackOnBlockShowsItsLedgerTotalsAndSound) {
     AccentMaterial::reduced_motion = true;
     show({"guard", "scrape", "scrape", "scrape", "scrape"}, {"brute"});
