@@ -31,7 +31,9 @@ RegionLeg RegionLeg::from_dict(const Json& data) {
     leg.map_title = json::string_or(data, "map_title");
     leg.locations = document_strings(document_field(data, "locations"));
     leg.boss = json::string_or(data, "boss");
-    leg.boss_ground = RegionGround::from_dict(document_field(data, "boss_ground"));
+    if (const Json& ground = document_field(data, "boss_ground"); ground.is_object()) {
+        leg.boss_ground = RegionGround::from_dict(ground);
+    }
     leg.features = records_of<RegionFeatureData>(document_field(data, "features"));
     return leg;
 }

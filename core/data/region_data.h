@@ -2,6 +2,7 @@
 // The region a story lends to the Expedition: its bosses, its legs (leg i serves act i) and what the survey
 // map draws where no leg applies.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ public:
     std::string map_title;
     std::vector<std::string> locations;
     std::string boss;
-    RegionGround boss_ground;
+    // None on a leg made in code; a loaded leg has the ground its record names.
+    std::optional<RegionGround> boss_ground;
     std::vector<RegionFeatureData> features;
 
     [[nodiscard]] static RegionLeg from_dict(const Json& data);

@@ -65,7 +65,11 @@ MainScreens MainScreens::built() {
     screens.journal = [] { return std::make_unique<JournalScreen>(); };
     screens.warning = [] { return std::make_unique<ContentWarningScreen>(); };
     screens.deck = [] { return std::make_unique<DeckPage>(); };
+    screens.map = [] { return std::make_unique<MapScreen>(); };
     screens.consent = [] { return std::make_unique<ConsentScreen>(); };
+    screens.investigation = [] { return std::make_unique<InvestigationScreen>(); };
+    screens.shop = [] { return std::make_unique<ShopScreen>(); };
+    screens.between_acts = [] { return std::make_unique<BetweenActsPage>(); };
     screens.combat = [] { return std::make_unique<CombatScreen>(); };
     return screens;
 }

@@ -290,7 +290,7 @@ TEST(StoryDataTest, EndingsTriggersAndPages) {
     EXPECT_FALSE(story.seasons[0].horror_study);
     EXPECT_EQ(story.region.story_id, "mere");
     EXPECT_EQ(story.region.bosses[0].station_icon, "bell");
-    EXPECT_EQ(story.region.legs[0].boss_ground.kind, "heath");
+    EXPECT_EQ(story.region.legs[0].boss_ground->kind, "heath");
 }
 
 TEST_F(StoryValidatorTest, DatabaseListsStoriesByIdAndStaysEmptyOnError) {

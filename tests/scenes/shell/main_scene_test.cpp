@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <typeinfo>
 #include <nlohmann/json.hpp>
 
 #include "core/data/game_data.h"
@@ -24,6 +25,7 @@
 #include "platform/log.h"
 #include "platform/metadata.h"
 #include "scenes/combat/combat_screen.h"
+#include "scenes/common/caption_button.h"
 #include "scenes/expedition/expedition_screens.h"
 #include "scenes/investigation/investigation_screen.h"
 #include "scenes/playtest/consent_screen.h"
@@ -228,6 +230,43 @@ TEST_F(MainSceneTest, AContinuedExpeditionShowsTheScreenOfItsState) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "map 1"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "shop 1"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "between_acts 1"), calls.end());
+}
+
+TEST_F(MainSceneTest, TheBuiltShopAndPageBetweenActsLeadBackToTheMap) {
+    start([](MainScene& m) {
+        MainScreens built = MainScreens::built();
+        m.screens.shop = built.shop;
+        m.screens.between_acts = built.between_acts;
+    });
+    Runner shopping = played_until([] { return expedition_runner(); }, [](const StoryRunner& r) {
+        return r.is_shopping();
+    });
+    ASSERT_TRUE(shopping);
+    main->_continue_runner(shopping);
+    auto* shop = main->current_screen();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(typeid(*shop), typeid(ShopScreen));
+    EXPECT_EQ(static_cast<ShopScreen*>(shop)->save_path, main->expedition_save_path);
+    EXPECT_TRUE(SaveManager::has_save(main->expedition_save_path));
+    static_cast<ShopScreen*>(shop)->leave_button().pressed.emit();
+    EXPECT_NE(shown<FakeMap>(), nullptr);
+    EXPECT_FALSE(shopping->is_shopping());
+    viewport.step();
+
+    Runner between = played_until([] { return expedition_runner(); }, [](const StoryRunner& r) {
+        return r.next_step() == StoryRunner::Step::BETWEEN_ACTS;
+    });
+    ASSERT_TRUE(between);
+    main->_continue_runner(between);
+    auto* page = main->current_screen();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(typeid(*page), typeid(BetweenActsPage));
+    auto* between_page = static_cast<BetweenActsPage*>(page);
+    ASSERT_FALSE(between_page->recovery_ids().empty());
+    between_page->choose(between_page->recovery_ids().front());
+    EXPECT_TRUE(between_page->go_on());
+    EXPECT_NE(shown<FakeMap>(), nullptr);
+    EXPECT_EQ(between->expedition()->act, 1);
 }
 
 TEST_F(MainSceneTest, AStoryFightGoesBackToTheInvestigationWithItsRefill) {

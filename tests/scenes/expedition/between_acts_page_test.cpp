@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/cards/card_transformer.h"
+#include "core/data/card_data.h"
+#include "core/data/card_database.h"
+#include "core/expedition/expedition_state.h"
+#include "core/run_state.h"
+#include "engine/key.h"
+#include "engine/scene_tree.h"
+#include "core/data/expedition_boss.h"
+#include "core/data/region_data.h"
+#include "scenes/common/caption_button.h"
+#include "scenes/common/hud.h"
+#include "scenes/common/paper_panel.h"
+#include "scenes/common/deck_chooser.h"
+#include "scenes/common/hand_card_view.h"
+#include "scenes/common/selection_marks.h"
+#include "scenes/common/ui_theme.h"
+#include "scenes/expedition/expedition_screens.h"
+#include "scenes/feedback/feedback_overlay.h"
+#include "tests/scenes/common/gallery_check.h"
+#include "tests/scenes/expedition/expedition_run_fixture.h"
+#include "tests/support/headless_viewport.h"
+
+namespace quennor {
+namespace {
+
+using engine::Vec2;
+
+constexpr const char* HEAL = "tend_wounds";
+constexpr const char* QUIET = "quiet_hour";
+constexpr const char* BURN = "burn_madness";
+
+// A page over the fixture's runner between acts, with `madness` Madness cards put in the deck first.
+struct PageStand : testing::ExpeditionRunFixture {
+    explicit PageStand(int madness = 0, const std::function<void(PageStand&)>& before = {}) {
+        between_acts();
+        for (int i = 0; i < madness; ++i) {
+            cards.push_back(runner->run().transformer().insert(madness_id(), DeckState::Pile::DRAW,
+                                                               CardTransformer::Reason::MADNESS));
+        }
+        if (before) {
+            before(*this);
+        }
+        auto* holder = &testing::ExpeditionRunFixture::themed_holder(viewport.root());
+        page = holder->add(std::make_unique<BetweenActsPage>());
+        page->save_path = SAVE_PATH;
+        page->went_on.connect(owner, [this] { ++went; });
+        page->chosen.connect(owner, [this](const std::string& id) { heard.push_back(id); });
+        page->setup(data, runner);
+        viewport.step(2);
+    }
+    [[nodiscard]] std::string madness_id() const {
+        for (const auto& card : data->cards->get_all()) {
+            if (card->card_type() == CardData::CardType::MADNESS) {
+                return card->id();
+            }
+        }
+        return "";
+    }
+    [[nodiscard]] const ExpeditionBetweenActs& record() const { return runner->expedition()->expedition->between_acts; }
+    [[nodiscard]] std::string rule_of(const std::string& id) const {
+        for (const ExpeditionRecovery& r : record().recoveries) {
+            if (r.id == id) {
+                return r.rule;
+            }
+        }
+        return "";
+    }
+    void pick(std::size_t index) {
+        std::vector<HandCardView*> views = page->chooser().card_views();
+        ASSERT_LT(index, views.size());
+        views[index]->tapped.emit(views[index]);
+    }
+
+    testing::HeadlessViewport viewport{false};
+    BetweenActsPage* page = nullptr;
+    std::vector<CardRef> cards;
+    ConnectionOwner owner;
+    int went = 0;
+    std::vector<std::string> heard;
+};
+
+TEST(BetweenActsPageTest, ClosesTheActAndNamesTheNextAndSavesOnSetup) {
+    PageStand stand;
+    BetweenActsPage& page = *stand.page;
+    const ExpeditionState& state = *stand.runner->expedition();
+    EXPECT_EQ(page.caption_text(), "Between the acts");
+    EXPECT_EQ(page.title_text(), "The Thaw is behind you");
+    ASSERT_NE(stand.runner->expedition_boss(), nullptr);
+    EXPECT_EQ(page.won_text(), stand.runner->expedition_boss()->won);
+    EXPECT_TRUE(page.won_shown());
+    EXPECT_FALSE(page.prompt_shown());
+    ASSERT_NE(state.region_data, nullptr);
+    ASSERT_GT(state.region_data->legs.size(), 1u);
+    const RegionLeg& leg = state.region_data->legs[1];
+    EXPECT_EQ(page.choose_text(), "Before you set out for " + leg.place + ", choose one:");
+    EXPECT_EQ(page.next_caption_text(), "The next leg");
+    EXPECT_EQ(page.next_text(), "The Low Water · " + leg.name);
+    EXPECT_EQ(page.go_on_button().text(), "Set out");
+    EXPECT_EQ(page.recovery_ids(), (std::vector<std::string>{HEAL, QUIET, BURN}));
+    EXPECT_EQ(page.plaque_keys(), (std::vector<std::string>{"health", "sanity", "stations", "madness"}));
+    const RunState& run = stand.runner->run();
+    EXPECT_EQ(page.numbers_hud().words("health"), "Health " + std::to_string(run.health()) + "/" +
+                                                      std::to_string(run.max_health()));
+    EXPECT_EQ(page.numbers_hud().words("stations"), "Stations 1");
+    EXPECT_EQ(page.numbers_text(), "0 fights won · 0 horrors bested · 0 avoided · " + std::to_string(run.gold()) +
+                                       " gold");
+    EXPECT_EQ(page.numbers_column().accessible_name(), "The act in numbers");
+    EXPECT_EQ(page.ticket_column().accessible_name(), "Before the next act, choose one");
+    EXPECT_EQ(page.ticket(HEAL)->accessible_name(), "Tend your wounds. Heal 40% of your maximum Health");
+    // Go on waits, disabled and unfocusable, until a choice is made.
+    EXPECT_TRUE(page.go_on_button().is_disabled());
+    EXPECT_EQ(page.go_on_button().focus_mode(), engine::FocusMode::NONE);
+    EXPECT_FALSE(page.go_on());
+    EXPECT_TRUE(PageStand::saved());
+    // Keyboard play starts on the first ticket that can be taken.
+    EXPECT_EQ(stand.viewport.tree().focus_owner(), page.ticket(HEAL));
+}
+
+struct PageCase {
+    const char* name;
+    int madness;
+    std::function<void(PageStand&)> before;
+    std::function<void(PageStand&)> play;
+};
+
+const PageCase PAGE_CASES[] = {
+    {"no Madness card: its no_madness words, unavailable in its name, cannot be chosen", 0, {},
+     [](PageStand& s) {
+         EXPECT_EQ(s.page->rule_text(BURN), "No Madness card to burn.");
+         EXPECT_TRUE(s.page->ticket_dimmed(BURN));
+         EXPECT_FALSE(s.page->ticket(BURN)->is_disabled());
+         EXPECT_EQ(s.page->ticket(BURN)->accessible_name(), "Burn a page, unavailable: No Madness card to burn.");
+         EXPECT_FALSE(s.page->ticket_dimmed(HEAL));
+         s.page->ticket(BURN)->pressed.emit();
+         EXPECT_EQ(s.page->chosen_id(), "");
+         EXPECT_TRUE(s.heard.empty());
+         s.page->choose("no_such_recovery");
+         EXPECT_EQ(s.page->chosen_id(), "");
+     }},
+    {"one Madness card: chosen at once, no card sent, the run burns it", 1, {},
+     [](PageStand& s) {
+         s.page->choose(BURN);
+         EXPECT_FALSE(s.page->choosing());
+         EXPECT_EQ(s.page->chosen_id(), BURN);
+         EXPECT_EQ(s.page->burn_card(), nullptr);
+         EXPECT_EQ(s.page->rule_text(BURN), s.rule_of(BURN));
+         EXPECT_EQ(s.page->ticket(BURN)->accessible_name(),
+                   "Burn a page. Remove one Madness card from your deck, selected");
+         EXPECT_EQ(s.heard, std::vector<std::string>{BURN});
+         EXPECT_EQ(s.page->marks().target(), s.page->ticket(BURN));
+         EXPECT_FALSE(s.page->go_on_button().is_disabled());
+         PageStand::forget_save();
+         EXPECT_TRUE(s.page->go_on());
+         EXPECT_EQ(s.went, 1);
+         EXPECT_TRUE(PageStand::saved());
+         EXPECT_FALSE(s.runner->run().deck().pile_of(s.cards[0]));
+         EXPECT_EQ(s.runner->expedition()->act, 1);
+     }},
+    {"two Madness cards: the chooser, the burn rule with the card's name, Back forgets an earlier choice", 2, {},
+     [](PageStand& s) {
+         s.page->choose(HEAL);
+         s.page->choose(BURN);
+         EXPECT_TRUE(s.page->choosing());
+         EXPECT_EQ(s.page->chosen_id(), "");
+         EXPECT_TRUE(s.page->prompt_shown());
+         EXPECT_EQ(s.page->prompt_text(), "Choose the Madness card to burn.");
+         EXPECT_FALSE(s.page->won_shown());
+         EXPECT_EQ(s.page->marks().target(), nullptr);
+         EXPECT_EQ(s.page->chooser().card_views().size(), 2u);
+         s.page->chooser().back_requested.emit();
+         EXPECT_FALSE(s.page->choosing());
+         EXPECT_EQ(s.page->chosen_id(), "");
+         EXPECT_TRUE(s.page->go_on_button().is_disabled());
+         s.page->choose(BURN);
+         s.pick(1);
+         EXPECT_FALSE(s.page->choosing());
+         EXPECT_EQ(s.page->chosen_id(), BURN);
+         EXPECT_EQ(s.page->burn_card(), s.cards[1]);
+         std::string name = s.cards[1]->current_data(*s.data->cards)->name();
+         EXPECT_EQ(s.page->rule_text(BURN), name + " burns in the lamp and leaves your deck.");
+         EXPECT_EQ(s.heard, (std::vector<std::string>{HEAL, BURN}));
+         EXPECT_TRUE(s.page->go_on());
+         EXPECT_FALSE(s.runner->run().deck().pile_of(s.cards[1]));
+         EXPECT_TRUE(s.runner->run().deck().pile_of(s.cards[0]));
+     }},
+    {"another recovery after a burn card restores the first ticket's rule", 2, {},
+     [](PageStand& s) {
+         s.page->choose(BURN);
+         s.pick(0);
+         s.page->choose(QUIET);
+         EXPECT_EQ(s.page->chosen_id(), QUIET);
+         EXPECT_EQ(s.page->burn_card(), nullptr);
+         EXPECT_EQ(s.page->rule_text(BURN), s.rule_of(BURN));
+         EXPECT_EQ(s.page->marks().target(), s.page->ticket(QUIET));
+     }},
+    {"no next leg: the place is empty and the next line ends in the separator", 0,
+     [](PageStand& s) { s.runner->expedition()->region_data = nullptr; },
+     [](PageStand& s) {
+         EXPECT_EQ(s.page->choose_text(), "Before you set out for , choose one:");
+         EXPECT_EQ(s.page->next_text(), "The Low Water · ");
+     }},
+    {"no next act: the next line begins with the separator; no boss: no won line", 0,
+     [](PageStand& s) {
+         s.runner->expedition()->act = 2;
+         s.runner->expedition()->boss = "";
+     },
+     [](PageStand& s) {
+         EXPECT_EQ(s.page->next_text().rfind(" · ", 0), 0u);
+         EXPECT_EQ(s.page->won_text(), "");
+     }},
+    {"a refused Go on changes and saves nothing", 0, {},
+     [](PageStand& s) {
+         s.page->choose(HEAL);
+         s.runner->expedition()->between_acts = false;
+         PageStand::forget_save();
+         EXPECT_FALSE(s.page->go_on());
+         EXPECT_EQ(s.went, 0);
+         EXPECT_FALSE(PageStand::saved());
+         EXPECT_EQ(s.page->chosen_id(), HEAL);
+     }},
+};
+
+TEST(BetweenActsPageTest, FollowsTheRecoveriesCaseByCase) {
+    for (const PageCase& c : PAGE_CASES) {
+        SCOPED_TRACE(c.name);
+        PageStand stand(c.madness, c.before);
+        c.play(stand);
+    }
+}
+
+TEST(BetweenActsPageTest, IsPlayedByPointerAndKeys) {
+    PageStand stand(2);
+    BetweenActsPage& page = *stand.page;
+    testing::HeadlessViewport& viewport = stand.viewport;
+    // A click on a ticket chooses it and Go on takes the focus at the end of the frame.
+    viewport.click(page.ticket(QUIET)->global_rect().center());
+    viewport.step(2);
+    EXPECT_EQ(page.chosen_id(), QUIET);
+    EXPECT_EQ(viewport.tree().focus_owner(), &page.go_on_button());
+    // The accept key on the Madness ticket opens the chooser with Back focused; a card is taken by the key.
+    page.ticket(BURN)->grab_focus();
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step(2);
+    ASSERT_TRUE(page.choosing());
+    EXPECT_EQ(viewport.tree().focus_owner(), &page.chooser().back_button());
+    // Back gives the focus back to the ticket that opened the chooser.
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step(2);
+    ASSERT_FALSE(page.choosing());
+    EXPECT_EQ(viewport.tree().focus_owner(), page.ticket(BURN));
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step(2);
+    ASSERT_TRUE(page.choosing());
+    page.chooser().card_views()[0]->grab_focus();
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step(2);
+    EXPECT_EQ(page.burn_card(), stand.cards[0]);
+    EXPECT_EQ(viewport.tree().focus_owner(), &page.go_on_button());
+    Vec2 go = page.go_on_button().global_rect().center();
+    viewport.touch(0, go, true);
+    viewport.touch(0, go, false);
+    viewport.step(2);
+    EXPECT_EQ(stand.went, 1);
+}
+
+TEST(BetweenActsPageTest, StandsClearOfTheReportButtonInTheCorner) {
+    // Centred where there is room; left of centre on a narrow screen, even past the left edge; the token
+    // place before any layout.
+    EXPECT_EQ(BetweenActsPage::page_position({1920, 1080}), Vec2(420, 220));
+    EXPECT_EQ(BetweenActsPage::page_position({1280, 720}), Vec2(100, 40));
+    EXPECT_EQ(BetweenActsPage::page_position({1100, 720}), Vec2(1100 - 32 - 44 - 8 - 1080, 40));
+    EXPECT_EQ(BetweenActsPage::page_position({0, 0}), Vec2(100, 40));
+    // The page fills its screen; the canvas is as wide as the window's shape makes it.
+    for (Vec2 size : {Vec2(1280, 720), Vec2(1600, 720), Vec2(1100, 720)}) {
+        testing::ExpeditionRunFixture fixture;
+        fixture.between_acts();
+        testing::HeadlessViewport viewport(false);
+        auto* holder = viewport.root().make_child<engine::Control>("Holder");
+        holder->set_theme(UiTheme::build());
+        holder->set_size(size);
+        auto* page = holder->add(std::make_unique<BetweenActsPage>());
+        page->setup(fixture.data, fixture.runner);
+        viewport.step(2);
+        ASSERT_EQ(page->size(), size);
+        engine::Rect2 button = FeedbackOverlay::button_rect(page, size);
+        EXPECT_EQ(button.position, Vec2(size.x - 32 - 44, 32));
+        EXPECT_EQ(page->page().position(), BetweenActsPage::page_position(size));
+        EXPECT_LE(page->page().global_rect().end().x, button.position.x - 8);
+    }
+}
+
+void build_page(engine::Node& parent, testing::ExpeditionRunFixture& fixture) {
+    auto* holder = &testing::ExpeditionRunFixture::themed_holder(parent);
+    auto* page = holder->add(std::make_unique<BetweenActsPage>());
+    page->save_path = testing::ExpeditionRunFixture::SAVE_PATH;
+    page->setup(fixture.data, fixture.runner);
+}
+
+BetweenActsPage* page_in(engine::Node& root) {
+    return dynamic_cast<BetweenActsPage*>(root.find("Holder/BetweenActsPage"));
+}
+
+TEST(BetweenActsPageTest, MatchesItsGoldens) {
+    for (const testing::GallerySize& size : testing::GALLERY_SIZES) {
+        {
+            // One ticket chosen, the Madness one unavailable.
+            testing::ExpeditionRunFixture fixture;
+            fixture.between_acts();
+            testing::check_gallery(
+                size, "between_acts", [&](engine::Node& parent) { build_page(parent, fixture); },
+                [](testing::HeadlessViewport& viewport) {
+                    BetweenActsPage* page = page_in(viewport.root());
+                    ASSERT_NE(page, nullptr);
+                    page->choose(HEAL);
+                });
+        }
+        {
+            PageStand stand(2);
+            testing::check_gallery(
+                size, "between_acts_madness", [&](engine::Node& parent) { build_page(parent, stand); },
+                [](testing::HeadlessViewport& viewport) {
+                    BetweenActsPage* page = page_in(viewport.root());
+                    ASSERT_NE(page, nullptr);
+                    page->choose(BURN);
+                });
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quennor

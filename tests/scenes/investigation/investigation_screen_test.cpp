@@ -1,0 +1,373 @@
+#include "scenes/investigation/investigation_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/game_data.h"
+#include "core/data/location_card_data.h"
+#include "core/investigation/investigation_scene_state.h"
+#include "core/investigation/leave_cost.h"
+#include "core/run_state.h"
+#include "core/save/save_manager.h"
+#include "core/story/story_runner.h"
+#include "engine/timer.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "scenes/common/accent_material.h"
+#include "scenes/common/hand_card_view.h"
+#include "scenes/common/paper_panel.h"
+#include "scenes/common/palette.h"
+#include "core/data/location_database.h"
+#include "core/data/location_deck_data.h"
+#include "scenes/common/ui_theme.h"
+#include "scenes/common/caption_button.h"
+#include "scenes/common/deck_chooser.h"
+#include "scenes/investigation/ending_panel.h"
+#include "scenes/investigation/location_card_view.h"
+#include "scenes/investigation/pocket_slot.h"
+#include "scenes/investigation/rest_panel.h"
+#include "scenes/investigation/results_panel.h"
+#include "scenes/shell/cutscene_player.h"
+#include "tests/support/headless_viewport.h"
+#include "tests/support/save_states.h"
+#include "tests/support/story_content.h"
+#include "tests/support/user_root.h"
+
+namespace quennor {
+namespace {
+
+std::vector<std::string> captions(const InvestigationScreen& screen) {
+    std::vector<std::string> out;
+    for (CaptionButton* button : screen.action_buttons()) {
+        out.push_back(button->text());
+    }
+    return out;
+}
+
+int index_of(const InvestigationScreen& screen, const std::string& card_id) {
+    const auto& views = screen.card_views();
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if (views[i]->card()->id == card_id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void press(InvestigationScreen& screen, const std::string& caption) {
+    for (CaptionButton* button : screen.action_buttons()) {
+        if (button->text() == caption) {
+            button->pressed.emit();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no action button " << caption;
+}
+
+// The fixture story's content, kept after its packaged tree is gone so that the screen draws with the
+// game's own tokens, fonts and icons.
+struct FixtureStory {
+    FixtureStory() {
+        testing::StoryContent made;
+        data = std::make_shared<GameData>(made.data());
+        story = made.story();
+    }
+    std::shared_ptr<GameData> data;
+    StoryData story;
+};
+
+// The fixture story on a screen of its own, its save in a user folder of the test.
+class InvestigationScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        content = fixture.data;
+        auto made = std::make_unique<InvestigationScreen>();
+        made->save_path = "user://save/run.json";
+        made->profile_path = "user://profile.json";
+        screen = viewport.root().add(std::move(made));
+    }
+
+    // The fixture story's first location, shown as a resumed run.
+    void open(std::int64_t seed = 7) {
+        runner = std::shared_ptr<StoryRunner>(StoryRunner::new_story(fixture.story, *fixture.data, seed));
+        ASSERT_NE(runner, nullptr);
+        screen->resume(content, runner);
+        viewport.step(2);
+    }
+
+    testing::UserRoot user;
+    FixtureStory fixture;
+    std::shared_ptr<const GameData> content;
+    testing::HeadlessViewport viewport{false};
+    InvestigationScreen* screen = nullptr;
+    std::shared_ptr<StoryRunner> runner;
+};
+
+TEST_F(InvestigationScreenTest, ANewStoryIsSavedBeforeItsOpeningCutscenePlays) {
+    auto packaged = std::shared_ptr<const GameData>(std::shared_ptr<void>(), &testing::packaged_data());
+    std::string path = screen->save_path;
+    bool saved_when_played = false;
+    screen->cutscene_player()->panel_shown.connect(
+        [&saved_when_played, path](int) { saved_when_played = saved_when_played || SaveManager::has_save(path); });
+    screen->start_story(packaged, "quennor_mere", 11);
+    viewport.step(2);
+    ASSERT_NE(screen->runner, nullptr);
+    EXPECT_TRUE(saved_when_played);
+    EXPECT_TRUE(screen->cutscene_player()->is_playing());
+    EXPECT_FALSE(screen->card_views().empty());
+    EXPECT_EQ(screen->journal_text(), "");
+    EXPECT_EQ(screen->run_seed(), 11);
+    EXPECT_EQ(screen->report_detail(), "quennor_intro");
+    // No note and no empty desk while the opening plays.
+    EXPECT_FALSE(screen->tip_spot(Json{{"kind", "leave"}}).has_value());
+    EXPECT_FALSE(screen->tip_desk({640.0f, 600.0f}));
+}
+
+TEST_F(InvestigationScreenTest, SelectionTogglesAndAnItemOffersItsActionsThenThePocket) {
+    open();
+    ASSERT_EQ(screen->card_views().size(), 3u);
+    EXPECT_EQ(screen->location_title(), "yard");
+    EXPECT_EQ(screen->hint_text(), InvestigationScreen::CHOOSE_HINT);
+    EXPECT_EQ(screen->counts_text(), format("Gold %d · To deal %d", runner->run().gold(), runner->scene()->deck_size()));
+    int lamp = index_of(*screen, "yard_lamp");
+    ASSERT_GE(lamp, 0);
+    screen->select_card(lamp);
+    EXPECT_EQ(screen->selection(), lamp);
+    EXPECT_TRUE(screen->card_views()[lamp]->selected());
+    std::vector<std::string> shown = captions(*screen);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2], "Pocket");
+    EXPECT_EQ(shown.back(), "Use now");
+    screen->select_card(lamp);
+    EXPECT_EQ(screen->selection(), InvestigationScreen::NO_SELECTION);
+    EXPECT_TRUE(captions(*screen).empty());
+    EXPECT_EQ(screen->hint_text(), InvestigationScreen::CHOOSE_HINT);
+
+    // Pocketed: the slot shows it, and a selected Pocket offers its use.
+    screen->select_card(lamp);
+    press(*screen, "Pocket");
+    viewport.step();
+    ASSERT_NE(runner->run().pocket(), nullptr);
+    EXPECT_EQ(screen->pocket_slot().item()->id, "yard_lamp");
+    EXPECT_TRUE(SaveManager::has_save(screen->save_path));
+    screen->tap_pocket();
+    EXPECT_EQ(screen->selection(), InvestigationScreen::POCKET_SELECTED);
+    EXPECT_EQ(captions(*screen), std::vector<std::string>{"Use Lamp"});
+}
+
+TEST_F(InvestigationScreenTest, AUseWithoutTargetsActsAtOnce) {
+    open();
+    runner->run().lose_sanity(3);
+    int before = runner->run().sanity();
+    int lamp = index_of(*screen, "yard_lamp");
+    ASSERT_GE(lamp, 0);
+    screen->select_card(lamp);
+    press(*screen, "Use now");
+    viewport.step();
+    EXPECT_FALSE(screen->choosing());
+    EXPECT_EQ(runner->run().sanity(), before + 2);
+    EXPECT_EQ(screen->message_text(), "Used Lamp.");
+    EXPECT_EQ(screen->selection(), InvestigationScreen::NO_SELECTION);
+}
+
+TEST_F(InvestigationScreenTest, LeavingWithACostWarnsFirstAndTheWarningLapses) {
+    open();
+    screen->press_leave();
+    EXPECT_TRUE(screen->leave_armed());
+    EXPECT_EQ(screen->leave_button->text(), InvestigationScreen::LEAVE_ARMED_TEXT);
+    EXPECT_NE(screen->message_text().find("left behind."), std::string::npos) << screen->message_text();
+    EXPECT_FALSE(runner->scene()->is_ended());
+    viewport.step(200, 1.0 / 60.0);  // a little over three seconds
+    EXPECT_FALSE(screen->leave_armed());
+    EXPECT_EQ(screen->leave_button->text(), InvestigationScreen::LEAVE_TEXT);
+
+    screen->press_leave();
+    EXPECT_TRUE(screen->leave_armed());
+    viewport.step(60, 1.0 / 60.0);
+    screen->press_leave();
+    viewport.step();
+    ASSERT_TRUE(runner->scene()->is_ended());
+    ASSERT_TRUE(screen->results_page().is_visible());
+    EXPECT_EQ(screen->results_page().title_text(), "You leave yard.");
+    std::string lines = screen->results_page().lines_text();
+    auto clues = lines.find("Clues left behind: ");
+    auto seed = lines.find("Seed: 7");
+    ASSERT_NE(clues, std::string::npos) << lines;
+    ASSERT_NE(seed, std::string::npos);
+    EXPECT_LT(clues, seed);
+    EXPECT_EQ(screen->results_page().action_button->text(), "Continue to cellar");
+    EXPECT_EQ(screen->report_detail(), "results");
+    EXPECT_FALSE(screen->tip_spot(Json{{"kind", "leave"}}).has_value());
+
+    // On to the next location: a new row, nothing of the old page.
+    screen->results_page().action_button->pressed.emit();
+    viewport.step();
+    EXPECT_FALSE(screen->results_page().is_visible());
+    EXPECT_EQ(screen->location_title(), "cellar");
+}
+
+TEST(InvestigationScreenWords, TheLeaveWarningNamesStrikesCluesAndTheEnd) {
+    auto horror = std::make_shared<LocationHorrorData>();
+    horror->name = "Rat";
+    auto other = std::make_shared<LocationHorrorData>();
+    other->name = "Toll";
+    LocationCostData bite;
+    bite.health = 2;
+    struct Case {
+        std::vector<std::shared_ptr<const LocationCardData>> strikes;
+        int clues;
+        bool ends;
+        std::string warning;
+    };
+    std::vector<Case> cases{
+        {{}, 0, false, ""},
+        {{horror}, 0, false, "Leaving now: Rat strikes (−2 Health)."},
+        {{horror, horror}, 0, false, "Leaving now: Rat ×2 strike (−4 Health)."},
+        {{horror, other, horror}, 1, false, "Leaving now: Rat ×2, Toll strike (−6 Health). 1 Clue left behind."},
+        {{}, 3, true, "Leaving now: 3 Clues left behind. This would end your notes."},
+    };
+    for (const Case& c : cases) {
+        LeaveCost cost;
+        for (const auto& card : c.strikes) {
+            cost.add(card, 0, bite);
+        }
+        cost.forfeited_clues = c.clues;
+        cost.ends_run = c.ends;
+        EXPECT_EQ(InvestigationScreen::leave_warning(cost), c.warning);
+    }
+}
+
+TEST_F(InvestigationScreenTest, ColdCardsShareOneLineAndStrikesReplaceEachOther) {
+    open();
+    auto row = runner->scene()->row();
+    ASSERT_EQ(row.size(), 3u);
+    screen->show_refill({}, {row[0], row[2]});
+    EXPECT_EQ(screen->message_text(),
+              InvestigationScreen::cold_line(row[0]->name + ", " + row[2]->name));
+    EXPECT_EQ(screen->message_colour(), Palette::WARNING());
+    // Outside leaving, each strike line replaces the message.
+    auto rat = fixture.data->locations->get_deck("cellar")->cards;
+    std::shared_ptr<const LocationCardData> horror;
+    for (const auto& card : rat) {
+        if (card->id == "cellar_rat") horror = card;
+    }
+    ASSERT_NE(horror, nullptr);
+    screen->show_refill({horror, horror}, {});
+    EXPECT_EQ(screen->message_text(), "Rat strikes: you lose 1 Health.");
+}
+
+TEST_F(InvestigationScreenTest, BackOnTheEndingPageDeletesExactlyTheSaveAtItsPath) {
+    open();
+    std::string other = "user://save/other.json";
+    ASSERT_EQ(SaveManager::save(*runner, screen->save_path), WriteError::OK);
+    ASSERT_EQ(SaveManager::save(*runner, other), WriteError::OK);
+    int back = 0;
+    screen->back_to_title_requested.connect([&back] { ++back; });
+    runner->run().lose_health(runner->run().max_health());
+    viewport.step();
+    ASSERT_TRUE(screen->ending_page().is_visible());
+    EXPECT_EQ(screen->ending_page().title_text(), "Cut short");
+    EXPECT_EQ(screen->report_detail(), "ending");
+    screen->ending_page().back_button->pressed.emit();
+    EXPECT_EQ(back, 1);
+    EXPECT_FALSE(SaveManager::has_save(screen->save_path));
+    EXPECT_TRUE(SaveManager::has_save(other));
+}
+
+TEST_F(InvestigationScreenTest, HooksFollowTheRowAndDockUnderPages) {
+    open();
+    viewport.step(2);
+    ASSERT_EQ(screen->card_views().size(), 3u);
+    LocationCardView* first = screen->card_views()[0];
+    Json pinned{{"kind", "row"}, {"index", 0}};
+    auto spot = screen->tip_spot(pinned);
+    ASSERT_TRUE(spot.has_value());
+    EXPECT_GT(spot->subject.size.x, 0.0f);
+    ASSERT_TRUE(spot->neighbours.has_value());
+    EXPECT_EQ(spot->neighbours->size(), 2u);
+    screen->mark_tip_subject(pinned, true);
+    EXPECT_TRUE(first->bracketed());
+    screen->mark_tip_subject({}, false);
+    EXPECT_FALSE(first->bracketed());
+    auto leave = screen->tip_spot(Json{{"kind", "leave"}});
+    ASSERT_TRUE(leave.has_value());
+    EXPECT_EQ(leave->subject, screen->leave_button->global_rect());
+    EXPECT_EQ(screen->tip_spot(Json{{"kind", "hand"}})->subject.size.x, 0.0f);
+
+    // A lifted card is no desk, even above its unlifted box.
+    screen->select_card(0);
+    viewport.step(2);
+    engine::Rect2 box = first->global_rect();
+    float lift = static_cast<float>(first->lift()) * first->card_scale();
+    ASSERT_GT(lift, 2.0f);
+    engine::Vec2 above{box.position.x + box.size.x / 2.0f, box.position.y - lift / 2.0f};
+    EXPECT_FALSE(screen->tip_desk(above));
+    screen->select_card(0);
+    viewport.step(2);
+    EXPECT_TRUE(screen->tip_desk({box.position.x + box.size.x / 2.0f, box.position.y - lift / 2.0f}));
+
+    // The notice band under a message waits for its hold; a page sends the notice to the top band.
+    EXPECT_EQ(screen->unlock_notice_spot()->kind, NoticeSpot::Kind::RECT);
+    screen->press_leave();
+    EXPECT_EQ(screen->unlock_notice_spot()->kind, NoticeSpot::Kind::AFTER_HOLD);
+}
+
+TEST(RestPanelTest, ChoicesCarryTheirAmountsAndThePickerComesBack) {
+    FixtureStory fixture;
+    testing::HeadlessViewport viewport{false};
+    auto runner = StoryRunner::new_story(fixture.story, *fixture.data, 7);
+    ASSERT_NE(runner, nullptr);
+    auto* screen = viewport.root().make_child<engine::Control>("Screen");
+    screen->set_theme(UiTheme::build());
+    screen->set_rect({0, 0, 1280, 720});
+    auto* panel = screen->make_child<RestPanel>();
+    EXPECT_FALSE(panel->is_visible());
+    RunState& run = runner->run();
+    ASSERT_EQ(run.max_health(), 50);
+    std::vector<std::pair<RestPanel::Choice, CardRef>> picked;
+    panel->chosen.connect([&picked](RestPanel::Choice choice, const CardRef& card) { picked.emplace_back(choice, card); });
+
+    panel->show_rest(run, *fixture.data, "Rest.", "", 33, 0);
+    viewport.step();
+    std::vector<std::string> texts;
+    for (CaptionButton* button : panel->choice_buttons()) {
+        texts.push_back(button->text());
+    }
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Rest: +16 Health");  // 50 × 33 / 100 = 16.5, cut
+    EXPECT_EQ(texts[1], "Steady your nerves: +0 Sanity");
+    EXPECT_EQ(panel->line_text(), "Rest.");
+    panel->choice_buttons()[0]->pressed.emit();
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0].first, RestPanel::Choice::HEALTH);
+    EXPECT_EQ(picked[0].second, nullptr);
+
+    panel->show_rest(run, *fixture.data, "Rest.", "Bright ×2");
+    EXPECT_EQ(panel->line_text(), "Rest.\nThe colour greys: Bright ×2.");
+    std::vector<CaptionButton*> buttons = panel->choice_buttons();
+    auto upgrade = std::find_if(buttons.begin(), buttons.end(), [](CaptionButton* b) {
+        return b->text() == RestPanel::LABELS[static_cast<int>(RestPanel::Choice::UPGRADE)];
+    });
+    ASSERT_NE(upgrade, buttons.end());
+    engine::Vec2 page_size = (viewport.step(), panel->page().size());
+    (*upgrade)->pressed.emit();
+    viewport.step();
+    EXPECT_TRUE(panel->is_upgrading());
+    EXPECT_EQ(panel->picker().caption_text(), RestPanel::UPGRADE_CAPTION);
+    EXPECT_EQ(panel->choice_buttons()[0]->focus_mode(), engine::FocusMode::NONE);
+    EXPECT_EQ(panel->choice_buttons()[0]->mouse_filter(), engine::PointerFilter::IGNORE);
+    EXPECT_EQ(panel->page().size().x, page_size.x);
+    ASSERT_FALSE(panel->picker().card_views().empty());
+    HandCardView* view = panel->picker().card_views()[0];
+    EXPECT_TRUE(view->upgraded());
+    panel->picker().back_button().pressed.emit();
+    viewport.step();
+    EXPECT_FALSE(panel->is_upgrading());
+    EXPECT_NE(panel->choice_buttons()[0]->focus_mode(), engine::FocusMode::NONE);
+}
+
+}  // namespace
+}  // namespace quennor
