@@ -23,6 +23,9 @@
 #include "core/data/enemy_database.h"
 #include "core/data/game_data.h"
 #include "core/run_state.h"
+#include "core/save/save_manager.h"
+#include "core/story/story_runner.h"
+#include "platform/files.h"
 #include "engine/image.h"
 #include "platform/format.h"
 #include "scenes/combat/combat_screen.h"
@@ -31,6 +34,7 @@
 #include "scenes/common/hand_card_view.h"
 #include "scenes/investigation/results_panel.h"
 #include "tests/support/headless_viewport.h"
+#include "tests/support/random_walk.h"
 #include "tests/support/save_states.h"
 #include "tests/support/user_root.h"
 
@@ -176,6 +180,31 @@ TEST(CombatScreenWindow, AFightPlayedByMouseTouchAndHoldKeys) {
         EXPECT_NE(fight.outcome(), Combat::Outcome::IN_PROGRESS);
         EXPECT_TRUE(screen->results_panel->is_visible());
     }
+}
+
+// The user folder of the play check that continues a story at its first fight: the story save, with the
+// investigator's Health brought down so that the fight can be lost in a turn or two. Runs only when asked:
+//   QUENNOR_FIGHT_SAVE=/tmp/user build/tests/scenes_tests --gtest_filter='CombatScreenWindow.*Save*'
+TEST(CombatScreenWindow, AStoryFightSaveForThePlayCheck) {
+    const char* folder = std::getenv("QUENNOR_FIGHT_SAVE");
+    if (folder == nullptr) {
+        GTEST_SKIP() << "writes the play check's user folder with QUENNOR_FIGHT_SAVE set";
+    }
+    std::unique_ptr<StoryRunner> runner;
+    for (std::int64_t walk = 1; walk <= 40; ++walk) {
+        runner = StoryRunner::new_story(testing::first_story(), testing::packaged_data(), 11);
+        if (testing::play_until(*runner, walk, [](const StoryRunner& r) { return r.combat() != nullptr; }, 6000)) {
+            break;
+        }
+    }
+    ASSERT_NE(runner->combat(), nullptr);
+    runner->combat()->context().damage_player(runner->run().health() - 3);
+    ASSERT_EQ(runner->combat()->outcome(), Combat::Outcome::IN_PROGRESS);
+    std::filesystem::create_directories(std::string(folder) + "/save");
+    std::string previous = files::user_root().string();
+    files::set_user_root(folder);
+    EXPECT_EQ(SaveManager::save(*runner, SaveManager::DEFAULT_PATH), WriteError::OK);
+    files::set_user_root(previous);
 }
 
 }  // namespace
