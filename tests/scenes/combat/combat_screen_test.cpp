@@ -34,6 +34,7 @@
 #include "scenes/combat/turn_ledger.h"
 #include "scenes/common/accent_material.h"
 #include "scenes/common/delta_tab.h"
+#include "scenes/common/drawn_control.h"
 #include "scenes/common/round_stamp.h"
 #include "scenes/common/hand_card_view.h"
 #include "scenes/common/kit_tokens.h"
@@ -227,6 +228,23 @@ TEST_F(CombatScreenTest, DropsAboveTheLinePlayAndBelowDoNothing) {
     EnemyView* plate = screen->plates()[0];
     plate->card_dropped.emit(plate, view("guard")->card, plate->global_rect().center());
     EXPECT_EQ(combat->context().block(), 10);
+}
+
+TEST_F(CombatScreenTest, ADraggedCardReleasedAboveTheLinePlays) {
+    show({"guard", "guard", "guard", "guard", "guard"}, {"brute"});
+    Vec2 from = screen->hand_views().back()->global_rect().center();
+    Vec2 to{640, screen->table_layout()->play_line_y() - 90};
+    viewport.mouse_button(from, true);
+    viewport.step();
+    for (int i = 1; i <= 8; ++i) {
+        viewport.mouse_move(from + (to - from) * (static_cast<float>(i) / 8.0f), 1);
+        viewport.step();
+    }
+    EXPECT_TRUE(screen->play_line->is_visible());
+    viewport.mouse_button(to, false);
+    viewport.step();
+    EXPECT_EQ(combat->context().block(), 5);
+    EXPECT_FALSE(screen->play_line->is_visible());
 }
 
 TEST_F(CombatScreenTest, UnknowableSaysWhatItWasAndAWinningPlaySaysNothing) {
