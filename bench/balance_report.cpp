@@ -2,7 +2,7 @@
 // table for each (an Expedition is played with every location and card unlocked), then a search for the
 // strongest strategies per mode and per investigator, beside the hand-written players.
 // Usage: balance_report [runs per player, default 1000] [search points, default 160] [search seeds, default 100]
-// (0 search points leaves the search out). Prints Markdown tables.
+// [only the searches whose title holds this text] (0 search points leaves the search out). Prints Markdown tables.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,7 +33,10 @@ using namespace quennor::testing;
 
 // The search shares the machine: at most this many worker processes. Each worker is a fork of the report
 // (the loaded content shared), so the runners never meet in one address space.
-constexpr int WORKERS = 4;
+constexpr int WORKERS = 3;
+
+// Strategies of each family scored again on fresh seeds before the best is chosen.
+constexpr int SHORTLIST = 8;
 
 // The parts of a report the search reads, as one line of text between a worker and the report.
 std::string to_line(const PolicyReport& report) {
@@ -234,50 +238,102 @@ std::string row(const std::string& name, const PolicyReport& report, const std::
     return line + cell;
 }
 
-void report_mode(const Mode& mode, int points, int seeds, int final_seeds) {
+void report_mode(const Mode& mode, int points, int seeds, int final_seeds, const std::string& only) {
+    if (mode.title.find(only) == std::string::npos) {
+        return;
+    }
     std::vector<Point> found = search(mode, points, seeds, 0x5EA2C4ULL);
-    // The best of each family, and for each outcome the strong strategy (within 10 points of the best)
-    // that reaches it most often; each scored again on fresh seeds.
-    auto best_of = [&](Family family) {
-        const Point* best = nullptr;
-        for (const Point& point : found) {
-            if ((family == NO_FIGHTS && point.strategy.fights) || (family == NO_STUDY && point.strategy.studies)) {
-                continue;
+    // A best score on the search's seeds is partly luck, so a shortlist is scored again on fresh seeds and the
+    // choice is made there: the best of each family on the search's seeds, and for each outcome the strong
+    // strategies (within 10 points of the best) that reach it most often.
+    auto in = [](const Strategy& strategy, Family family) {
+        return (family != NO_FIGHTS || !strategy.fights) && (family != NO_STUDY || !strategy.studies);
+    };
+    std::vector<std::size_t> order(found.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    auto ranked = [&](const std::function<double(const PolicyReport&)>& score) {
+        std::vector<std::size_t> sorted = order;
+        std::stable_sort(sorted.begin(), sorted.end(), [&](std::size_t x, std::size_t y) {
+            return score(found[x].report) > score(found[y].report);
+        });
+        return sorted;
+    };
+    std::vector<std::size_t> shortlist;
+    auto list = [&](std::size_t index) {
+        if (std::find(shortlist.begin(), shortlist.end(), index) == shortlist.end()) {
+            shortlist.push_back(index);
+        }
+    };
+    const std::vector<std::size_t> by_finish = ranked(finished_share);
+    for (Family family : {ANY, NO_FIGHTS, NO_STUDY}) {
+        int taken = 0;
+        for (std::size_t index : by_finish) {
+            if (taken < SHORTLIST && in(found[index].strategy, family)) {
+                list(index);
+                ++taken;
             }
-            if (!best || finished_share(point.report) > finished_share(best->report)) {
-                best = &point;
+        }
+    }
+    const double strong_on_search = finished_share(found[by_finish.front()].report) - 10;
+    for (const std::string& outcome : mode.outcomes) {
+        if (outcome == "death" || outcome == "insanity" || mode.outcomes.size() <= 3) {
+            continue;
+        }
+        int taken = 0;
+        for (std::size_t index : ranked([&](const PolicyReport& report) { return share(report, outcome); })) {
+            if (taken < SHORTLIST / 2 && finished_share(found[index].report) >= strong_on_search &&
+                share(found[index].report, outcome) > 0) {
+                list(index);
+                ++taken;
+            }
+        }
+    }
+    const std::vector<PolicyReport> rescored = in_parallel(static_cast<int>(shortlist.size()), [&](int i) {
+        return evaluate(mode, found[shortlist[static_cast<std::size_t>(i)]].strategy, final_seeds, 100001);
+    });
+    auto pick_best = [&](Family family) {
+        std::optional<std::size_t> best;
+        for (std::size_t i = 0; i < shortlist.size(); ++i) {
+            if (in(found[shortlist[i]].strategy, family) &&
+                (!best || finished_share(rescored[i]) > finished_share(rescored[*best]))) {
+                best = i;
             }
         }
         return best;
     };
-    std::vector<std::pair<std::string, Strategy>> chosen;
-    const Point* best = best_of(ANY);
-    chosen.emplace_back("searched: best", best->strategy);
-    if (const Point* point = best_of(NO_FIGHTS)) {
-        chosen.emplace_back("searched: refuses every fight", point->strategy);
+    std::vector<std::pair<std::string, std::size_t>> picked;
+    const std::size_t best = *pick_best(ANY);
+    picked.emplace_back("searched: best", best);
+    if (const auto point = pick_best(NO_FIGHTS)) {
+        picked.emplace_back("searched: refuses every fight", *point);
     }
-    if (const Point* point = best_of(NO_STUDY)) {
-        chosen.emplace_back("searched: never studies", point->strategy);
+    if (const auto point = pick_best(NO_STUDY)) {
+        picked.emplace_back("searched: never studies", *point);
     }
-    const double strong = finished_share(best->report) - 10;
+    const double strong = finished_share(rescored[best]) - 10;
     for (const std::string& outcome : mode.outcomes) {
-        if (outcome == "death" || outcome == "insanity") {
+        if (outcome == "death" || outcome == "insanity" || mode.outcomes.size() <= 3) {
             continue;
         }
-        const Point* most = nullptr;
-        for (const Point& point : found) {
-            if (finished_share(point.report) >= strong &&
-                (!most || share(point.report, outcome) > share(most->report, outcome))) {
-                most = &point;
+        std::optional<std::size_t> most;
+        for (std::size_t i = 0; i < shortlist.size(); ++i) {
+            if (finished_share(rescored[i]) >= strong &&
+                (!most || share(rescored[i], outcome) > share(rescored[*most], outcome))) {
+                most = i;
             }
         }
-        if (most && mode.outcomes.size() > 3) {
-            chosen.emplace_back("searched: strong, most " + outcome, most->strategy);
+        if (most) {
+            picked.emplace_back("searched: strong, most " + outcome, *most);
         }
     }
-    const std::vector<PolicyReport> scored = in_parallel(static_cast<int>(chosen.size()), [&](int i) {
-        return evaluate(mode, chosen[static_cast<std::size_t>(i)].second, final_seeds, 100001);
-    });
+    std::vector<std::pair<std::string, Strategy>> chosen;
+    std::vector<PolicyReport> scored;
+    for (const auto& [name, index] : picked) {
+        chosen.emplace_back(name, found[shortlist[index]].strategy);
+        scored.push_back(rescored[index]);
+    }
     const std::vector<PolicyReport> hand = in_parallel(static_cast<int>(std::size(POLICIES)), [&](int i) {
         PolicyReport report;
         for (int seed = 100001; seed < 100001 + final_seeds; ++seed) {
@@ -287,8 +343,9 @@ void report_mode(const Mode& mode, int points, int seeds, int final_seeds) {
         return report;
     });
 
-    std::printf("### %s: %zu strategies searched on %d seeds, the chosen ones and the hand-written players on %d others\n\n",
-                mode.title.c_str(), found.size(), seeds, final_seeds);
+    std::printf("### %s: %zu strategies searched on %d seeds, %zu of them and the hand-written players scored again on "
+                "%d others\n\n",
+                mode.title.c_str(), found.size(), seeds, shortlist.size(), final_seeds);
     std::string table = "| player | runs | finished |";
     for (const std::string& outcome : mode.outcomes) {
         table += " " + outcome + " |";
@@ -319,8 +376,10 @@ int main(int argc, char** argv) {
     int points = 160;
     int seeds = 100;
     if ((argc > 1 && !parse(argv[1], 1, 1000000, runs)) || (argc > 2 && !parse(argv[2], 0, 100000, points)) ||
-        (argc > 3 && !parse(argv[3], 1, 100000, seeds)) || argc > 4) {
-        std::fprintf(stderr, "usage: %s [runs per player, 1 to 1000000] [search points, 0 to 100000] [search seeds]\n",
+        (argc > 3 && !parse(argv[3], 1, 100000, seeds)) || argc > 5) {
+        std::fprintf(stderr,
+                     "usage: %s [runs per player, 1 to 1000000] [search points, 0 to 100000] [search seeds] [title "
+                     "text]\n",
                      argv[0]);
         return 2;
     }
@@ -371,6 +430,7 @@ int main(int argc, char** argv) {
     }
     // The search: each story and Expedition as each investigator (a copy of its record naming the other one).
     const int final_seeds = std::max(seeds, 2 * seeds);
+    const std::string only = argc > 4 ? argv[4] : "";
     const GameData& content = *data;
     for (const auto& investigator : data->investigators->get_all()) {
         for (const auto& story : data->stories->get_all()) {
@@ -385,7 +445,7 @@ int main(int argc, char** argv) {
             mode.outcomes.emplace_back("insanity");
             mode.searched = [&](const Strategy& s, std::int64_t seed) { return play_story(as, content, s, seed, seed); };
             mode.hand_written = [&](Policy p, std::int64_t seed) { return play_story(as, content, p, seed, seed); };
-            report_mode(mode, points, seeds, final_seeds);
+            report_mode(mode, points, seeds, final_seeds, only);
         }
         if (!data->expeditions) {
             continue;
@@ -402,7 +462,7 @@ int main(int argc, char** argv) {
                 return play_expedition(start, content, s, seed, seed);
             };
             mode.hand_written = [&](Policy p, std::int64_t seed) { return play_expedition(start, content, p, seed, seed); };
-            report_mode(mode, points, seeds, final_seeds);
+            report_mode(mode, points, seeds, final_seeds, only);
         }
     }
     return 0;

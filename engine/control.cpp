@@ -492,12 +492,9 @@ Control* Control::find_valid_focus_neighbor(Side side) const {
 }
 
 namespace {
-Control* step_focus(const Control& from, bool forward) {
-    if (!from.is_inside_tree()) {
-        return nullptr;
-    }
+Control* step_focus_in(const Node& scope, const Control& from, bool forward) {
     std::vector<Control*> all;
-    collect_controls(*focus_scope(&from), all);
+    collect_controls(scope, all);
     auto it = std::find(all.begin(), all.end(), &from);
     if (it == all.end()) {
         return nullptr;
@@ -512,6 +509,23 @@ Control* step_focus(const Control& from, bool forward) {
         }
     }
     return nullptr;
+}
+
+Control* step_focus(const Control& from, bool forward) {
+    if (!from.is_inside_tree()) {
+        return nullptr;
+    }
+    const Node* scope = focus_scope(&from);
+    if (Control* next = step_focus_in(*scope, from, forward)) {
+        return next;
+    }
+    // A layer whose one control has the focus (a lone button over the screen) is no dialog to stay in:
+    // the walk goes on through the whole tree, so the keyboard is never caught on it.
+    const Node* root = scope;
+    while (root->parent() != nullptr) {
+        root = root->parent();
+    }
+    return root != scope ? step_focus_in(*root, from, forward) : nullptr;
 }
 }  // namespace
 

@@ -1,47 +1,44 @@
 #include "engine/device_facts.h"
 
 #include <SDL.h>
-#include <sys/utsname.h>
-
-#include <fstream>
 
 #include "engine/gl.h"
-#include "engine/window.h"
+#include "platform/os.h"
 
 namespace quennor::engine {
 
 namespace {
 
-std::string first_line(const char* path) {
-    std::ifstream file(path);
-    std::string line;
-    std::getline(file, line);
-    return line;
+std::string gl_text(GLenum name) {
+    const GLubyte* text = glGetString(name);
+    return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 
 }  // namespace
 
-DeviceFacts read_device_facts(const Window* window) {
+DeviceFacts read_device_facts() {
     DeviceFacts facts;
-    utsname names{};
-    if (uname(&names) == 0) {
-        facts.os_version = names.release;
-    }
-    facts.model = first_line("/sys/devices/virtual/dmi/id/product_name");
-    if (window == nullptr) {
+    facts.os_version = os::system_version();
+    facts.model = os::device_model();
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         return facts;
     }
-    facts.renderer = window->is_gles() ? "gles3" : "opengl3";
-    if (const GLubyte* adapter = glGetString(GL_RENDERER)) {
-        facts.gpu = reinterpret_cast<const char*>(adapter);
+    facts.touch = SDL_GetNumTouchDevices() > 0;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (window == nullptr || SDL_GL_GetCurrentContext() == nullptr) {
+        return facts;
     }
+    facts.renderer = gl::is_gles() ? "gles3" : "opengl3";
+    facts.gpu = gl_text(GL_RENDERER);
     SDL_DisplayMode mode{};
-    if (SDL_GetCurrentDisplayMode(0, &mode) == 0) {
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) {
         facts.screen_size = {mode.w, mode.h};
     }
-    Vec2 size = window->physical_size();
-    facts.window_size = {static_cast<int>(size.x), static_cast<int>(size.y)};
-    facts.touch = SDL_GetNumTouchDevices() > 0;
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    facts.window_size = {width, height};
     return facts;
 }
 

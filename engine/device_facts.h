@@ -7,8 +7,6 @@
 
 namespace quennor::engine {
 
-class Window;
-
 struct DeviceFacts {
     std::string os_version;
     std::string model;
@@ -19,7 +17,8 @@ struct DeviceFacts {
     bool touch = false;
 };
 
-// Without a window: the system facts only, sizes 0.
-[[nodiscard]] DeviceFacts read_device_facts(const Window* window);
+// The facts as the system and SDL give them, for the window whose GL context is current on this thread.
+// Without such a window: the system facts only, no renderer or adapter, sizes 0.
+[[nodiscard]] DeviceFacts read_device_facts();
 
 }  // namespace quennor::engine

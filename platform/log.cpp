@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <source_location>
 
 namespace quennor::log {
 namespace {
@@ -26,9 +27,7 @@ void console(Stream stream, const std::string& line) {
     std::fflush(file);
 }
 
-}  // namespace
-
-void write(Stream stream, std::string_view line) {
+void write_line(Stream stream, std::string_view line, const ErrorSite* site) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     std::string text(line);
@@ -38,8 +37,25 @@ void write(Stream stream, std::string_view line) {
         console(stream, text);
     }
     for (auto& [id, hook] : s.hooks) {
-        hook(stream, text);
+        hook(stream, text, site);
     }
+}
+
+// The source file's path from the top of the source tree: whatever the compiler was given before this very
+// file's "platform/log.cpp" is the tree's prefix for every file.
+std::string_view in_tree(std::string_view file) {
+    static const std::string_view prefix = [] {
+        std::string_view self = std::source_location::current().file_name();
+        constexpr std::string_view OWN = "platform/log.cpp";
+        return self.ends_with(OWN) ? self.substr(0, self.size() - OWN.size()) : std::string_view();
+    }();
+    return !prefix.empty() && file.starts_with(prefix) ? file.substr(prefix.size()) : file;
+}
+
+}  // namespace
+
+void write(Stream stream, std::string_view line) {
+    write_line(stream, line, nullptr);
 }
 
 void print(std::string_view line) {
@@ -50,11 +66,12 @@ void print_error(std::string_view line) {
     write(Stream::ERR, line);
 }
 
-void error(std::string_view owner, std::string_view message) {
+void error(std::string_view owner, std::string_view message, std::source_location where) {
     std::string line(owner);
     line += ": ";
     line += message;
-    write(Stream::ERR, line);
+    ErrorSite site{where.function_name(), in_tree(where.file_name()), static_cast<int>(where.line()), owner, line};
+    write_line(Stream::ERR, line, &site);
 }
 
 Sink set_sink(Sink sink) {

@@ -3,6 +3,7 @@
 // exact lines; hooks (the report log) see every line and may be fed from any thread.
 
 #include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,14 +12,26 @@ namespace quennor::log {
 
 enum class Stream { OUT, ERR };
 
+// Where an error line was raised, for the hooks that keep errors apart from other lines. The texts live as
+// long as the hook call.
+struct ErrorSite {
+    std::string_view function;
+    std::string_view file;  // relative to the source tree when it lies in it
+    int line = 0;
+    std::string_view code;       // the owner
+    std::string_view rationale;  // the whole line, "Owner: message"
+};
+
 using Sink = std::function<void(Stream, const std::string&)>;
-using Hook = std::function<void(Stream, const std::string&)>;
+// Sees every line; `site` is set for the lines of error() and null for every other line.
+using Hook = std::function<void(Stream, const std::string& line, const ErrorSite* site)>;
 
 // A console line on standard output / standard error.
 void print(std::string_view line);
 void print_error(std::string_view line);
-// A programming error: "Owner: message" on standard error.
-void error(std::string_view owner, std::string_view message);
+// A programming error: "Owner: message" on standard error; the hooks also learn where it was raised.
+void error(std::string_view owner, std::string_view message,
+           std::source_location where = std::source_location::current());
 // Any thread may call this; the sink and hooks are called under one lock.
 void write(Stream stream, std::string_view line);
 

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <spawn.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -77,6 +79,21 @@ std::string system_name() {
 #else
     return "Linux";
 #endif
+}
+
+std::string system_version() {
+    utsname names{};
+    return uname(&names) == 0 ? std::string(names.release) : std::string();
+}
+
+std::string device_model() {
+    std::ifstream file("/sys/devices/virtual/dmi/id/product_name");
+    std::string line;
+    std::getline(file, line);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    return line;
 }
 
 double unix_time() {

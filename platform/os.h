@@ -19,6 +19,10 @@ void set_user_args(std::vector<std::string> args);
 [[nodiscard]] std::optional<std::string> env(const char* name);
 [[nodiscard]] std::int64_t process_id();
 [[nodiscard]] std::string system_name();  // "Linux", "Windows", "macOS", ...
+// The operating system's version as it gives it (on Linux the kernel release), "" when it does not say.
+[[nodiscard]] std::string system_version();
+// The machine's model name as the system gives it (on Linux the firmware's product name), "" when unknown.
+[[nodiscard]] std::string device_model();
 
 [[nodiscard]] double unix_time();  // seconds since 1970, with fractions
 [[nodiscard]] std::int64_t ticks_msec();  // monotonic, since start

@@ -197,7 +197,13 @@ void ReportLog::register_() {
         return;
     }
     ReportLog& capture = shared();
-    (void)log::add_hook([&capture](log::Stream, const std::string& line) { capture.add_message(line); });
+    (void)log::add_hook([&capture](log::Stream, const std::string& line, const log::ErrorSite* site) {
+        if (site != nullptr) {
+            capture.add_error(site->function, site->file, site->line, site->code, site->rationale);
+        } else {
+            capture.add_message(line);
+        }
+    });
 }
 
 bool ReportLog::registered() {

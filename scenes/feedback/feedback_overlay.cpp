@@ -85,19 +85,7 @@ FeedbackOverlay::FeedbackOverlay() : engine::CanvasLayer(LAYER, "FeedbackOverlay
     capture = [this]() -> engine::Image {
         return tree() != nullptr ? tree()->capture_screen() : engine::Image();
     };
-    describe_device = [this](ReportInput& input) {
-        read_device(input);
-        if (tree() != nullptr && tree()->window() != nullptr) {
-            engine::DeviceFacts facts = engine::read_device_facts(tree()->window());
-            input.os_version = facts.os_version;
-            input.model = facts.model;
-            input.renderer = facts.renderer;
-            input.gpu = facts.gpu;
-            input.screen_size = facts.screen_size;
-            input.window_size = facts.window_size;
-            input.touch = facts.touch;
-        }
-    };
+    describe_device = read_device;
     set_unhandled_input(true);
     set_processing(true);
     set_process_mode(engine::ProcessMode::ALWAYS);
@@ -220,6 +208,14 @@ engine::Image FeedbackOverlay::thumbnail_of(const std::vector<std::uint8_t>& web
 
 void FeedbackOverlay::read_device(ReportInput& input) {
     input.platform = ReportInput::platform_id(os::system_name());
+    engine::DeviceFacts facts = engine::read_device_facts();
+    input.os_version = std::move(facts.os_version);
+    input.model = std::move(facts.model);
+    input.renderer = std::move(facts.renderer);
+    input.gpu = std::move(facts.gpu);
+    input.screen_size = facts.screen_size;
+    input.window_size = facts.window_size;
+    input.touch = facts.touch;
     input.log_lines = ReportLog::shared().lines();
 }
 

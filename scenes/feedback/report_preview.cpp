@@ -75,10 +75,14 @@ ReportPreview::ReportPreview(std::shared_ptr<const FeedbackConfig> config, Json 
     json_column->set_h_size_flags(engine::size_flags::EXPAND_FILL);
     add_label(*json_column, words.text("json_label"), "title");
     auto* slip = json_column->make_child<PaperPanel>(PaperPanel::Kind::SLIP);
+    slip->set_name("JsonSlip");
     slip->set_v_size_flags(engine::size_flags::EXPAND_FILL);
     auto* json_scroll = slip->make_child<engine::ScrollContainer>("JsonScroll");
     auto* json_lines = json_scroll->make_child<engine::VBoxContainer>("JsonLines");
-    json_lines->add(UiTheme::make_styled_label(_json_text, "body"));
+    // One tab per level, each level a stop further in; long lines scroll rather than wrap.
+    auto* json = json_lines->add(UiTheme::make_styled_label(_json_text, "body"));
+    json->set_name("Json");
+    json->set_tab_stop(kit::spacing("space-5"));
     json_lines->add(UiTheme::make_styled_label(screenshot_line(_report, words), "body", false, true));
 
     _outcome_label = add_label(*this, "", "body");

@@ -58,6 +58,9 @@ EndingPanel::EndingPanel() : engine::Control("EndingPanel") {
     _page = make_child<PaperPanel>(PaperPanel::Kind::PAGE);
     _page->set_custom_minimum_size({MIN_PAGE_WIDTH, 0.0f});
     _page->set_anchors_and_offsets_preset(engine::LayoutPreset::CENTER);
+    // The page is sized by its content after the preset: it must grow out from the centre both ways.
+    _page->set_h_grow_direction(engine::GrowDirection::BOTH);
+    _page->set_v_grow_direction(engine::GrowDirection::BOTH);
     float padding = kit::spacing("space-6");
     _page->style()->set_content_margins(padding, padding, padding, padding);
     float inner = MIN_PAGE_WIDTH - 2.0f * padding;

@@ -8,14 +8,13 @@
 #include "core/data/location_database.h"
 #include "core/data/madness_investigation_database.h"
 #include "core/data/story_database.h"
+#include "core/expedition/expedition_data.h"
 #include "core/investigation/investigation_scene_state.h"
 #include "core/investigation/leave_cost.h"
 #include "core/investigation/pocket_use_resolver.h"
 #include "core/playtest/run_actions.h"
 #include "core/run_state.h"
 #include "core/story/story_runner.h"
-#include "core/expedition/expedition_data.h"
-#include "scenes/combat/combat_animator.h"
 #include "engine/box_container.h"
 #include "engine/flow_container.h"
 #include "engine/label.h"
@@ -25,6 +24,7 @@
 #include "platform/os.h"
 #include "platform/write_error.h"
 #include "scenes/audio/audio_player.h"
+#include "scenes/combat/combat_animator.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/common/hud.h"
 #include "scenes/common/palette.h"
@@ -42,7 +42,9 @@ namespace quennor {
 
 using Trigger = StoryCutsceneData::Trigger;
 
-engine::Color InvestigationScreen::LEAVE_DIMMED() { return engine::Color(1.0f, 1.0f, 1.0f, Palette::DIMMED_ALPHA); }
+engine::Color InvestigationScreen::LEAVE_DIMMED() {
+    return engine::Color(1.0f, 1.0f, 1.0f, Palette::DIMMED_ALPHA);
+}
 
 std::int64_t InvestigationScreen::new_seed() {
     auto millis = static_cast<std::int64_t>(os::unix_time() * 1000.0);
@@ -62,10 +64,14 @@ void InvestigationScreen::add_run_plaques(Hud& hud, const std::vector<std::strin
 }
 
 void InvestigationScreen::show_run_plaques(Hud& hud, const RunState& run) {
-    if (hud.has_stat("health")) hud.show_stat("health", run.health(), run.max_health(), run.is_health_low());
-    if (hud.has_stat("sanity")) hud.show_stat("sanity", run.sanity(), run.max_sanity(), run.is_sanity_low());
-    if (hud.has_stat("clues")) hud.show_stat("clues", run.clues());
-    if (hud.has_stat("curiosity")) hud.show_stat("curiosity", run.curiosity());
+    if (hud.has_stat("health"))
+        hud.show_stat("health", run.health(), run.max_health(), run.is_health_low());
+    if (hud.has_stat("sanity"))
+        hud.show_stat("sanity", run.sanity(), run.max_sanity(), run.is_sanity_low());
+    if (hud.has_stat("clues"))
+        hud.show_stat("clues", run.clues());
+    if (hud.has_stat("curiosity"))
+        hud.show_stat("curiosity", run.curiosity());
 }
 
 std::string InvestigationScreen::leave_warning(const LeaveCost& cost) {
@@ -108,9 +114,13 @@ std::string InvestigationScreen::leave_warning(const LeaveCost& cost) {
     return warning;
 }
 
-InvestigationSceneState* InvestigationScreen::scene() const { return runner ? runner->scene() : nullptr; }
+InvestigationSceneState* InvestigationScreen::scene() const {
+    return runner ? runner->scene() : nullptr;
+}
 
-RunState* InvestigationScreen::run() const { return runner ? &runner->run() : nullptr; }
+RunState* InvestigationScreen::run() const {
+    return runner ? &runner->run() : nullptr;
+}
 
 std::string InvestigationScreen::card_name(const CardRef& card) const {
     if (!card) {
@@ -186,9 +196,8 @@ void InvestigationScreen::show_runner_(const std::shared_ptr<StoryRunner>& shown
     runner = shown;
     _run_seed = runner->run().rng().seed();
     RunState& run_state = runner->run();
-    for (Signal<int, int>* changed : {&run_state.health_changed, &run_state.sanity_changed,
-                                      &run_state.clues_changed, &run_state.gold_changed,
-                                      &run_state.curiosity_changed}) {
+    for (Signal<int, int>* changed : {&run_state.health_changed, &run_state.sanity_changed, &run_state.clues_changed,
+                                      &run_state.gold_changed, &run_state.curiosity_changed}) {
         changed->connect(*this, [this](int, int) { refresh(); });
     }
     run_state.pocket_changed.connect(*this, [this](const RunState::Item&, const RunState::Item&) { refresh(); });
@@ -210,8 +219,7 @@ void InvestigationScreen::show_runner_(const std::shared_ptr<StoryRunner>& shown
         *this, [this](const CardRef& card, const std::string& from, CardTransformer::Reason reason) {
             on_card_transformed(card, from, static_cast<int>(reason));
         });
-    runner->location_started.connect(*this,
-                                      [](const LocationDeckData&) { AudioPlayer::effect("sfx_door_creak"); });
+    runner->location_started.connect(*this, [](const LocationDeckData&) { AudioPlayer::effect("sfx_door_creak"); });
     animator().db = runner->card_database();
     if (scene() != nullptr) {
         show_scene();
@@ -465,7 +473,8 @@ void InvestigationScreen::refresh_actions() {
                 _wanted.push_back({card_name(acting[target]), true, [this, target] { use_on(target); }, ""});
             }
         }
-        _wanted.push_back({"Cancel", true, [this] {
+        _wanted.push_back({"Cancel", true,
+                           [this] {
                                end_choosing();
                                refresh();
                            },
@@ -493,7 +502,8 @@ void InvestigationScreen::refresh_actions() {
             std::string pocket_label = run()->pocket() ? format("Pocket (drop %s)", run()->pocket()->name) : "Pocket";
             auto refusal = shown->pocket_refusal(index);
             _wanted.push_back(act_entry(
-                pocket_label, [this, index] { return RunActions::apply(runner.get(), RunActions::scene_pocket(index)); },
+                pocket_label,
+                [this, index] { return RunActions::apply(runner.get(), RunActions::scene_pocket(index)); },
                 refusal ? refusal->message : std::string()));
             auto use_refusal = shown->use_now_refusal(index);
             _wanted.push_back({"Use now", true, [this, index] { begin_use(index); },
@@ -519,7 +529,8 @@ void InvestigationScreen::apply_actions() {
         }
         _action_buttons.clear();
         for (std::size_t i = 0; i < _wanted.size(); ++i) {
-            auto* button = _action_bar->add(UiTheme::make_button(_wanted[i].caption, UiTheme::ButtonStyle::SECONDARY, true));
+            auto* button =
+                _action_bar->add(UiTheme::make_button(_wanted[i].caption, UiTheme::ButtonStyle::SECONDARY, true));
             if (!_wanted[i].reason.empty()) {
                 button->set_self_modulate(LEAVE_DIMMED());
                 Tooltip::attach(*button, _wanted[i].reason);
@@ -550,7 +561,9 @@ void InvestigationScreen::press_action(std::size_t index) {
     }
 }
 
-std::vector<CaptionButton*> InvestigationScreen::action_buttons() const { return _action_buttons; }
+std::vector<CaptionButton*> InvestigationScreen::action_buttons() const {
+    return _action_buttons;
+}
 
 // --- the action step
 
@@ -608,7 +621,8 @@ void InvestigationScreen::after_act(const Card& card, const LocationAction& acti
         show_journal(answer != nullptr ? answer->note_text : std::string());
     } else if (action.kind == LocationAction::Kind::CHOOSE && !run()->is_over()) {
         const auto* whisper = dynamic_cast<const LocationWhisperData*>(card.get());
-        if (whisper == nullptr || action.choice < 0 || action.choice >= static_cast<std::int64_t>(whisper->choices.size())) {
+        if (whisper == nullptr || action.choice < 0 ||
+            action.choice >= static_cast<std::int64_t>(whisper->choices.size())) {
             return;
         }
         const WhisperChoiceData& choice = whisper->choices[static_cast<std::size_t>(action.choice)];
@@ -628,11 +642,11 @@ void InvestigationScreen::begin_use(int source) {
     }
     _use_source = source;
     auto row = shown->row();
-    const LocationItemData* item =
-        source == POCKET_SELECTED
-            ? run()->pocket().get()
-            : (source >= 0 && source < static_cast<int>(row.size()) ? dynamic_cast<const LocationItemData*>(row[source].get())
-                                                                   : nullptr);
+    const LocationItemData* item = source == POCKET_SELECTED
+                                       ? run()->pocket().get()
+                                       : (source >= 0 && source < static_cast<int>(row.size())
+                                              ? dynamic_cast<const LocationItemData*>(row[source].get())
+                                              : nullptr);
     std::vector<int> targets = source == POCKET_SELECTED ? shown->pocket_targets() : shown->use_now_targets(source);
     if (targets.empty() || (targets.size() == 1 && targets.front() == -1) || item == nullptr) {
         _choosing = true;  // so that use_on knows the source

@@ -10,9 +10,9 @@
 #include "core/data/game_data.h"
 #include "core/investigation/investigation_scene_state.h"
 #include "core/investigation/pocket_use_resolver.h"
+#include "core/playtest/run_actions.h"
 #include "core/run_state.h"
 #include "core/story/story_runner.h"
-#include "core/playtest/run_actions.h"
 #include "engine/box_container.h"
 #include "engine/color_rect.h"
 #include "engine/flow_container.h"
@@ -58,13 +58,13 @@ namespace {
 
 // The report button stands above the right end of the leave button.
 const bool ANCHOR_REGISTERED = [] {
-    FeedbackOverlay::register_anchor(typeid(InvestigationScreen), FeedbackOverlay::AnchorSide::ABOVE,
-                                     [](const engine::Node& screen) -> const engine::Control* {
-                                         const auto& shown = static_cast<const InvestigationScreen&>(screen);
-                                         return shown.leave_button != nullptr && shown.leave_button->is_visible_in_tree()
-                                                    ? shown.leave_button
-                                                    : nullptr;
-                                     });
+    FeedbackOverlay::register_anchor(
+        typeid(InvestigationScreen), FeedbackOverlay::AnchorSide::ABOVE,
+        [](const engine::Node& screen) -> const engine::Control* {
+            const auto& shown = static_cast<const InvestigationScreen&>(screen);
+            return shown.leave_button != nullptr && shown.leave_button->is_visible_in_tree() ? shown.leave_button
+                                                                                             : nullptr;
+        });
     return true;
 }();
 
@@ -201,7 +201,9 @@ InvestigationScreen::InvestigationScreen() : engine::Control("InvestigationScree
     _player = _player_owned.get();
 }
 
-InvestigationScreen::~InvestigationScreen() { _focus_watch.disconnect(); }
+InvestigationScreen::~InvestigationScreen() {
+    _focus_watch.disconnect();
+}
 
 void InvestigationScreen::build() {
     _built = true;
@@ -222,12 +224,12 @@ void InvestigationScreen::build() {
     AudioPlayer::cutscenes(_player);
 
     _results->action_pressed.connect(*this, [this] { on_results_action(); });
-    _rest->chosen.connect(*this, [this](SeasonRest::Choice choice, const CardRef& card) { on_rest_chosen(choice, card); });
+    _rest->chosen.connect(*this,
+                          [this](SeasonRest::Choice choice, const CardRef& card) { on_rest_chosen(choice, card); });
     _rest->details_requested.connect(*this,
                                      [this](HandCardView* view, bool modal) { open_rest_card_details(view, modal); });
     _rest->details_dismissed.connect(*this, [this](HandCardView*) { close_hover_details(); });
-    _rest->deck_requested.connect(*this,
-                                  [this](engine::Control* opener) { open_deck(REST_DECK_BACK_NAME, opener); });
+    _rest->deck_requested.connect(*this, [this](engine::Control* opener) { open_deck(REST_DECK_BACK_NAME, opener); });
     _ending->back_pressed.connect(*this, [this] { back_to_title(); });
     _dead_end->leave_pressed.connect(*this, [this] {
         close_dead_end();
@@ -303,7 +305,8 @@ float InvestigationScreen::row_scale(int count) const {
     float width = size().x > 0.0f ? size().x : tree()->canvas_size().x;
     float room = width - 2.0f * SCREEN_MARGIN - ROW_GAP - PocketSlot::MIN_SIZE().x - static_cast<float>(count);
     float card_width = LocationCardView::card_size().x;
-    float scale = (room - static_cast<float>(count - 1) * kit::spacing("space-5")) / (static_cast<float>(count) * card_width);
+    float scale =
+        (room - static_cast<float>(count - 1) * kit::spacing("space-5")) / (static_cast<float>(count) * card_width);
     return std::clamp(scale, 0.1f, 1.0f);
 }
 
@@ -339,14 +342,30 @@ void InvestigationScreen::refresh_hud() {
     _counts->set_accessible_name(text);
 }
 
-std::string InvestigationScreen::location_title() const { return _title->text(); }
-std::string InvestigationScreen::counts_text() const { return _counts->text(); }
-std::string InvestigationScreen::hint_text() const { return _hint->text(); }
-std::string InvestigationScreen::message_text() const { return _message->text(); }
-bool InvestigationScreen::message_shown() const { return _message->is_visible(); }
-std::string InvestigationScreen::journal_text() const { return _journal->text(); }
-std::string InvestigationScreen::reward_text() const { return _reward->text(); }
-CutscenePlayer* InvestigationScreen::cutscene_player() const { return _player; }
+std::string InvestigationScreen::location_title() const {
+    return _title->text();
+}
+std::string InvestigationScreen::counts_text() const {
+    return _counts->text();
+}
+std::string InvestigationScreen::hint_text() const {
+    return _hint->text();
+}
+std::string InvestigationScreen::message_text() const {
+    return _message->text();
+}
+bool InvestigationScreen::message_shown() const {
+    return _message->is_visible();
+}
+std::string InvestigationScreen::journal_text() const {
+    return _journal->text();
+}
+std::string InvestigationScreen::reward_text() const {
+    return _reward->text();
+}
+CutscenePlayer* InvestigationScreen::cutscene_player() const {
+    return _player;
+}
 
 engine::Color InvestigationScreen::message_colour() const {
     return _message->theme_color("font_color");
@@ -371,10 +390,10 @@ void InvestigationScreen::open_card_details(LocationCardView* view, bool modal) 
         accent = format("Adds %s to your deck.", granted->name());
     }
     const HorrorStudyData* study = shown->horror_study() ? &*shown->horror_study() : nullptr;
-    _details->show_details(card.name, LocationCardText::type_name(card),
-                           LocationCardText::details(card, *_data->cards, _data->enemies.get(), study,
-                                                     shown->avoid_price(view->index)),
-                           accent, modal);
+    _details->show_details(
+        card.name, LocationCardText::type_name(card),
+        LocationCardText::details(card, *_data->cards, _data->enemies.get(), study, shown->avoid_price(view->index)),
+        accent, modal);
     _details->show_beside(view->global_rect());
 }
 
@@ -465,10 +484,14 @@ std::string InvestigationScreen::report_detail() const {
     if (_player->is_playing() && _player->cutscene() != nullptr) {
         return _player->cutscene()->id;
     }
-    if (_dead_end->is_visible()) return "dead_end";
-    if (_ending->is_visible()) return "ending";
-    if (_rest->is_visible()) return "rest";
-    if (_results->is_visible()) return "results";
+    if (_dead_end->is_visible())
+        return "dead_end";
+    if (_ending->is_visible())
+        return "ending";
+    if (_rest->is_visible())
+        return "rest";
+    if (_results->is_visible())
+        return "results";
     return "";
 }
 
@@ -521,7 +544,9 @@ LocationCardView* InvestigationScreen::view_for(const Json& subject) const {
     return index >= 0 ? _views[static_cast<std::size_t>(index)] : nullptr;
 }
 
-std::vector<Rect2> InvestigationScreen::tip_keep() const { return {_hud->global_rect(), _names->global_rect()}; }
+std::vector<Rect2> InvestigationScreen::tip_keep() const {
+    return {_hud->global_rect(), _names->global_rect()};
+}
 
 std::vector<Rect2> InvestigationScreen::tip_neighbours(const Json& subject) const {
     LocationCardView* own = view_for(subject);

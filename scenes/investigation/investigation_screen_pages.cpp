@@ -44,9 +44,13 @@ using Step = StoryRunner::Step;
 
 // --- wording
 
-std::string InvestigationScreen::cold_line(const std::string& names) { return format("The trail goes cold: %s.", names); }
+std::string InvestigationScreen::cold_line(const std::string& names) {
+    return format("The trail goes cold: %s.", names);
+}
 
-std::string InvestigationScreen::cold_loss_line(const std::string& clues) { return "Lost to the cold trail: " + clues; }
+std::string InvestigationScreen::cold_loss_line(const std::string& clues) {
+    return "Lost to the cold trail: " + clues;
+}
 
 std::string InvestigationScreen::summon_line(const std::string& horror_name) {
     return format("Something follows me: %s.", horror_name);
@@ -102,9 +106,13 @@ int InvestigationScreen::hand_lines(const std::string& text, float width) {
 
 // --- the three lines
 
-void InvestigationScreen::show_message(std::string text) { show_message(std::move(text), Palette::TEXT_LIGHT()); }
+void InvestigationScreen::show_message(std::string text) {
+    show_message(std::move(text), Palette::TEXT_LIGHT());
+}
 
-void InvestigationScreen::show_warning(const std::string& text) { show_message(text, Palette::WARNING()); }
+void InvestigationScreen::show_warning(const std::string& text) {
+    show_message(text, Palette::WARNING());
+}
 
 void InvestigationScreen::show_message(std::string text, engine::Color colour) {
     if (_message == nullptr) {
@@ -227,9 +235,8 @@ void InvestigationScreen::dismiss_journal() {
     _journal_fade = tree()->create_tween();
     _journal_fade->set_parallel(true);
     for (engine::Label* line : {_journal, _reward}) {
-        _journal_fade->tween_method<float>(
-            [line](float alpha) { line->set_modulate(engine::Color(1, 1, 1, alpha)); }, 1.0f, 0.0f,
-            JOURNAL_FADE_SECONDS, line);
+        _journal_fade->tween_method<float>([line](float alpha) { line->set_modulate(engine::Color(1, 1, 1, alpha)); },
+                                           1.0f, 0.0f, JOURNAL_FADE_SECONDS, line);
     }
     _journal_fade->set_parallel(false);
     _journal_fade->tween_callback(
@@ -279,10 +286,12 @@ void InvestigationScreen::show_refill(const std::vector<Card>& struck, const std
     _cold_names.clear();
     _before_cold.clear();
     for (const Card& card : struck) {
-        if (card) on_struck(card);
+        if (card)
+            on_struck(card);
     }
     for (const Card& card : cold) {
-        if (card) on_cold(card);
+        if (card)
+            on_cold(card);
     }
 }
 
@@ -362,30 +371,30 @@ void InvestigationScreen::show_scene_results() {
     std::string action(TITLE_LABEL);
     const StorySeasonData* season = runner->current_season();
     switch (runner->next_step()) {
-    case Step::NEXT_LOCATION: {
-        auto next = runner->next_location();
-        action = format("Continue to %s", next ? next->name : std::string());
-        break;
-    }
-    case Step::MAP:
-        action = std::string(MAP_LABEL);
-        break;
-    case Step::NEXT_SEASON: {
-        lines.insert(lines.begin(), season_end_line(season ? season->name : std::string()));
-        const StoryData* story = runner->story();
-        int next = runner->season_index() + 1;
-        bool has_next = story != nullptr && next < static_cast<int>(story->seasons.size());
-        action = next_season_label(has_next ? story->seasons[static_cast<std::size_t>(next)].name : std::string());
-        break;
-    }
-    case Step::END:
-        if (runner->story() != nullptr) {
-            lines.insert(lines.begin(), season_end_line(season ? season->name : std::string()));
-            action = std::string(LAST_PAGE_LABEL);
+        case Step::NEXT_LOCATION: {
+            auto next = runner->next_location();
+            action = format("Continue to %s", next ? next->name : std::string());
+            break;
         }
-        break;
-    default:
-        break;
+        case Step::MAP:
+            action = std::string(MAP_LABEL);
+            break;
+        case Step::NEXT_SEASON: {
+            lines.insert(lines.begin(), season_end_line(season ? season->name : std::string()));
+            const StoryData* story = runner->story();
+            int next = runner->season_index() + 1;
+            bool has_next = story != nullptr && next < static_cast<int>(story->seasons.size());
+            action = next_season_label(has_next ? story->seasons[static_cast<std::size_t>(next)].name : std::string());
+            break;
+        }
+        case Step::END:
+            if (runner->story() != nullptr) {
+                lines.insert(lines.begin(), season_end_line(season ? season->name : std::string()));
+                action = std::string(LAST_PAGE_LABEL);
+            }
+            break;
+        default:
+            break;
     }
     if (!_whisper_reward.empty()) {
         lines.insert(lines.begin(), _whisper_reward);
@@ -401,32 +410,33 @@ void InvestigationScreen::on_results_action() {
         return;
     }
     switch (runner->next_step()) {
-    case Step::NEXT_SEASON: {
-        const StorySeasonData* season = runner->current_season();
-        play_cutscene(Trigger::SEASON_END, season ? season->id : std::string(), [this] { move_on(); });
-        return;
-    }
-    case Step::NEXT_LOCATION:
-        move_on();
-        return;
-    case Step::MAP:
-        (void)RunActions::apply(runner.get(), RunActions::advance());
-        save();
-        return;
-    case Step::END:
-        if (runner->story() != nullptr) {
-            (void)RunActions::apply(runner.get(), RunActions::advance());
-            _results->hide();
-            const StoryEndingData* ending = runner->ending();
-            PlayerProfile::record_ending(ending, profile_path, profile);
-            play_cutscene(Trigger::ENDING, ending ? ending->id : std::string(), [this] {
-                if (runner) _ending->show_story_end(*runner);
-            });
+        case Step::NEXT_SEASON: {
+            const StorySeasonData* season = runner->current_season();
+            play_cutscene(Trigger::SEASON_END, season ? season->id : std::string(), [this] { move_on(); });
             return;
         }
-        break;
-    default:
-        break;
+        case Step::NEXT_LOCATION:
+            move_on();
+            return;
+        case Step::MAP:
+            (void)RunActions::apply(runner.get(), RunActions::advance());
+            save();
+            return;
+        case Step::END:
+            if (runner->story() != nullptr) {
+                (void)RunActions::apply(runner.get(), RunActions::advance());
+                _results->hide();
+                const StoryEndingData* ending = runner->ending();
+                PlayerProfile::record_ending(ending, profile_path, profile);
+                play_cutscene(Trigger::ENDING, ending ? ending->id : std::string(), [this] {
+                    if (runner)
+                        _ending->show_story_end(*runner);
+                });
+                return;
+            }
+            break;
+        default:
+            break;
     }
     (void)RunActions::apply(runner.get(), RunActions::advance());
     back_to_title();
@@ -534,7 +544,8 @@ void InvestigationScreen::show_run_results(bool with_cutscene) {
         }
         const char* key = run()->outcome() == RunState::Outcome::DEATH ? "death" : "insanity";
         play_cutscene(Trigger::CUT_SHORT, key, [this] {
-            if (runner) _ending->show_story_end(*runner);
+            if (runner)
+                _ending->show_story_end(*runner);
         });
         return;
     }
@@ -553,7 +564,8 @@ void InvestigationScreen::play_cutscene(Trigger trigger, const std::string& key,
     std::string id = story != nullptr ? story->cutscene_for(trigger, key) : std::string();
     const CutsceneData* cutscene = !id.empty() && _data->cutscenes ? _data->cutscenes->get_cutscene(id) : nullptr;
     if (cutscene == nullptr) {
-        if (then) then();
+        if (then)
+            then();
         return;
     }
     std::string wait_key = format("%d:%s", static_cast<int>(trigger), key);

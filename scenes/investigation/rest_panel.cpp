@@ -81,10 +81,12 @@ void RestPanel::on_resized() {
     }
 }
 
-std::string RestPanel::greyed_line(const std::string& names) { return format(std::string(GREYED_LINE), names); }
+std::string RestPanel::greyed_line(const std::string& names) {
+    return format(std::string(GREYED_LINE), names);
+}
 
-void RestPanel::show_rest(const RunState& run, const GameData& data, const std::string& line,
-                          const std::string& greyed, int health_percent, int sanity) {
+void RestPanel::show_rest(const RunState& run, const GameData& data, const std::string& line, const std::string& greyed,
+                          int health_percent, int sanity) {
     _run = &run;
     _data = &data;
     _health_percent = health_percent;
@@ -147,9 +149,13 @@ void RestPanel::pick(Choice choice) {
     set_buttons_focusable(*_picker, true);
 }
 
-bool RestPanel::is_upgrading() const { return is_visible() && _picking && _choice == Choice::UPGRADE; }
+bool RestPanel::is_upgrading() const {
+    return is_visible() && _picking && _choice == Choice::UPGRADE;
+}
 
-CardRef RestPanel::card_of(const HandCardView* view) const { return _picker->card_of(view); }
+CardRef RestPanel::card_of(const HandCardView* view) const {
+    return _picker->card_of(view);
+}
 
 std::vector<CaptionButton*> RestPanel::choice_buttons() const {
     std::vector<CaptionButton*> buttons;
@@ -162,6 +168,8 @@ std::vector<CaptionButton*> RestPanel::choice_buttons() const {
     return buttons;
 }
 
-std::string RestPanel::line_text() const { return _line->text(); }
+std::string RestPanel::line_text() const {
+    return _line->text();
+}
 
 }  // namespace quennor

@@ -39,9 +39,9 @@ public:
     static constexpr std::string_view UPGRADE_CAPTION =
         "Each card as it will be once upgraded, for good. Point at one, or hold it, to see it as it is now.";
     // Indexed by Choice.
-    static constexpr std::array<std::string_view, 4> LABELS{
-        "Rest: +%d Health", "Steady your nerves: +%d Sanity", "Burn a page: remove a Madness card",
-        "Study your notes: upgrade a card"};
+    static constexpr std::array<std::string_view, 4> LABELS{"Rest: +%d Health", "Steady your nerves: +%d Sanity",
+                                                            "Burn a page: remove a Madness card",
+                                                            "Study your notes: upgrade a card"};
     static constexpr std::string_view GREYED_LINE = "The colour greys: %s.";
     static constexpr int CHOICE_GAP = 12;
 

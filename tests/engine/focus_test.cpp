@@ -156,6 +156,24 @@ TEST(FocusTest, NavigationStaysInsideTheLayerOfTheFocusedControl) {
     }
 }
 
+TEST(FocusTest, TabLeavesALayerWhoseOnlyControlHasTheFocus) {
+    testing::HeadlessViewport viewport(false);
+    Keypad pad(viewport.root());
+    auto* layer = viewport.root().make_child<CanvasLayer>(10);
+    auto* lone = layer->make_child<Button>("Report", "report");
+    lone->set_rect({1200, 20, 40, 40});
+    viewport.step();
+
+    lone->grab_focus();
+    viewport.tap_key(keys::TAB);
+    viewport.step();
+    EXPECT_EQ(focused_name(viewport.tree()), "a");
+    lone->grab_focus();
+    viewport.tap_key(keys::TAB, {.shift = true});
+    viewport.step();
+    EXPECT_EQ(focused_name(viewport.tree()), "f");
+}
+
 TEST(FocusTest, WithNothingFocusedANavigationKeyNoOneTakesStartsAtTheFirstControlOfTheFrontLayer) {
     testing::HeadlessViewport viewport(false);
     Keypad pad(viewport.root());

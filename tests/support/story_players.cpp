@@ -279,9 +279,9 @@ double horror_value(const InvestigationSceneState& scene, const LocationHorrorDa
     }
 }
 
-// Whether a searched strategy studies (or takes the curious choice) at this Sanity cost.
-bool studies_now(const RunState& run, const Strategy& rules, int sanity_cost) {
-    return rules.studies && percent(run.sanity() - sanity_cost, run.max_sanity()) >= rules.study_floor;
+// Whether a searched strategy studies a card (or takes the curious choice) at this Sanity cost, keeping its floor.
+bool studies_now(const RunState& run, const Strategy& rules, int sanity_cost, double floor) {
+    return rules.studies && percent(run.sanity() - sanity_cost, run.max_sanity()) >= floor;
 }
 
 double whisper_value(const LocationWhisperData& whisper, std::int64_t choice, const RunState& run,
@@ -291,7 +291,7 @@ double whisper_value(const LocationWhisperData& whisper, std::int64_t choice, co
     }
     const bool curious = whisper.choices[static_cast<std::size_t>(choice)].curious;
     if (player.searched) {
-        return curious == studies_now(run, player.rules, 2) ? 10 : 8;
+        return curious == studies_now(run, player.rules, 2, player.rules.curious_floor) ? 10 : 8;
     }
     switch (player.policy) {
         case Policy::STUDY_ALL:
@@ -312,7 +312,7 @@ double whisper_value(const LocationWhisperData& whisper, std::int64_t choice, co
 double clue_value(Kind kind, int sanity_cost, const RunState& run, const Player& player) {
     const bool study = kind == Kind::STUDY || kind == Kind::FACE;
     if (player.searched) {
-        return study == studies_now(run, player.rules, sanity_cost) ? 10 : 8;
+        return study == studies_now(run, player.rules, sanity_cost, player.rules.study_floor) ? 10 : 8;
     }
     switch (player.policy) {
         case Policy::STUDY_ALL:
@@ -851,13 +851,14 @@ struct Range {
 constexpr Range RANGES[] = {
     {&Strategy::fight_above, 0, 100},        {&Strategy::avoid_reserve, 0, 20},
     {&Strategy::evade_floor, 0, 90},         {&Strategy::prepare_reserve, 0, 24},
-    {&Strategy::study_floor, 0, 100},        {&Strategy::use_below, 0, 101},
-    {&Strategy::steady_below, 0, 101},       {&Strategy::upgrade_above, 0, 101},
-    {&Strategy::remove_above, 0, 101},       {&Strategy::attack_lean, 0, 1},
-    {&Strategy::damage_weight, 0.5, 2},      {&Strategy::weight_fight, 0, 10},
-    {&Strategy::weight_elite, 0, 10},        {&Strategy::weight_investigation, 0, 10},
-    {&Strategy::weight_whisper, 0, 10},      {&Strategy::weight_shop, 0, 10},
-    {&Strategy::weight_rest, 0, 10},         {&Strategy::rest_below, 0, 100},
+    {&Strategy::study_floor, 0, 100},        {&Strategy::curious_floor, 0, 101},
+    {&Strategy::use_below, 0, 101},          {&Strategy::steady_below, 0, 101},
+    {&Strategy::upgrade_above, 0, 101},      {&Strategy::remove_above, 0, 101},
+    {&Strategy::attack_lean, 0, 1},          {&Strategy::damage_weight, 0.5, 2},
+    {&Strategy::weight_fight, 0, 10},        {&Strategy::weight_elite, 0, 10},
+    {&Strategy::weight_investigation, 0, 10}, {&Strategy::weight_whisper, 0, 10},
+    {&Strategy::weight_shop, 0, 10},         {&Strategy::weight_rest, 0, 10},
+    {&Strategy::rest_below, 0, 100},
 };
 
 struct Switch {
@@ -919,10 +920,11 @@ Strategy nearby_strategy(const Strategy& from, double spread, std::uint64_t& sta
 std::string Strategy::describe() const {
     char line[512];
     std::snprintf(line, sizeof line,
-                  "%s fight>%.0f avoid-keep %.0f evade>%.0f prepare-keep %.0f %s study>%.0f %s use<%.0f steady<%.0f "
+                  "%s fight>%.0f avoid-keep %.0f evade>%.0f prepare-keep %.0f %s study>%.0f curious>%.0f %s use<%.0f "
+                  "steady<%.0f "
                   "upgrade>%.0f unmad>%.0f %s dmg %.2f %s map f%.0f e%.0f i%.0f w%.0f s%.0f r%.0f rest<%.0f",
                   fights ? "fights" : "no-fights", fight_above, avoid_reserve, evade_floor, prepare_reserve,
-                  studies ? "studies" : "skims", study_floor, pocket ? "pocket" : "no-pocket", use_below,
+                  studies ? "studies" : "skims", study_floor, curious_floor, pocket ? "pocket" : "no-pocket", use_below,
                   steady_below, upgrade_above, remove_above, attack_lean > 0.5 ? "attacks" : "fit", damage_weight,
                   shops ? "shops" : "no-shop", weight_fight, weight_elite, weight_investigation, weight_whisper,
                   weight_shop, weight_rest, rest_below);

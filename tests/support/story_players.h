@@ -42,7 +42,8 @@ struct Strategy {
     double evade_floor = 50;    // evades only while the paid Health or Sanity stays at this share
     double prepare_reserve = 6;  // studies a horror before the fight while this many Clues stay afterwards
     bool studies = true;         // false: skims every card and takes every incurious choice
-    double study_floor = 50;     // studies a card (or takes a curious choice) while Sanity stays at this share
+    double study_floor = 50;     // studies a card while Sanity stays at this share
+    double curious_floor = 50;   // takes a Whisper's curious choice while Sanity stays at this share
     bool pocket = true;          // pockets items and uses them
     double use_below = 45;       // uses a Pocket or evade item below this share
     double steady_below = 40;    // steadies itself instead of taking a card below this Sanity share

@@ -67,11 +67,15 @@ TEST(ReportLogTest, RegisteredCaptureSeesLinesFromAnyThread) {
     log::Capture quiet;
     std::thread other([] { log::print("from another thread"); });
     other.join();
+    int line = __LINE__ + 1;
     log::error("Tester", "a problem");
     auto lines = ReportLog::shared().lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "from another thread");
-    EXPECT_EQ(lines.back(), "Tester: a problem");
+    // An error line keeps the console's words and tells where it was raised, from the top of the tree.
+    EXPECT_EQ(lines.back(), "ERROR: Tester: a problem (tests/core/feedback/report_log_test.cpp:" +
+                                std::to_string(line) + ")");
+    EXPECT_EQ(quiet.err(), std::vector<std::string>{"Tester: a problem"});
 }
 
 }  // namespace

@@ -181,11 +181,18 @@ TEST_F(RunReplayTest, RecordingsOfWholeSeededRunsReplayToTheSameSave) {
                 ASSERT_EQ(actions[i]["action"], walk.actions[i]) << i;
                 ASSERT_EQ(actions[i]["n"], static_cast<int>(i) + 1);
             }
+            // A story opens its first location at once; an Expedition opens one at each investigation or whisper
+            // station it reaches, and none while it only meets fights.
+            bool opens_a_scene = !is_expedition;
             if (is_expedition) {
                 EXPECT_EQ(finished["events"][0]["type"], "act");
                 EXPECT_FALSE(RunRecording::events_of(finished, "node").empty());
+                for (const Json& node : RunRecording::events_of(finished, "node")) {
+                    opens_a_scene = opens_a_scene || node["kind"] == "investigation" || node["kind"] == "whisper";
+                }
             }
-            EXPECT_FALSE(RunRecording::events_of(finished, "location").empty());
+            EXPECT_EQ(!RunRecording::events_of(finished, "location").empty(), opens_a_scene)
+                << RunRecording::events_of(finished, "node").dump();
 
             RunReplayResult replayed = RunReplay::replay(RunRecording::read_jsonl(path), data);
             ASSERT_TRUE(replayed.succeeded()) << replayed.message;

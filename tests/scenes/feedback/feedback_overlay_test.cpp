@@ -2,27 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "core/data/game_data.h"
 #include "core/feedback/feedback_config.h"
 #include "core/feedback/report_builder.h"
+#include "core/feedback/report_log.h"
 #include "core/feedback/report_queue.h"
 #include "core/feedback/report_transport.h"
 #include "core/profile/player_profile.h"
 #include "core/playtest/recording_config.h"
 #include "engine/input_map.h"
 #include "engine/key.h"
+#include "engine/label.h"
 #include "engine/margin_container.h"
 #include "engine/scene_tree.h"
 #include "engine/text_field.h"
 #include "engine/texture.h"
 #include "engine/texture_rect.h"
 #include "engine/webp_codec.h"
+#include "engine/window.h"
 #include "platform/base64.h"
 #include "platform/files.h"
+#include "platform/log.h"
+#include "platform/os.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/common/choice_list.h"
+#include "scenes/common/kit_tokens.h"
 #include "scenes/common/toggle.h"
 #include "scenes/common/ui_theme.h"
 #include "scenes/expedition/expedition_screens.h"
@@ -155,6 +162,39 @@ TEST(FeedbackOverlayStaticsTest, ScreenshotsAreScaledToTheirLimitsAndThumbnails)
     EXPECT_TRUE(FeedbackOverlay::encode_screenshot(engine::Image()).empty());
 }
 
+TEST(FeedbackOverlayStaticsTest, TheDeviceIsReadFromTheSystemTheWindowAndTheLog) {
+    ReportLog::register_();
+    ReportInput input;
+    {
+        testing::HeadlessViewport viewport;
+        ASSERT_TRUE(viewport.has_window());
+        viewport.step();
+        log::Capture quiet;
+        log::print("device check");
+        FeedbackOverlay::read_device(input);
+        engine::Vec2 size = viewport.tree().window()->physical_size();
+        EXPECT_EQ(input.window_size, std::make_pair(static_cast<int>(size.x), static_cast<int>(size.y)));
+    }
+    EXPECT_EQ(input.platform, "linux");
+    EXPECT_FALSE(input.os_version.empty());
+    EXPECT_EQ(input.os_version, os::system_version());
+    EXPECT_EQ(input.model, os::device_model());
+    EXPECT_TRUE(input.renderer == "opengl3" || input.renderer == "gles3") << input.renderer;
+    EXPECT_FALSE(input.gpu.empty());
+    EXPECT_GT(input.screen_size.first, 0);
+    EXPECT_GT(input.screen_size.second, 0);
+    ASSERT_FALSE(input.log_lines.empty());
+    EXPECT_EQ(input.log_lines.back(), "device check");
+
+    // With no window left: the system's facts, no renderer, adapter or sizes.
+    ReportInput bare;
+    FeedbackOverlay::read_device(bare);
+    EXPECT_EQ(bare.os_version, input.os_version);
+    EXPECT_EQ(bare.renderer, "");
+    EXPECT_EQ(bare.gpu, "");
+    EXPECT_EQ(bare.window_size, std::make_pair(0, 0));
+}
+
 class FeedbackOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -229,6 +269,45 @@ TEST_F(FeedbackOverlayTest, TheReportKeyOpensTheFormWithTheButtonLeftOutOfThePic
     EXPECT_FALSE(overlay->report_open());
 }
 
+TEST_F(FeedbackOverlayTest, ByTouchAReportIsWrittenPreviewedAndSentWhileTheSheetShieldsTheScreen) {
+    // A control of the screen in the sheet's margin, where only the dim cover lies over it once the form is open.
+    field->set_position({4, 4});
+    field->set_size({20, 20});
+    set_up_overlay();
+    viewport.step(2);
+    auto tap = [this](const engine::Control& control) {
+        engine::Vec2 at = control.global_rect().center();
+        viewport.touch(0, at, true);
+        viewport.step();
+        viewport.touch(0, at, false);
+        viewport.step(2);
+    };
+    tap(*overlay->button());
+    FeedbackForm* form = overlay->form();
+    ASSERT_NE(form, nullptr);
+    tap(*field);
+    EXPECT_FALSE(field->has_focus());
+    tap(*form->kinds->buttons()[1]);
+    EXPECT_EQ(form->kinds->selected(), 1);
+    tap(*form->description);
+    EXPECT_TRUE(form->description->has_focus());
+    viewport.text("Touched the lamp.");
+    viewport.step();
+    tap(*form->preview_button);
+    ReportPreview* preview = form->preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->report()["kind"], "feedback");
+    EXPECT_EQ(preview->report()["description"], "Touched the lamp.");
+    tap(*preview->agree_toggle);
+    EXPECT_TRUE(preview->agree_toggle->is_on());
+    tap(*preview->send_button);
+    EXPECT_EQ(transport->posts, 1);
+    EXPECT_EQ(preview->outcome_line(), config->text("sent_text"));
+    tap(*preview->close_button);
+    EXPECT_EQ(overlay->form(), nullptr);
+    EXPECT_TRUE(overlay->button()->is_visible());
+}
+
 TEST_F(FeedbackOverlayTest, UnderTheHowToPlayPageTheButtonStandsBesideItsBackAndTheDetailSaysSo) {
     auto* page = viewport.root().add(std::make_unique<HowToPlayScreen>());
     page->open(std::shared_ptr<const GameData>(&testing::packaged_data(), [](const GameData*) {}),
@@ -272,6 +351,11 @@ TEST_F(FeedbackOverlayTest, PreviewRulesAndSending) {
     std::string id = preview->report()["id"];
     EXPECT_TRUE(ReportQueue::is_item_id(id));
     EXPECT_EQ(preview->json_text().find("\"screenshot\""), std::string::npos);
+    // The JSON slip: a stop per tab level, every line of the text a line of the slip.
+    auto* json = dynamic_cast<engine::Label*>(preview->find("Columns/JsonColumn/JsonSlip/JsonScroll/JsonLines/Json"));
+    ASSERT_NE(json, nullptr);
+    EXPECT_EQ(json->tab_stop(), kit::spacing("space-5"));
+    EXPECT_EQ(json->line_count(), std::count(preview->json_text().begin(), preview->json_text().end(), '\n') + 1);
 
     // Back, words and no screenshot: the same id, "screenshot": null.
     preview->back();

@@ -111,6 +111,10 @@ TEST(EndPagesTest, AShortEndingFitsWhileALongOneScrollsByKeys) {
     Page<EndingPanel> page;
     page.panel->show_page("Home", "You went home.", "Fixture");
     page.viewport.step(2);
+    // Centred on the screen in both directions.
+    engine::Rect2 placed = page.panel->page().global_rect();
+    EXPECT_NEAR(placed.position.x + placed.size.x / 2.0f, 640.0f, 1.0f);
+    EXPECT_NEAR(placed.position.y + placed.size.y / 2.0f, 360.0f, 1.0f);
     EXPECT_FALSE(page.panel->overflows());
     EXPECT_EQ(page.panel->text_area().focus_mode(), engine::FocusMode::NONE);
 

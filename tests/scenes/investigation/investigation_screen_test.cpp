@@ -8,6 +8,8 @@
 
 #include "core/data/game_data.h"
 #include "core/data/location_card_data.h"
+#include "core/data/location_database.h"
+#include "core/data/location_deck_data.h"
 #include "core/investigation/investigation_scene_state.h"
 #include "core/investigation/leave_cost.h"
 #include "core/run_state.h"
@@ -17,20 +19,19 @@
 #include "platform/files.h"
 #include "platform/format.h"
 #include "scenes/common/accent_material.h"
-#include "scenes/common/hand_card_view.h"
-#include "scenes/common/paper_panel.h"
-#include "scenes/common/palette.h"
-#include "core/data/location_database.h"
-#include "core/data/location_deck_data.h"
-#include "scenes/common/ui_theme.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/common/deck_chooser.h"
+#include "scenes/common/hand_card_view.h"
+#include "scenes/common/palette.h"
+#include "scenes/common/paper_panel.h"
+#include "scenes/common/ui_theme.h"
 #include "scenes/investigation/ending_panel.h"
 #include "scenes/investigation/location_card_view.h"
 #include "scenes/investigation/pocket_slot.h"
 #include "scenes/investigation/rest_panel.h"
 #include "scenes/investigation/results_panel.h"
 #include "scenes/shell/cutscene_player.h"
+#include "scenes/shell/unlock_notice.h"
 #include "tests/support/headless_viewport.h"
 #include "tests/support/save_states.h"
 #include "tests/support/story_content.h"
@@ -131,7 +132,8 @@ TEST_F(InvestigationScreenTest, SelectionTogglesAndAnItemOffersItsActionsThenThe
     ASSERT_EQ(screen->card_views().size(), 3u);
     EXPECT_EQ(screen->location_title(), "yard");
     EXPECT_EQ(screen->hint_text(), InvestigationScreen::CHOOSE_HINT);
-    EXPECT_EQ(screen->counts_text(), format("Gold %d · To deal %d", runner->run().gold(), runner->scene()->deck_size()));
+    EXPECT_EQ(screen->counts_text(),
+              format("Gold %d · To deal %d", runner->run().gold(), runner->scene()->deck_size()));
     int lamp = index_of(*screen, "yard_lamp");
     ASSERT_GE(lamp, 0);
     screen->select_card(lamp);
@@ -209,6 +211,74 @@ TEST_F(InvestigationScreenTest, LeavingWithACostWarnsFirstAndTheWarningLapses) {
     EXPECT_EQ(screen->location_title(), "cellar");
 }
 
+// Leaves the shown location, confirming when warned, and goes on from its results page.
+void leave_and_go_on(InvestigationScreen& screen, testing::HeadlessViewport& viewport) {
+    screen.press_leave();
+    if (screen.leave_armed()) {
+        screen.press_leave();
+    }
+    viewport.step();
+    ASSERT_TRUE(screen.results_page().is_visible());
+    screen.results_page().action_button->pressed.emit();
+    viewport.step();
+}
+
+TEST_F(InvestigationScreenTest, EngagingSavesThenStartsTheFight) {
+    open();
+    leave_and_go_on(*screen, viewport);
+    ASSERT_EQ(screen->location_title(), "cellar");
+    int rat = index_of(*screen, "cellar_rat");
+    ASSERT_GE(rat, 0);
+    std::vector<std::string> order;
+    std::string path = screen->save_path;
+    SaveManager::delete_save(path);
+    screen->fight_started.connect([&order, path](const std::shared_ptr<StoryRunner>& fighting) {
+        order.push_back(SaveManager::has_save(path) && fighting->combat() != nullptr ? "saved, fight" : "fight");
+    });
+    screen->select_card(rat);
+    press(*screen, "Engage: fight");
+    EXPECT_EQ(order, std::vector<std::string>{"saved, fight"});
+    EXPECT_EQ(screen->selection(), InvestigationScreen::NO_SELECTION);
+    // While the fight runs, hand and enemy notes have no place here.
+    EXPECT_FALSE(screen->tip_spot(Json{{"kind", "enemy"}}).has_value());
+}
+
+TEST_F(InvestigationScreenTest, ASeasonEndsInTheRestPageAndTheRestOpensTheNextSeason) {
+    open();
+    leave_and_go_on(*screen, viewport);
+    ASSERT_EQ(screen->location_title(), "cellar");
+    screen->press_leave();
+    if (screen->leave_armed()) {
+        screen->press_leave();
+    }
+    viewport.step();
+    ASSERT_TRUE(screen->results_page().is_visible());
+    EXPECT_EQ(screen->results_page().lines_text().rfind(InvestigationScreen::season_end_line("First"), 0), 0u);
+    EXPECT_EQ(screen->results_page().action_button->text(), "Begin Last");
+    screen->results_page().action_button->pressed.emit();
+    viewport.step();
+    ASSERT_TRUE(screen->rest_page().is_visible());
+    EXPECT_FALSE(screen->results_page().is_visible());
+    EXPECT_EQ(screen->report_detail(), "rest");
+    // Every note docks under the rest page, and a notice takes the top band.
+    auto spot = screen->tip_spot(Json{{"kind", "leave"}});
+    ASSERT_TRUE(spot.has_value());
+    EXPECT_EQ(spot->subject.size, engine::Vec2());
+    EXPECT_FALSE(screen->tip_desk({640.0f, 600.0f}));
+    EXPECT_EQ(screen->unlock_notice_spot(), UnlockNotice::top_spot(screen->global_rect()));
+
+    std::vector<std::string> greyed = runner->rest_greyed();
+    screen->rest_page().choice_buttons().front()->pressed.emit();
+    viewport.step();
+    EXPECT_FALSE(screen->rest_page().is_visible());
+    EXPECT_EQ(screen->location_title(), "tower");
+    if (!greyed.empty()) {
+        EXPECT_EQ(screen->message_text().rfind("The colour greys: ", 0), 0u) << screen->message_text();
+        EXPECT_EQ(screen->message_colour(), Palette::GREY());
+    }
+    EXPECT_TRUE(SaveManager::has_save(screen->save_path));
+}
+
 TEST(InvestigationScreenWords, TheLeaveWarningNamesStrikesCluesAndTheEnd) {
     auto horror = std::make_shared<LocationHorrorData>();
     horror->name = "Rat";
@@ -245,14 +315,14 @@ TEST_F(InvestigationScreenTest, ColdCardsShareOneLineAndStrikesReplaceEachOther)
     auto row = runner->scene()->row();
     ASSERT_EQ(row.size(), 3u);
     screen->show_refill({}, {row[0], row[2]});
-    EXPECT_EQ(screen->message_text(),
-              InvestigationScreen::cold_line(row[0]->name + ", " + row[2]->name));
+    EXPECT_EQ(screen->message_text(), InvestigationScreen::cold_line(row[0]->name + ", " + row[2]->name));
     EXPECT_EQ(screen->message_colour(), Palette::WARNING());
     // Outside leaving, each strike line replaces the message.
     auto rat = fixture.data->locations->get_deck("cellar")->cards;
     std::shared_ptr<const LocationCardData> horror;
     for (const auto& card : rat) {
-        if (card->id == "cellar_rat") horror = card;
+        if (card->id == "cellar_rat")
+            horror = card;
     }
     ASSERT_NE(horror, nullptr);
     screen->show_refill({horror, horror}, {});
@@ -328,7 +398,8 @@ TEST(RestPanelTest, ChoicesCarryTheirAmountsAndThePickerComesBack) {
     RunState& run = runner->run();
     ASSERT_EQ(run.max_health(), 50);
     std::vector<std::pair<RestPanel::Choice, CardRef>> picked;
-    panel->chosen.connect([&picked](RestPanel::Choice choice, const CardRef& card) { picked.emplace_back(choice, card); });
+    panel->chosen.connect(
+        [&picked](RestPanel::Choice choice, const CardRef& card) { picked.emplace_back(choice, card); });
 
     panel->show_rest(run, *fixture.data, "Rest.", "", 33, 0);
     viewport.step();

@@ -41,6 +41,15 @@
 #include "tests/support/random_walk.h"
 #include "tests/support/save_states.h"
 #include "tests/support/user_root.h"
+#include "scenes/common/caption_button.h"
+#include "scenes/shell/cutscene_player.h"
+#include "scenes/investigation/dead_end_panel.h"
+#include "scenes/investigation/ending_panel.h"
+#include "scenes/investigation/rest_panel.h"
+#include "scenes/investigation/results_panel.h"
+#include "engine/image.h"
+#include "scenes/common/palette.h"
+#include <random>
 
 namespace quennor {
 namespace {
@@ -70,11 +79,25 @@ struct FakeInvestigation : InvestigationScreen {
 
 struct FakeCombat : CombatScreen {
     explicit FakeCombat(Calls& calls) : calls(calls) {}
-    void show_runner(std::shared_ptr<const GameData>, std::shared_ptr<StoryRunner>) override {
+    void show_runner(std::shared_ptr<const GameData>, std::shared_ptr<StoryRunner> shown) override {
         calls.push_back("combat");
+        runner = std::move(shown);
     }
     void show_journal(const std::string& text) override { calls.push_back("journal " + text); }
+    // Plays the fight and its reward out through the action protocol, saves, and goes back; false when the
+    // run was lost on the way.
+    bool end_fight(std::int64_t walk_seed) {
+        bool ended = runner && testing::play_until(*runner, walk_seed, [](const StoryRunner& r) {
+            return r.combat() == nullptr && r.reward() == nullptr;
+        });
+        if (runner) {
+            (void)SaveManager::save(*runner, save_path);
+        }
+        fight_finished.emit();
+        return ended;
+    }
     Calls& calls;
+    std::shared_ptr<StoryRunner> runner;
 };
 
 struct FakeMap : MapScreen {
@@ -713,6 +736,124 @@ TEST_F(MainSceneTest, ADevelopmentBuildKeepsRecordingsLocallyAndAReleaseBuildRec
         main->free_later();
         viewport.step();
     }
+}
+
+// The packaged story played on the real investigation screen, by its own buttons and pages, with the fight
+// stand-in ending each fight, through a rest to the run's last page. QUENNOR_HARNESS_SHOTS names a folder that gets a
+// picture of every page on the way.
+TEST(MainHarnessTest, TheInvestigationScreenPlaysAStoryThroughARestToAnEnding) {
+    testing::UserRoot user;
+    std::string shots = os::env("QUENNOR_HARNESS_SHOTS").value_or("");
+    // Drawn only when the pictures are wanted: the walk is long.
+    HeadlessViewport viewport(!shots.empty());
+    Calls calls;
+    auto made = std::make_unique<MainScene>();
+    made->game_data = packaged();
+    made->user_args = {};
+    made->debug_build = false;
+    made->screens.combat = [&calls] { return std::make_unique<FakeCombat>(calls); };
+    MainScene* main = viewport.root().add(std::move(made));
+    viewport.step();
+    auto shown_screen = [&main]() { return main->current_screen(); };
+    int shot = 0;
+    auto picture = [&](const std::string& name) {
+        if (!shots.empty()) {
+            std::string number = std::to_string(++shot);
+            number.insert(0, 3 - std::min<std::size_t>(number.size(), 3), '0');
+            (void)viewport.capture().save_png(shots + "/" + number + "_" + name + ".png");
+        }
+    };
+    bool done = false;
+    std::string tried;
+    for (std::int64_t seed = 1; seed <= 8 && !done; ++seed) {
+        Runner runner = Runner(StoryRunner::new_story(testing::first_story(), testing::packaged_data(), seed));
+        main->_continue_runner(runner);
+        std::mt19937 choose(static_cast<unsigned>(seed));
+        bool rested = false;
+        int stuck = 0;
+        std::string last_page;
+        for (int step = 0; step < 3000; ++step) {
+            viewport.step();
+            if (auto* combat = dynamic_cast<FakeCombat*>(shown_screen())) {
+                picture("fight");
+                combat->end_fight(seed * 1000 + step);
+                continue;
+            }
+            auto* screen = dynamic_cast<InvestigationScreen*>(shown_screen());
+            ASSERT_NE(screen, nullptr);
+            std::string page = screen->report_detail();
+            if (page != last_page && !page.empty()) {
+                picture(page);
+            }
+            last_page = page;
+            if (screen->cutscene_player()->is_playing()) {
+                screen->cutscene_player()->skip();
+            } else if (screen->ending_page().is_visible()) {
+                // The stand-in's fights are a random walk's, so the run may end cut short: its own last page.
+                done = rested && (runner->is_finished() || runner->run().is_over());
+                tried += format("[%d: step %d, rested %d, over %d] ", seed, step, rested ? 1 : 0,
+                                runner->run().is_over() ? 1 : 0);
+                break;
+            } else if (screen->dead_end_page().is_visible()) {
+                screen->dead_end_page().leave_button->pressed.emit();
+            } else if (screen->rest_page().is_visible()) {
+                rested = true;
+                const RunState& now = runner->run();
+                bool health = now.health() * now.max_sanity() <= now.sanity() * now.max_health();
+                screen->rest_page().choice_buttons()[health ? 0 : 1]->pressed.emit();
+            } else if (screen->results_page().is_visible()) {
+                screen->results_page().action_button->pressed.emit();
+            } else if (screen->runner->scene() == nullptr || screen->card_views().empty() ||
+                       screen->hint_text() == InvestigationScreen::DONE_HINT) {
+                screen->press_leave();
+                screen->press_leave();
+            } else {
+                // A card, then one of its actions the screen offers without a reason.
+                int count = static_cast<int>(screen->card_views().size());
+                screen->select_card(static_cast<int>(choose() % static_cast<unsigned>(count)));
+                std::vector<CaptionButton*> open;
+                for (CaptionButton* button : screen->action_buttons()) {
+                    if (button->self_modulate() == engine::Color(1, 1, 1, 1)) {
+                        open.push_back(button);
+                    }
+                }
+                if (step % 60 == 59) {
+                    screen->press_leave();
+                    screen->press_leave();
+                } else if (!open.empty()) {
+                    // A careful player: away from horrors where it can, engaging only when nothing else is open.
+                    auto rank = [](const std::string& caption) {
+                        for (const auto& [lead, value] : std::vector<std::pair<std::string, int>>{
+                                 {"Avoid", 0}, {"Skim", 1}, {"Take", 1}, {"Evade", 2}, {"Study", 4}, {"Engage", 5}}) {
+                            if (caption.rfind(lead, 0) == 0) return value;
+                        }
+                        return 3;
+                    };
+                    std::stable_sort(open.begin(), open.end(), [&rank](CaptionButton* a, CaptionButton* b) {
+                        return rank(a->text()) < rank(b->text());
+                    });
+                    // A refusal leaves a warning: the next try takes the next choice down the list.
+                    if (stuck >= static_cast<int>(open.size())) {
+                        screen->press_leave();
+                        screen->press_leave();
+                        stuck = 0;
+                    } else {
+                        open[static_cast<std::size_t>(stuck)]->pressed.emit();
+                        stuck = screen->message_shown() && screen->message_colour() == Palette::WARNING() ? stuck + 1 : 0;
+                    }
+                } else {
+                    screen->select_card(screen->selection());
+                }
+            }
+        }
+        auto* last = dynamic_cast<InvestigationScreen*>(shown_screen());
+        if (last == nullptr || !last->ending_page().is_visible()) {
+            tried += format("[%d: stopped in season %d at location %d, rested %d, on %s] ", seed,
+                            runner->season_index(), runner->location_index(), rested ? 1 : 0,
+                            last ? last->report_detail() : std::string("another screen"));
+        }
+    }
+    EXPECT_TRUE(done) << "no seed played through a rest to an ending: " << tried;
 }
 
 }  // namespace
