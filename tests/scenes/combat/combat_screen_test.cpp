@@ -11,10 +11,12 @@
 #include "core/data/card_data.h"
 #include "core/data/card_database.h"
 #include "core/data/game_data.h"
+#include "core/data/location_card_data.h"
 #include "core/rewards/card_reward.h"
 #include "core/run_state.h"
 #include "core/save/save_manager.h"
 #include "core/story/story_runner.h"
+#include "engine/label.h"
 #include "engine/scene_tree.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -32,6 +34,7 @@
 #include "scenes/combat/turn_ledger.h"
 #include "scenes/common/accent_material.h"
 #include "scenes/common/delta_tab.h"
+#include "scenes/common/drawn_control.h"
 #include "scenes/common/round_stamp.h"
 #include "scenes/common/hand_card_view.h"
 #include "scenes/common/kit_tokens.h"
@@ -39,6 +42,7 @@
 #include "scenes/common/theme_tokens.h"
 #include "scenes/expedition/expedition_screens.h"
 #include "scenes/investigation/ending_panel.h"
+#include "scenes/investigation/pocket_slot.h"
 #include "scenes/investigation/results_panel.h"
 #include "scenes/shell/cutscene_player.h"
 #include "tests/scenes/common/gallery_check.h"
@@ -226,6 +230,23 @@ TEST_F(CombatScreenTest, DropsAboveTheLinePlayAndBelowDoNothing) {
     EXPECT_EQ(combat->context().block(), 10);
 }
 
+TEST_F(CombatScreenTest, ADraggedCardReleasedAboveTheLinePlays) {
+    show({"guard", "guard", "guard", "guard", "guard"}, {"brute"});
+    Vec2 from = screen->hand_views().back()->global_rect().center();
+    Vec2 to{640, screen->table_layout()->play_line_y() - 90};
+    viewport.mouse_button(from, true);
+    viewport.step();
+    for (int i = 1; i <= 8; ++i) {
+        viewport.mouse_move(from + (to - from) * (static_cast<float>(i) / 8.0f), 1);
+        viewport.step();
+    }
+    EXPECT_TRUE(screen->play_line->is_visible());
+    viewport.mouse_button(to, false);
+    viewport.step();
+    EXPECT_EQ(combat->context().block(), 5);
+    EXPECT_FALSE(screen->play_line->is_visible());
+}
+
 TEST_F(CombatScreenTest, UnknowableSaysWhatItWasAndAWinningPlaySaysNothing) {
     show({"omen", "smite", "guard", "guard", "guard"}, {"brute"});
     tap("omen");
@@ -255,6 +276,49 @@ TEST_F(CombatScreenTest, OnePilePageAtATimeAndTheEndTurnKeysRestWhileItIsOpen) {
     viewport.step(2);
     EXPECT_EQ(screen->deck_page(), nullptr);
     EXPECT_TRUE(screen->end_turn_button->is_unhandled_input());
+}
+
+TEST_F(CombatScreenTest, ThePocketIsUsedAtOnceOrChoosesItsTarget) {
+    auto item = [](const std::string& name, const std::string& kind, int amount = 0) {
+        auto made = std::make_shared<LocationItemData>();
+        made->id = name;
+        made->name = name;
+        made->use_kind = kind;
+        made->use_amount = amount;
+        return made;
+    };
+    show({"m_one", "guard", "whim", "guard", "guard"}, {"brute"});
+    // No target: used at the first tap.
+    tap("whim");
+    tap("whim");
+    run->pocket_card(item("Strong Tea", "restore_sanity", 3));
+    sounds.clear();
+    screen->pocket_slot->tapped.emit();
+    EXPECT_EQ(message(), "Used Strong Tea.");
+    EXPECT_EQ(run->sanity(), 40);
+    EXPECT_EQ(sounds, std::vector<std::string>{"sfx_pocket"});
+    // A fight has no use for some items: the rules say so.
+    run->pocket_card(item("Lamp Oil", "evade_horror"));
+    screen->pocket_slot->tapped.emit();
+    EXPECT_EQ(message(), "That is no use in a fight.");
+    EXPECT_EQ(screen->message_slip->colour(), kit::colour("rust-700"));
+    (void)run->take_pocket();
+    // Madness targets: the choice opens, a second tap closes it, another card closes it and is tapped as usual.
+    run->pocket_card(item("Altar Candle", "silence_madness"));
+    screen->pocket_slot->tapped.emit();
+    EXPECT_TRUE(screen->pocket_choosing());
+    EXPECT_TRUE(view("m_one")->selected());
+    EXPECT_EQ(hint(), "Tap a Madness card to silence it.");
+    screen->pocket_slot->tapped.emit();
+    EXPECT_FALSE(screen->pocket_choosing());
+    screen->pocket_slot->tapped.emit();
+    tap("guard");
+    EXPECT_FALSE(screen->pocket_choosing());
+    EXPECT_EQ(screen->selected_card(), view("guard")->card);
+    screen->pocket_slot->tapped.emit();
+    tap("m_one");
+    EXPECT_EQ(message(), "Used Altar Candle.");
+    EXPECT_FALSE(screen->pocket_choosing());
 }
 
 // ---- The enemy turn ----
@@ -297,6 +361,58 @@ TEST(CombatScreenWords, LedgerWording) {
                           Case{attack, braced, "sfx_block"}, Case{attack, IntentOutcome{}, ""}}) {
         EXPECT_EQ(CombatScreen::enemy_action_sound(c.intent, c.outcome), c.sound);
     }
+}
+
+TEST_F(CombatScreenTest, LedgerRowsOfEachKindOfAction) {
+    using Row = CombatScreen::LedgerRow;
+    using Insert = CombatScreen::Insert;
+    const std::string arrow = "\u00a0\u2192\u00a0";
+    Enemy wall(*content.enemy("wall"));
+    IntentData horror;
+    horror.type = IntentData::Type::HORROR;
+    IntentData summon;
+    summon.type = IntentData::Type::SUMMON;
+    summon.summoned = content.enemy("imp");
+    const CardDatabase* db = &content.cards();
+    IntentOutcome shaken;  // resolve takes part, Sanity the rest
+    shaken.absorbed_by = "resolve";
+    shaken.absorbed_from = 2;
+    shaken.absorbed_to = 0;
+    shaken.lost_stat = "sanity";
+    shaken.lost_from = 40;
+    shaken.lost_to = 37;
+    IntentOutcome marked;
+    marked.status = "exposed";
+    marked.stacks = 2;
+    IntentOutcome braced;
+    braced.enemy_block_from = 0;
+    braced.enemy_block_to = 3;
+    IntentOutcome called;
+    called.summoned_id = "imp";
+    IntentOutcome dealt;
+    dealt.card_id = "m_one";
+    struct Case {
+        const IntentData& intent;
+        IntentOutcome outcome;
+        std::vector<Insert> inserts;
+        std::vector<Row> rows;
+    };
+    auto copy = std::make_shared<CardInstance>(99, "m_one");
+    const std::vector<Case> cases{
+        {horror, shaken, {}, {{"icon_resolve", "Resolve", "2" + arrow + "0\u00a0(\u22122)"},
+                              {"icon_sanity", "Sanity", "40" + arrow + "37\u00a0(\u22123)"}}},
+        {horror, marked, {}, {{"status_exposed", "Exposed", "2 on you"}}},
+        {horror, braced, {}, {{"icon_block", "Block", "0" + arrow + "3 on wall"}}},
+        {summon, called, {}, {{"mark_summoned", "imp", "joins the fight"}}},
+        // A Madness card with no insert seen goes to the discard; the insert names its pile.
+        {horror, dealt, {}, {{"icon_madness", "m_one", "goes to your discard"}}},
+        {horror, dealt, {{copy, Pile::DRAW, true}}, {{"icon_madness", "m_one", "goes to your draw pile"}}},
+        {horror, dealt, {{copy, Pile::HAND, false}}, {{"icon_pile_draw", "m_one", "goes to your hand"}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CombatScreen::ledger_rows(wall, c.intent, c.outcome, db, c.inserts), c.rows);
+    }
+    EXPECT_EQ(CombatScreen::ledger_head(summon, called, db), "Summon");
 }
 
 TEST_F(CombatScreenTest, AnAttackOnBlockShowsItsLedgerTotalsAndSound) {
@@ -382,7 +498,7 @@ TEST_F(CombatScreenTest, AMadnessCardFliesAfterItsEnemyAndTabsItsPile) {
 // ---- Hooks and layout ----
 
 TEST_F(CombatScreenTest, TipSpotsFollowTheFight) {
-    show({"guard", "guard", "guard", "guard", "guard"}, {"brute"});
+    show({"guard", "guard", "guard", "guard", "guard"}, {"brute", "wall"});
     auto hand_subject = Json{{"kind", "hand"}, {"instance_id", screen->hand_views().front()->card->instance_id()}};
     auto spot = screen->tip_spot(hand_subject);
     ASSERT_TRUE(spot.has_value());
@@ -392,7 +508,15 @@ TEST_F(CombatScreenTest, TipSpotsFollowTheFight) {
     EXPECT_FALSE(screen->tip_spot(Json{{"kind", "hand"}, {"instance_id", 999}})->subject.has_area());
     EXPECT_TRUE(screen->tip_spot(Json{{"kind", "enemy"}, {"index", 0}})->subject.has_area());
     EXPECT_FALSE(screen->tip_spot(Json{{"kind", "enemy"}, {"index", 3}})->subject.has_area());
+    EXPECT_FALSE(screen->tip_spot(Json{{"kind", "row"}})->subject.has_area());
     EXPECT_TRUE(screen->unlock_notice_spot()->is_none());
+    // A faded plate gives no rectangle; a card gone from the hand neither.
+    combat->enemies()[0]->take_damage(1000);
+    EXPECT_FALSE(screen->tip_spot(Json{{"kind", "enemy"}, {"index", 0}})->subject.has_area());
+    tap("guard");
+    tap("guard");
+    EXPECT_FALSE(screen->tip_spot(hand_subject)->subject.has_area());
+    hand_subject["instance_id"] = screen->hand_views().front()->card->instance_id();
     end_turn();
     EXPECT_FALSE(screen->tip_spot(hand_subject).has_value());
 }
@@ -494,6 +618,19 @@ TEST_F(CombatScreenRunnerTest, AWonFightSavesAndShowsTheReward) {
     screen->fight_finished.connect([&finished] { finished = true; });
     screen->reward_panel->skipped.emit();
     EXPECT_TRUE(finished);
+}
+
+TEST_F(CombatScreenRunnerTest, TheLocationNameStandsClearOfThePlatesOrHides) {
+    at_fight(11);
+    ASSERT_FALSE(screen->location_label->text().empty());
+    EXPECT_TRUE(screen->location_label->is_visible());
+    for (const engine::Rect2& mount : screen->mount_rects()) {
+        EXPECT_FALSE(mount.intersection(screen->location_label->rect()).has_area());
+    }
+    // A name too long to stand left of the plates inside the enemy area is hidden.
+    screen->location_label->set_text(std::string(120, 'W'));
+    screen->set_size({1279, 720});
+    EXPECT_FALSE(screen->location_label->is_visible());
 }
 
 TEST_F(CombatScreenRunnerTest, ALostStoryFightEndsOnItsPageAndBackDeletesTheSave) {
