@@ -5,8 +5,12 @@ FUZZ_DIR ?= build-fuzz
 # Seconds each fuzz target runs for under `make fuzz`; FUZZ_WORKERS runs that many processes per target.
 FUZZ_SECONDS ?= 180
 FUZZ_WORKERS ?= 1
+# FUZZ_JOBS targets run at once, each for its full FUZZ_SECONDS.
+FUZZ_JOBS ?= 1
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?=
+# Line tables are the debug information the tests' and the game's reports need; full debug information costs a
+# third more compile time and twice the disk.
+CMAKE_FLAGS ?= "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 
 CLANG_DIR ?= build-clang
 
@@ -43,13 +47,15 @@ test-sanitize: deps
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest -j$(JOBS) --output-on-failure
 
-# The fuzz targets: clang with libFuzzer, ASan and UBSan, core only, in a folder of their own.
+# The fuzz targets: clang with libFuzzer, ASan and UBSan, core only, in a folder of their own. Every unit includes
+# what the precompiled headers hold instead of them: clang's name the folder they were made in, so no other
+# checkout could take the objects from ccache.
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-		-DCMAKE_BUILD_TYPE=Debug -DQUENNOR_FUZZ=ON -DQUENNOR_CORE_ONLY=ON -DQUENNOR_BUILD_TESTS=OFF \
-		-DQUENNOR_BUILD_BENCH=OFF >/dev/null
+		-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON "-DCMAKE_CXX_FLAGS=-include nlohmann/json.hpp" -DCMAKE_BUILD_TYPE=Debug -DQUENNOR_FUZZ=ON -DQUENNOR_CORE_ONLY=ON \
+		-DQUENNOR_BUILD_TESTS=OFF -DQUENNOR_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
-	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_WORKERS=$(FUZZ_WORKERS) bash scripts/fuzz $(FUZZ_DIR) $(FUZZ_TARGETS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_WORKERS=$(FUZZ_WORKERS) FUZZ_JOBS=$(FUZZ_JOBS) bash scripts/fuzz $(FUZZ_DIR) $(FUZZ_TARGETS)
 
 # Every translation unit, tests included, checked by clang 14 with the tree's warnings (no code made).
 clang-check: deps

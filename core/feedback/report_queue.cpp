@@ -129,9 +129,8 @@ std::string ReportQueue::enqueue(const Json& item) {
         return "";
     }
     std::string target = files::join(_folder, name);
-    // Always the stored form, whatever this queue posts; the write goes through <target>.tmp.
+    // Always the stored form, whatever this queue posts; a failed write leaves no temporary file of its own.
     if (files::write_whole(target, ReportBuilder::to_json(item)) != WriteError::OK) {
-        (void)files::remove(target + std::string(files::TEMP_SUFFIX));
         return "";
     }
     return target;

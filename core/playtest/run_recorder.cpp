@@ -246,7 +246,7 @@ bool RunRecorder::rewrite() {
         return false;
     }
     if (written != WriteError::OK) {
-        log::print_error(format(CANT_WRITE, _path + TEMP_SUFFIX));
+        log::print_error(format(CANT_WRITE, _path));
         return false;
     }
     return true;

@@ -25,7 +25,8 @@ class StoryRunner;
 
 class RunRecorder : public ConnectionOwner {
 public:
-    // The file rewrite goes through the path with this suffix.
+    // Earlier versions rewrote the file through the path with this suffix; now each write has a temporary
+    // file of its own (files::write_whole). Forgetting the recordings removes such a leftover too.
     static constexpr const char* TEMP_SUFFIX = ".tmp";
     // How many actions a recording may be ahead of the save it is resumed onto.
     static constexpr int MAX_ACTIONS_AHEAD = 3;

@@ -28,7 +28,6 @@ public:
     static inline std::string default_path = DEFAULT_PATH;
     static constexpr const char* SCHEMA_PATH = "data/schemas/profile.schema.json";
     static constexpr int VERSION = 5;
-    static constexpr const char* TEMP_SUFFIX = ".tmp";
     static constexpr const char* CORRUPT_SUFFIX = ".corrupt.json";
     // The line of a damaged profile moved aside (its new path), and of one that can't be read (path, reason).
     static constexpr const char* SET_ASIDE_LINE = "The profile couldn't be loaded; it was kept as %s";

@@ -28,7 +28,6 @@ public:
     static constexpr const char* DEFAULT_PATH = "user://save/run.json";
     static constexpr const char* EXPEDITION_PATH = "user://save/expedition.json";
     static constexpr const char* SCHEMA_PATH = "pkg://data/schemas/save.schema.json";
-    static constexpr const char* TEMP_SUFFIX = ".tmp";
     static constexpr const char* CORRUPT_SUFFIX = ".corrupt.json";
     static constexpr const char* RETIRED_SUFFIX = ".retired.json";
 
@@ -51,7 +50,7 @@ public:
     // The document of the runner's state, the version and this build; nothing else, so equal states give
     // equal documents.
     [[nodiscard]] static Json to_save(const StoryRunner& runner);
-    // Writes the document to <path>.tmp and renames it over the path: OK or the first failed step's code.
+    // Writes the document whole over the path (files::write_whole): OK or the first failed step's code.
     // A save a newer version wrote is replaced like any other.
     [[nodiscard]] static WriteError save(const StoryRunner& runner, const std::string& path = DEFAULT_PATH);
     [[nodiscard]] static bool has_save(const std::string& path = DEFAULT_PATH);

@@ -18,7 +18,6 @@ class Settings {
 public:
     static constexpr const char* DEFAULT_PATH = "user://settings.json";
     static constexpr int VERSION = 1;
-    static constexpr const char* TEMP_SUFFIX = ".tmp";
     // The line of a damaged file moved aside (its new path), and of one that can't be read (path, reason).
     static constexpr const char* SET_ASIDE_LINE = "The settings couldn't be read; the file was kept as %s";
     static constexpr const char* UNREADABLE_LINE = "The settings at %s can't be read (%s); the file is left as it is";

@@ -91,7 +91,7 @@ std::string summary_of(const std::filesystem::path& root) {
 // off-screen, and exits with status 1 at once instead of drawing where nobody sees.
 TEST(CheckModeRunTest, WithoutADisplayTheGameSaysSoAndExitsOne) {
     const auto started = std::chrono::steady_clock::now();
-    Outcome run = run_quennor(QUENNOR_SOURCE_ROOT, {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    Outcome run = run_quennor(testing::source_root(), {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.err.size(), 1u);

@@ -6,6 +6,7 @@
 
 #include "tests/support/golden_image.h"
 #include "tests/support/headless_viewport.h"
+#include "tests/support/temp_dir.h"
 
 namespace quennor::engine {
 
@@ -25,7 +26,7 @@ TEST(ControlGalleryTest, DrawsEveryControlLikeTheGoldenAtEachWindowSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        const std::string golden_dir = QUENNOR_ENGINE_GOLDEN_DIR "/";
+        const std::string golden_dir = testing::source_root() + "/tests/engine/golden/";
         testing::HeadlessViewport viewport(true, c.width, c.height);
         ASSERT_TRUE(viewport.has_window());
         testing::ControlGallery gallery = testing::build_control_gallery(viewport.root());

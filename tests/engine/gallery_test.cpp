@@ -34,7 +34,7 @@ TEST(EngineGalleryTest, DrawsLikeTheGoldenAtEachWindowSize) {
         ASSERT_TRUE(viewport.has_window());
         testing::build_engine_gallery(viewport.root());
         viewport.step(2);
-        std::string golden = std::string(QUENNOR_ENGINE_GOLDEN_DIR "/") + c.golden;
+        std::string golden = testing::source_root() + "/tests/engine/golden/" + c.golden;
         EXPECT_TRUE(testing::matches_golden(viewport.capture(), golden));
         // Drawing the same scene again, with no time passing (the shader moves with time), changes nothing.
         viewport.step(1, 0.0);

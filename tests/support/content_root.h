@@ -22,7 +22,7 @@ class ContentRoot {
 public:
     ContentRoot(std::initializer_list<const char*> art_ids, std::initializer_list<const char*> sound_ids)
         : _packaged(_dir.path()) {
-        auto schemas = std::filesystem::path(QUENNOR_TEST_FIXTURES).parent_path().parent_path() / "data/schemas";
+        auto schemas = std::filesystem::path(source_root()) / "data/schemas";
         std::filesystem::create_directories(_dir.path() / "data/schemas");
         for (const auto& entry : std::filesystem::directory_iterator(schemas)) {
             std::filesystem::copy_file(entry.path(), _dir.path() / "data/schemas" / entry.path().filename());

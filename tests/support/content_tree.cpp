@@ -8,7 +8,7 @@ namespace quennor::testing {
 namespace fs = std::filesystem;
 
 ContentTree::ContentTree() {
-    const fs::path source(QUENNOR_SOURCE_ROOT);
+    const fs::path source(source_root());
     fs::copy(source / "data", _dir.path() / "data", fs::copy_options::recursive);
     fs::create_directories(_dir.path() / "assets");
     for (const char* part : {"manifest.json", "art", "audio_local", "ui", "fonts"}) {

@@ -12,6 +12,7 @@
 #include "core/tips/tip_database.h"
 #include "core/tips/tip_validator.h"
 #include "tests/support/issue_lines.h"
+#include "tests/support/temp_dir.h"
 
 namespace quennor::testing {
 
@@ -49,7 +50,7 @@ ProgressionContent::ProgressionContent(const std::string& achievements, const st
     auto tip_db = std::make_shared<TipDatabase>();
     if (!Json::parse(tips).empty()) {
         // The packaged tree of the story fixture holds only the schemas: tokens and icons come from the source.
-        const std::string source = QUENNOR_SOURCE_ROOT;
+        const std::string source = source_root();
         const TipValidator validator(source + "/" + TipValidator::SCHEMA_PATH, source + "/" + TipValidator::TOKENS_PATH,
                                      source + "/" + TipValidator::ICON_FOLDER);
         auto more = tip_db->load_directory((_dir.path() / "tips").string(), &validator);

@@ -31,8 +31,14 @@ std::string TempDir::write(std::string_view relative, std::string_view contents)
     return target.string();
 }
 
+// Both folders are given to this file alone, so that the other units' compile lines hold no path of the
+// checkout and checkouts in other folders share the compiler cache.
 std::string fixture(std::string_view relative) {
     return (std::filesystem::path(QUENNOR_TEST_FIXTURES) / relative).string();
+}
+
+std::string source_root() {
+    return QUENNOR_SOURCE_ROOT;
 }
 
 }  // namespace quennor::testing

@@ -27,4 +27,7 @@ private:
 // Where the committed fixture trees lie.
 [[nodiscard]] std::string fixture(std::string_view relative);
 
+// The source tree: its packaged data/ and assets/, the golden pictures.
+[[nodiscard]] std::string source_root();
+
 }  // namespace quennor::testing

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "tests/support/content_tree.h"
 #include "tests/support/packaged_root.h"
+#include "tests/support/temp_dir.h"
 
 namespace quennor {
 namespace {
@@ -205,7 +206,7 @@ TEST(GameDataTest, EmptyFoldersMissingFilesAndTheFileCount) {
     tree.write("data/licences.json", "{ not json");
     int before = 0;
     int enemy_files = 0;
-    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(QUENNOR_SOURCE_ROOT) / "data/enemies")) {
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(testing::source_root()) / "data/enemies")) {
         enemy_files += file.path().extension() == ".json" ? 1 : 0;
     }
     {

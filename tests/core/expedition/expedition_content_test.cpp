@@ -20,6 +20,7 @@
 #include "core/rng.h"
 #include "tests/support/expedition_fixture.h"
 #include "tests/support/packaged_root.h"
+#include "tests/support/temp_dir.h"
 
 namespace quennor {
 namespace {
@@ -258,7 +259,7 @@ TEST_F(ExpeditionContentTest, SavedDecksAreTakenWholeOrRefusedWhole) {
 }
 
 TEST(PackagedExpeditionTest, TheFenSurveyCanFillEveryStation) {
-    testing::PackagedRoot real(QUENNOR_SOURCE_ROOT);
+    testing::PackagedRoot real(testing::source_root());
     auto data = GameData::load_all();
     ASSERT_TRUE(data->issues.empty());
     ASSERT_EQ(data->expeditions->get_all().size(), 1u);

@@ -9,6 +9,7 @@
 #include "core/data/investigator_database.h"
 #include "core/data/investigator_validator.h"
 #include "tests/support/expedition_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace quennor {
 namespace {
@@ -241,7 +242,7 @@ TEST_F(ExpeditionValidatorTest, RegionsGiveEachLegWhatItsStationsDeal) {
 
 TEST_F(ExpeditionValidatorTest, TheInvestigatorMustExist) {
     Json expedition = testing::ExpeditionFixture::survey();
-    testing::PackagedRoot real(QUENNOR_SOURCE_ROOT);
+    testing::PackagedRoot real(testing::source_root());
     InvestigatorDatabase investigators;
     ASSERT_TRUE(
         investigators.load_directory(files::packaged("data/investigators"), nullptr, InvestigatorValidator()).empty());

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace quennor {
 namespace {
@@ -20,11 +21,11 @@ ExpeditionMapRules rules_in(const std::string& path) {
 }
 
 ExpeditionMapRules fixture_rules() {
-    return rules_in(std::string(QUENNOR_TEST_FIXTURES) + "/expeditions/data/expeditions/survey.json");
+    return rules_in(testing::fixture("expeditions/data/expeditions/survey.json"));
 }
 
 ExpeditionMapRules packaged_rules() {
-    return rules_in(std::string(QUENNOR_SOURCE_ROOT) + "/data/expeditions/fen_survey.json");
+    return rules_in(testing::source_root() + "/data/expeditions/fen_survey.json");
 }
 
 ExpeditionMapRules with_crossings(ExpeditionMapRules rules, int min_crossings) {

@@ -5,6 +5,7 @@
 #include "engine/image.h"
 #include "platform/log.h"
 #include "tests/support/golden_image.h"
+#include "tests/support/temp_dir.h"
 
 namespace quennor::testing {
 
@@ -40,7 +41,7 @@ void check_gallery(const GallerySize& size, const std::string& name, const std::
         viewport.step(3);
     }
     engine::Image picture = viewport.capture();
-    EXPECT_TRUE(matches_golden(picture, std::string(QUENNOR_SCENES_GOLDEN_DIR "/") + name + size.suffix + ".png"));
+    EXPECT_TRUE(matches_golden(picture, source_root() + "/tests/scenes/golden/" + name + size.suffix + ".png"));
     EXPECT_EQ(magenta_pixels(picture), 0) << "magenta: a token is missing";
     if (after) {
         after(viewport);

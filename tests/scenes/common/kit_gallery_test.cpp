@@ -10,6 +10,7 @@
 #include "tests/scenes/common/piece_gallery.h"
 #include "tests/support/golden_image.h"
 #include "tests/support/headless_viewport.h"
+#include "tests/support/temp_dir.h"
 
 namespace quennor {
 
@@ -51,7 +52,7 @@ TEST(KitGalleryTest, DrawsPlaquesTooltipsAndInputsLikeTheGoldens) {
                 engine::Rect2 part{540 * scale, 624 * scale, 320 * scale, 84 * scale};
                 EXPECT_TRUE(testing::matches_golden(
                     crop(viewport.capture(), part),
-                    std::string(QUENNOR_SCENES_GOLDEN_DIR "/") + "piece_gallery_focus" + size.suffix + ".png"));
+                    testing::source_root() + "/tests/scenes/golden/piece_gallery_focus" + size.suffix + ".png"));
             });
     }
 }

@@ -26,6 +26,7 @@
 #include "tests/support/contrast.h"
 #include "tests/support/golden_image.h"
 #include "tests/support/headless_viewport.h"
+#include "tests/support/temp_dir.h"
 
 namespace quennor::testing {
 
@@ -163,7 +164,7 @@ inline void check_screen_goldens(const std::string& name, const std::function<vo
             viewport.step(2);
         }
         engine::Image picture = viewport.capture();
-        EXPECT_TRUE(matches_golden(picture, std::string(QUENNOR_SCENES_GOLDEN_DIR "/") + name + size.suffix + ".png"));
+        EXPECT_TRUE(matches_golden(picture, source_root() + "/tests/scenes/golden/" + name + size.suffix + ".png"));
         check_text_contrast(viewport.tree(), picture);
         for (const std::string& line : capture.err()) {
             ADD_FAILURE() << line;
