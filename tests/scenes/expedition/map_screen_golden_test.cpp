@@ -47,7 +47,7 @@ TEST(MapScreenGoldenTest, TheSheetAtTwoSeedsAndTwoSizes) {
             screen->setup({std::shared_ptr<void>(), &data}, runner);
             viewport.step(4);
             EXPECT_TRUE(testing::matches_golden(viewport.capture(),
-                                                std::string(QUENNOR_SCENES_GOLDEN_DIR "/") + name + ".png",
+                                                testing::source_root() + "/tests/scenes/golden/" + name + ".png",
                                                 {4, 200}));
             for (const std::string& line : capture.err()) {
                 ADD_FAILURE() << line;

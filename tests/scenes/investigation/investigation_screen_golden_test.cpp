@@ -19,7 +19,8 @@
 #include "scenes/investigation/rest_panel.h"
 #include "scenes/investigation/results_panel.h"
 #include "scenes/shell/cutscene_player.h"
-#include "tests/support/golden_image.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support//golden_image.h"
 #include "tests/support/headless_viewport.h"
 #include "tests/support/save_states.h"
 #include "tests/support/user_root.h"
@@ -55,7 +56,7 @@ void check(const Size& size, const std::string& name, const std::function<void(I
     }
     viewport.step(4);
     EXPECT_TRUE(testing::matches_golden(
-        viewport.capture(), std::string(QUENNOR_SCENES_GOLDEN_DIR "/") + name + size.suffix + ".png", {4, 40}));
+        viewport.capture(), testing::source_root() + "/tests/scenes/golden/" + name + size.suffix + ".png", {4, 40}));
 }
 
 TEST(InvestigationScreenGoldenTest, TheRowThePocketAndTheBar) {
