@@ -46,7 +46,8 @@ const char* STORY = R"({
 StoryContent::StoryContent() : _data(_content.data()), _story(StoryData::from_dict(Json::parse(STORY))) {
     _dir.write("locations/yard.json", location("yard", R"([
         {"id": "yard_note", "name": "Note", "type": "clue", "text": "A note.", "art_id": "loc_art",
-         "skim_clues": 1, "study_clues": 2, "study_sanity": 1, "copies": 2},
+         "skim_clues": 1, "study_clues": 2, "study_sanity": 1, "copies": 2,
+         "study_text": "Someone counted the bells."},
         {"id": "yard_lamp", "name": "Lamp", "type": "item", "text": "Oil.", "art_id": "loc_art",
          "use": {"kind": "restore_sanity", "amount": 2}}])")
                                           .dump());

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/cards/deck_state.h"
+#include "core/data/cutscene_database.h"
 #include "core/data/game_data.h"
 #include "core/data/location_card_data.h"
 #include "core/data/location_database.h"
 #include "core/data/location_deck_data.h"
+#include "core/data/madness_investigation_database.h"
+#include "core/data/madness_investigation_validator.h"
 #include "core/investigation/investigation_scene_state.h"
 #include "core/investigation/leave_cost.h"
 #include "core/run_state.h"
@@ -32,9 +36,11 @@
 #include "scenes/investigation/results_panel.h"
 #include "scenes/shell/cutscene_player.h"
 #include "scenes/shell/unlock_notice.h"
+#include "tests/support/content_root.h"
 #include "tests/support/headless_viewport.h"
 #include "tests/support/save_states.h"
 #include "tests/support/story_content.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/user_root.h"
 
 namespace quennor {
@@ -68,6 +74,17 @@ void press(InvestigationScreen& screen, const std::string& caption) {
     ADD_FAILURE() << "no action button " << caption;
 }
 
+// Presses the first action button whose caption begins with the prefix.
+void press_starting(InvestigationScreen& screen, const std::string& prefix) {
+    for (CaptionButton* button : screen.action_buttons()) {
+        if (button->text().rfind(prefix, 0) == 0) {
+            button->pressed.emit();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no action button starting " << prefix;
+}
+
 // The fixture story's content, kept after its packaged tree is gone so that the screen draws with the
 // game's own tokens, fonts and icons.
 struct FixtureStory {
@@ -77,6 +94,49 @@ struct FixtureStory {
         story = made.story();
     }
     std::shared_ptr<GameData> data;
+    StoryData story;
+};
+
+// The fixture story played in one location of its own, "den", visited twice in the first season: it deals
+// its two horrors (Rat, Bat) and its clue at once, and the illusion too when a Madness card that brings one
+// acts there. Of the test Madness cards, "m_one" brings the illusion "il_glimmer" and "m_two" misreads.
+struct DenStory {
+    explicit DenStory(const FixtureStory& base) : story(base.story) {
+        // Checked against a packaged tree of their own, gone once loaded like the fixture story's.
+        testing::ContentRoot checked({"loc_art"}, {"amb_water"});
+        dir.write("locations/den.json", R"({"id": "den", "name": "den", "story_id": "fixture", "art_id": "loc_art",
+            "ambience": "amb_water", "deal_size": 4, "cards": [
+            {"id": "den_rat", "name": "Rat", "type": "horror", "text": "Teeth.", "art_id": "loc_art",
+             "enemies": ["imp"], "horror_damage": {"health": 1}, "evade": {"health": 1}, "avoid_clues": 1},
+            {"id": "den_bat", "name": "Bat", "type": "horror", "text": "Wings.", "art_id": "loc_art",
+             "enemies": ["imp"], "horror_damage": {"health": 2}, "evade": {"health": 1}, "avoid_clues": 1},
+            {"id": "den_dust", "name": "Dust", "type": "clue", "text": "Dust.", "art_id": "loc_art",
+             "skim_clues": 1, "study_clues": 1, "study_sanity": 0}]})");
+        auto locations = std::make_shared<LocationDatabase>();
+        auto issues = locations->load_directory((dir.path() / "locations").string(), base.data->cards.get(), nullptr,
+                                                base.data->enemies.get());
+        EXPECT_FALSE(ValidationIssue::has_errors(issues)) << testing::described(issues).front();
+        std::string rules = dir.write("madness.json", R"({"effects": [
+            {"card_id": "m_one", "illusion": {"id": "il_glimmer", "name": "Glimmer", "type": "illusion", "text": "T",
+             "art_id": "loc_art", "looks_like": "clue", "met_text": "Nothing.", "skim_clues": 1, "study_clues": 2,
+             "study_sanity": 1, "marked_text": "Marked."}},
+            {"card_id": "m_two", "misread_text": "Wrong."}]})");
+        auto madness = std::make_shared<MadnessInvestigationDatabase>();
+        auto more = madness->load_file(rules, base.data->cards.get(), base.data->balance.get(), locations.get(),
+                                       MadnessInvestigationValidator());
+        EXPECT_FALSE(ValidationIssue::has_errors(more)) << testing::described(more).front();
+        locations->add_illusions(madness->illusions());
+        auto made = std::make_shared<GameData>(*base.data);
+        made->locations = locations;
+        made->madness = madness;
+        data = made;
+        for (StorySeasonData& season : story.seasons) {
+            season.locations = {"den"};
+        }
+        story.seasons.front().locations = {"den", "den"};
+    }
+    testing::TempDir dir;
+    std::shared_ptr<const GameData> data;
     StoryData story;
 };
 
@@ -92,8 +152,12 @@ protected:
     }
 
     // The fixture story's first location, shown as a resumed run.
-    void open(std::int64_t seed = 7) {
-        runner = std::shared_ptr<StoryRunner>(StoryRunner::new_story(fixture.story, *fixture.data, seed));
+    void open(std::int64_t seed = 7) { open_story(fixture.story, fixture.data, seed); }
+
+    // The first location of a story over that content, shown as a resumed run.
+    void open_story(const StoryData& story, std::shared_ptr<const GameData> data, std::int64_t seed = 7) {
+        content = std::move(data);
+        runner = std::shared_ptr<StoryRunner>(StoryRunner::new_story(story, *content, seed));
         ASSERT_NE(runner, nullptr);
         screen->resume(content, runner);
         viewport.step(2);
@@ -175,6 +239,126 @@ TEST_F(InvestigationScreenTest, AUseWithoutTargetsActsAtOnce) {
     EXPECT_EQ(screen->selection(), InvestigationScreen::NO_SELECTION);
 }
 
+TEST_F(InvestigationScreenTest, ATargetChoiceEndsOnATapElsewhereOnCancelAndOnItsTarget) {
+    DenStory den(fixture);
+    open_story(den.story, den.data);
+    int rat = index_of(*screen, "den_rat");
+    int bat = index_of(*screen, "den_bat");
+    int dust = index_of(*screen, "den_dust");
+    ASSERT_TRUE(rat >= 0 && bat >= 0 && dust >= 0);
+    auto charm = std::dynamic_pointer_cast<const LocationItemData>(LocationCardData::from_dict(Json::parse(
+        R"({"id": "t_charm", "name": "Charm", "type": "item", "text": "T", "art_id": "loc_art",
+            "use": {"kind": "evade_horror"}})")));
+    ASSERT_NE(charm, nullptr);
+    ASSERT_TRUE(runner->run().pocket_card(charm));
+    auto choose = [this] {
+        if (screen->selection() != InvestigationScreen::POCKET_SELECTED) {
+            screen->tap_pocket();
+        }
+        press(*screen, "Use Charm");
+        ASSERT_TRUE(screen->choosing());
+    };
+
+    // Only the horrors are targets; a tap on the clue ends the choice and selects the clue.
+    choose();
+    EXPECT_TRUE(screen->card_views()[rat]->targetable());
+    EXPECT_TRUE(screen->card_views()[bat]->targetable());
+    EXPECT_FALSE(screen->card_views()[dust]->targetable());
+    EXPECT_EQ(captions(*screen), std::vector<std::string>{"Cancel"});
+    screen->select_card(dust);
+    EXPECT_FALSE(screen->choosing());
+    EXPECT_EQ(screen->selection(), dust);
+    EXPECT_TRUE(screen->card_views()[dust]->selected());
+    EXPECT_FALSE(screen->card_views()[rat]->targetable());
+    EXPECT_NE(captions(*screen), std::vector<std::string>{"Cancel"});
+    EXPECT_EQ(runner->run().pocket(), charm);
+
+    // "Cancel" ends it and keeps the Pocket selected.
+    choose();
+    press(*screen, "Cancel");
+    EXPECT_FALSE(screen->choosing());
+    EXPECT_EQ(screen->selection(), InvestigationScreen::POCKET_SELECTED);
+    EXPECT_EQ(runner->run().pocket(), charm);
+
+    // A tap on a target uses the item on it.
+    choose();
+    screen->select_card(bat);
+    viewport.step();
+    EXPECT_FALSE(screen->choosing());
+    EXPECT_EQ(runner->run().pocket(), nullptr);
+    EXPECT_EQ(index_of(*screen, "den_bat"), -1);
+    EXPECT_GE(index_of(*screen, "den_rat"), 0);
+}
+
+TEST_F(InvestigationScreenTest, AMadnessMessageWaitsUnderAStudysJournalLine) {
+    open();
+    int note = index_of(*screen, "yard_note");
+    ASSERT_GE(note, 0);
+    // One Sanity above the first Madness threshold: the study's Sanity cost crosses it.
+    runner->run().lose_sanity(runner->run().sanity() - runner->run().max_sanity() * 3 / 4 - 1);
+    viewport.step();
+    screen->select_card(note);
+    press_starting(*screen, "Study");
+    viewport.step(2);
+    EXPECT_EQ(screen->journal_text(), "Someone counted the bells.");
+    EXPECT_EQ(screen->message_text().rfind("Madness takes hold: ", 0), 0u) << screen->message_text();
+    EXPECT_FALSE(screen->message_shown());
+    // A notice waits while the journal line shows.
+    ASSERT_TRUE(screen->unlock_notice_spot().has_value());
+    EXPECT_TRUE(screen->unlock_notice_spot()->is_none());
+    std::string madness = screen->message_text();
+
+    // A press on the desk fades the journal line out, and the message shows.
+    engine::Vec2 desk{InvestigationScreen::SCREEN_MARGIN / 2.0f, 360.0f};
+    ASSERT_TRUE(screen->tip_desk(desk));
+    viewport.click(desk);
+    viewport.step(30);
+    EXPECT_EQ(screen->journal_text(), "");
+    EXPECT_TRUE(screen->message_shown());
+    EXPECT_EQ(screen->message_text(), madness);
+    EXPECT_EQ(screen->unlock_notice_spot()->kind, NoticeSpot::Kind::AFTER_HOLD);
+}
+
+TEST_F(InvestigationScreenTest, AWaitingMadnessMessageLeadsTheNextActionsMessage) {
+    open();
+    int note = index_of(*screen, "yard_note");
+    int lamp = index_of(*screen, "yard_lamp");
+    ASSERT_TRUE(note >= 0 && lamp >= 0);
+    runner->run().lose_sanity(runner->run().sanity() - runner->run().max_sanity() * 3 / 4 - 1);
+    screen->select_card(note);
+    press_starting(*screen, "Study");
+    viewport.step();
+    std::string madness = screen->message_text();
+    ASSERT_FALSE(madness.empty());
+    ASSERT_FALSE(screen->message_shown());
+    screen->select_card(index_of(*screen, "yard_lamp"));
+    press(*screen, "Use now");
+    viewport.step();
+    EXPECT_EQ(screen->journal_text(), "");
+    EXPECT_TRUE(screen->message_shown());
+    EXPECT_EQ(screen->message_text(), madness + " Used Lamp.");
+}
+
+TEST_F(InvestigationScreenTest, StrikeLinesChainWhileLeaving) {
+    DenStory den(fixture);
+    open_story(den.story, den.data);
+    std::vector<std::string> expected;
+    for (const auto& card : runner->scene()->row()) {
+        if (card->id == "den_rat")
+            expected.push_back("Rat strikes: you lose 1 Health.");
+        if (card->id == "den_bat")
+            expected.push_back("Bat strikes: you lose 2 Health.");
+    }
+    ASSERT_EQ(expected.size(), 2u);
+    screen->press_leave();
+    ASSERT_TRUE(screen->leave_armed());
+    screen->press_leave();
+    viewport.step();
+    ASSERT_TRUE(runner->scene()->is_ended());
+    EXPECT_EQ(screen->message_text(), expected[0] + " " + expected[1]);
+    EXPECT_EQ(screen->message_colour(), Palette::WARNING());
+}
+
 TEST_F(InvestigationScreenTest, LeavingWithACostWarnsFirstAndTheWarningLapses) {
     open();
     screen->press_leave();
@@ -223,6 +407,56 @@ void leave_and_go_on(InvestigationScreen& screen, testing::HeadlessViewport& vie
     viewport.step();
 }
 
+TEST_F(InvestigationScreenTest, SilenceTargetsAreTheirIllusionsOnTheRowOrButtonsNamedAfterThem) {
+    DenStory den(fixture);
+    open_story(den.story, den.data);
+    for (const char* id : {"m_one", "m_two"}) {
+        ASSERT_TRUE(runner->run().deck().add_card(runner->run().card_factory().create(id), DeckState::Pile::DRAW));
+    }
+    leave_and_go_on(*screen, viewport);
+    ASSERT_EQ(runner->scene()->acting_madness().size(), 2u);
+    int glimmer = index_of(*screen, "il_glimmer");
+    ASSERT_GE(glimmer, 0);
+    auto salt = [] {
+        return std::dynamic_pointer_cast<const LocationItemData>(LocationCardData::from_dict(Json::parse(
+            R"({"id": "t_salt", "name": "Salt", "type": "item", "text": "T", "art_id": "loc_art",
+                "use": {"kind": "silence_madness"}})")));
+    };
+    std::vector<std::string> silenced;
+    runner->scene()->silenced.connect([&silenced](const CardRef& madness, const InvestigationScreen::Card&, int) {
+        silenced.push_back(madness->card_id());
+    });
+
+    // The Madness card whose illusion lies on the row is chosen by tapping the illusion; the other gets a button.
+    ASSERT_TRUE(runner->run().pocket_card(salt()));
+    screen->tap_pocket();
+    press(*screen, "Use Salt");
+    ASSERT_TRUE(screen->choosing());
+    for (LocationCardView* view : screen->card_views()) {
+        EXPECT_EQ(view->targetable(), view->card()->id == "il_glimmer") << view->card()->id;
+    }
+    std::vector<std::string> shown = captions(*screen);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "Cancel");
+    std::string misreading = shown[0];
+    screen->select_card(glimmer);
+    viewport.step();
+    EXPECT_FALSE(screen->choosing());
+    EXPECT_EQ(index_of(*screen, "il_glimmer"), -1);
+    EXPECT_EQ(silenced, std::vector<std::string>{"m_one"});
+
+    // The misreading one, by its button.
+    ASSERT_TRUE(runner->run().pocket_card(salt()));
+    screen->tap_pocket();
+    press(*screen, "Use Salt");
+    ASSERT_TRUE(screen->choosing());
+    EXPECT_EQ(captions(*screen), (std::vector<std::string>{misreading, "Cancel"}));
+    press(*screen, misreading);
+    viewport.step();
+    EXPECT_FALSE(screen->choosing());
+    EXPECT_EQ(silenced, (std::vector<std::string>{"m_one", "m_two"}));
+}
+
 TEST_F(InvestigationScreenTest, EngagingSavesThenStartsTheFight) {
     open();
     leave_and_go_on(*screen, viewport);
@@ -241,6 +475,41 @@ TEST_F(InvestigationScreenTest, EngagingSavesThenStartsTheFight) {
     EXPECT_EQ(screen->selection(), InvestigationScreen::NO_SELECTION);
     // While the fight runs, hand and enemy notes have no place here.
     EXPECT_FALSE(screen->tip_spot(Json{{"kind", "enemy"}}).has_value());
+}
+
+TEST_F(InvestigationScreenTest, ACutsceneAskedForWhileAnotherPlaysOnlyRunsItsContinuationOnce) {
+    const CutsceneDatabase& cutscenes = *testing::packaged_data().cutscenes;
+    const CutsceneData* playing = cutscenes.get_cutscene("quennor_intro");
+    ASSERT_NE(playing, nullptr);
+    ASSERT_TRUE(cutscenes.has_cutscene("the_sleeper_wakes"));
+    StoryData story = fixture.story;
+    StoryCutsceneData engaged;
+    engaged.on = StoryCutsceneData::Trigger::HORROR_ENGAGED;
+    engaged.key = "cellar_rat";
+    engaged.cutscene = "the_sleeper_wakes";
+    story.cutscenes.push_back(engaged);
+    auto data = std::make_shared<GameData>(*fixture.data);
+    data->cutscenes = testing::packaged_data().cutscenes;
+    open_story(story, data);
+    leave_and_go_on(*screen, viewport);
+    ASSERT_EQ(screen->location_title(), "cellar");
+    int fights = 0;
+    screen->fight_started.connect([&fights](const std::shared_ptr<StoryRunner>&) { ++fights; });
+
+    CutscenePlayer& player = *screen->cutscene_player();
+    player.play(playing, {});
+    viewport.step();
+    screen->select_card(index_of(*screen, "cellar_rat"));
+    press(*screen, "Engage: fight");
+    viewport.step();
+    EXPECT_EQ(player.cutscene(), playing);
+    EXPECT_EQ(fights, 0);
+    player.skip();
+    viewport.step(2);
+    EXPECT_EQ(fights, 1);
+    EXPECT_FALSE(player.is_playing());
+    viewport.step(30);
+    EXPECT_EQ(fights, 1);
 }
 
 TEST_F(InvestigationScreenTest, ASeasonEndsInTheRestPageAndTheRestOpensTheNextSeason) {
