@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <source_location>
 
 namespace quennor::log {
 namespace {
@@ -45,7 +44,7 @@ void write_line(Stream stream, std::string_view line, const ErrorSite* site) {
 // file's "platform/log.cpp" is the tree's prefix for every file.
 std::string_view in_tree(std::string_view file) {
     static const std::string_view prefix = [] {
-        std::string_view self = std::source_location::current().file_name();
+        std::string_view self = CallSite::current().file;
         constexpr std::string_view OWN = "platform/log.cpp";
         return self.ends_with(OWN) ? self.substr(0, self.size() - OWN.size()) : std::string_view();
     }();
@@ -66,11 +65,11 @@ void print_error(std::string_view line) {
     write(Stream::ERR, line);
 }
 
-void error(std::string_view owner, std::string_view message, std::source_location where) {
+void error(std::string_view owner, std::string_view message, CallSite where) {
     std::string line(owner);
     line += ": ";
     line += message;
-    ErrorSite site{where.function_name(), in_tree(where.file_name()), static_cast<int>(where.line()), owner, line};
+    ErrorSite site{where.function, in_tree(where.file), where.line, owner, line};
     write_line(Stream::ERR, line, &site);
 }
 

@@ -3,7 +3,6 @@
 // exact lines; hooks (the report log) see every line and may be fed from any thread.
 
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +21,19 @@ struct ErrorSite {
     std::string_view rationale;  // the whole line, "Owner: message"
 };
 
+// The call site of error(), taken where the default argument is evaluated: in the caller. (Our own, from the
+// builtins g++ and clang both have; clang 14 cannot build std::source_location over this standard library.)
+struct CallSite {
+    const char* file = "";
+    const char* function = "";
+    int line = 0;
+
+    static constexpr CallSite current(const char* file = __builtin_FILE(), const char* function = __builtin_FUNCTION(),
+                                      int line = __builtin_LINE()) {
+        return {file, function, line};
+    }
+};
+
 using Sink = std::function<void(Stream, const std::string&)>;
 // Sees every line; `site` is set for the lines of error() and null for every other line.
 using Hook = std::function<void(Stream, const std::string& line, const ErrorSite* site)>;
@@ -30,8 +42,7 @@ using Hook = std::function<void(Stream, const std::string& line, const ErrorSite
 void print(std::string_view line);
 void print_error(std::string_view line);
 // A programming error: "Owner: message" on standard error; the hooks also learn where it was raised.
-void error(std::string_view owner, std::string_view message,
-           std::source_location where = std::source_location::current());
+void error(std::string_view owner, std::string_view message, CallSite where = CallSite::current());
 // Any thread may call this; the sink and hooks are called under one lock.
 void write(Stream stream, std::string_view line);
 
