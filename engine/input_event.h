@@ -116,4 +116,16 @@ public:
     Vec2 relative;
 };
 
+// The wheel's sense of a mouse-button event: 1 for wheel down or right, -1 for up or left, 0 for any other event.
+[[nodiscard]] inline int wheel_direction(const InputEvent& event) {
+    if (event.type() != InputEvent::Type::MOUSE_BUTTON) {
+        return 0;
+    }
+    MouseButton button = static_cast<const MouseButtonEvent&>(event).button;
+    if (button == MouseButton::WHEEL_DOWN || button == MouseButton::WHEEL_RIGHT) {
+        return 1;
+    }
+    return button == MouseButton::WHEEL_UP || button == MouseButton::WHEEL_LEFT ? -1 : 0;
+}
+
 }  // namespace quennor::engine

@@ -390,7 +390,7 @@ void MapScreen::scroll_into_view(int index, bool glide) {
 
 void MapScreen::sheet_input(engine::InputEvent& event) {
     Parts& p = *_parts;
-    if (int direction = wheel_direction(event); direction != 0) {
+    if (int direction = engine::wheel_direction(event); direction != 0) {
         if (event.is_pressed()) {
             scroll_by(direction * number("scroll/row_pitch"), true);
         }

@@ -263,20 +263,8 @@ void MapNodeView::draw_label(engine::Canvas& canvas, Vec2 size) const {
 
 void MapNodeView::draw(engine::Canvas& canvas) { draw_focus_ring(canvas); }
 
-int wheel_direction(const engine::InputEvent& event) {
-    if (event.type() != engine::InputEvent::Type::MOUSE_BUTTON) {
-        return 0;
-    }
-    using engine::MouseButton;
-    MouseButton button = static_cast<const engine::MouseButtonEvent&>(event).button;
-    if (button == MouseButton::WHEEL_DOWN || button == MouseButton::WHEEL_RIGHT) {
-        return 1;
-    }
-    return button == MouseButton::WHEEL_UP || button == MouseButton::WHEEL_LEFT ? -1 : 0;
-}
-
 void MapNodeView::gui_input(engine::InputEvent& event) {
-    if (int direction = wheel_direction(event); direction != 0) {
+    if (int direction = engine::wheel_direction(event); direction != 0) {
         if (event.is_pressed()) {
             wheel_turned.emit(direction);
         }

@@ -25,10 +25,6 @@ namespace engine {
 class Font;
 }
 
-// The wheel's sense of a mouse-button event: 1 for wheel down or right, −1 for up or left, 0 for any other
-// event.
-[[nodiscard]] int wheel_direction(const engine::InputEvent& event);
-
 class MapNodeView : public engine::Button {
 public:
     using Station = SurveyStates::Station;

@@ -413,7 +413,7 @@ void ArchiveScreen::step(int direction) {
 }
 
 void ArchiveScreen::on_row_input(engine::InputEvent& event) {
-    if (int direction = StoryFolder::wheel_direction(event); direction != 0) {
+    if (int direction = engine::wheel_direction(event); direction != 0) {
         if (event.is_pressed()) {
             scroll_by(static_cast<float>(direction) * wheel_step());
         }

@@ -196,20 +196,8 @@ std::string StoryFolder::accessible_name() const {
     return _sealed ? _number_text + ", sealed" : _title + ", " + _status;
 }
 
-int StoryFolder::wheel_direction(const engine::InputEvent& event) {
-    if (event.type() != engine::InputEvent::Type::MOUSE_BUTTON) {
-        return 0;
-    }
-    using engine::MouseButton;
-    MouseButton button = static_cast<const engine::MouseButtonEvent&>(event).button;
-    if (button == MouseButton::WHEEL_DOWN || button == MouseButton::WHEEL_RIGHT) {
-        return 1;
-    }
-    return button == MouseButton::WHEEL_UP || button == MouseButton::WHEEL_LEFT ? -1 : 0;
-}
-
 void StoryFolder::on_pointer_event(engine::InputEvent& event) {
-    if (int direction = wheel_direction(event); direction != 0) {
+    if (int direction = engine::wheel_direction(event); direction != 0) {
         if (event.is_pressed()) {
             wheel_turned.emit(direction);
         }

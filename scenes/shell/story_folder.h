@@ -45,8 +45,6 @@ public:
     Signal<int> wheel_turned;
 
     [[nodiscard]] bool was_dragged() const { return _drag.dragged; }
-    // +1 for a wheel-down or wheel-right button event, -1 for up or left, 0 for any other event.
-    [[nodiscard]] static int wheel_direction(const engine::InputEvent& event);
     // "No. IV, sealed" for a sealed folder, else the title and the status.
     [[nodiscard]] std::string accessible_name() const;
 
