@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "core/cards/card_instance.h"
@@ -12,8 +13,12 @@
 #include "core/data/card_database.h"
 #include "core/data/game_data.h"
 #include "core/data/location_card_data.h"
+#include "core/expedition/expedition_data.h"
+#include "core/expedition/expedition_state.h"
+#include "core/playtest/run_actions.h"
 #include "core/rewards/card_reward.h"
 #include "core/run_state.h"
+#include "core/save/save_load_result.h"
 #include "core/save/save_manager.h"
 #include "core/story/story_runner.h"
 #include "engine/label.h"
@@ -46,6 +51,7 @@
 #include "scenes/investigation/results_panel.h"
 #include "scenes/shell/cutscene_player.h"
 #include "tests/scenes/common/gallery_check.h"
+#include "tests/scenes/expedition/expedition_run_fixture.h"
 #include "tests/support/fight_fixture.h"
 #include "tests/support/headless_viewport.h"
 #include "tests/support/packaged_root.h"
@@ -80,6 +86,12 @@ std::vector<Json> screen_enemies() {
                            {"art_id", "art"},
                            {"intent_order", "sequence"},
                            {"intents", Json::parse(R"([{"type": "add_card", "card_id": "m_one", "pile": "discard"}])")}});
+    enemies.push_back(Json{{"id", "copyist"},
+                           {"name", "copyist"},
+                           {"max_health", 30},
+                           {"art_id", "art"},
+                           {"intent_order", "sequence"},
+                           {"intents", Json::parse(R"([{"type": "add_card", "card_id": "m_one", "pile": "draw"}])")}});
     return enemies;
 }
 
@@ -91,10 +103,13 @@ protected:
     }
     void TearDown() override { AccentMaterial::reduced_motion = false; }
 
-    // A started fight without runner on a fresh screen.
+    // A started fight without runner on a fresh screen, of a run that lost health and sanity before it.
     void show(const std::vector<std::string>& deck, const std::vector<std::string>& enemies,
-              Combat::WinCondition win = Combat::WinCondition::DEFEAT_ALL, int survive = 0) {
+              Combat::WinCondition win = Combat::WinCondition::DEFEAT_ALL, int survive = 0, int health_lost = 0,
+              int sanity_lost = 0) {
         run = std::make_unique<RunState>(balance, content.cards(), "tester", deck, 42);
+        run->lose_health(health_lost);
+        run->lose_sanity(sanity_lost);
         std::vector<const EnemyData*> records;
         for (const auto& id : enemies) {
             records.push_back(content.enemy(id));
@@ -479,20 +494,81 @@ TEST_F(CombatScreenTest, ASummonedPlateWaitsForItsSummonersStep) {
     EXPECT_TRUE(imp->is_visible());
 }
 
-TEST_F(CombatScreenTest, AMadnessCardFliesAfterItsEnemyAndTabsItsPile) {
-    // Deep enough a draw pile that the discard stays where it is when the next turn draws.
-    show(std::vector<std::string>(30, "guard"), {"scribe"});
+TEST_F(CombatScreenTest, MadnessCardsFlyAfterTheirEnemiesAndTabTheirPiles) {
+    // Deep enough a draw pile that the discard stays where it is, and the inserted card in the draw pile, when
+    // the next turn draws.
+    show(std::vector<std::string>(40, "guard"), {"scribe", "copyist"});
+    CardRef inserted;
+    run->deck().card_added.connect([&inserted](const CardRef& card, Pile pile) {
+        if (pile == Pile::DRAW) {
+            inserted = card;
+        }
+    });
     end_turn();
+    ASSERT_TRUE(inserted);
+    ASSERT_EQ(run->deck().pile_of(inserted), Pile::DRAW) << "the next draw took the card: another deck size";
     EXPECT_NE(screen->ledger->text().find("goes to your discard"), std::string::npos) << screen->ledger->text();
     EXPECT_TRUE(screen->record_tabs().empty());
+    // The scribe's card has landed before the copyist's step shows, and the copyist's not yet.
+    for (int frame = 0; frame < 90 && screen->ledger->text().find("copyist") == std::string::npos; ++frame) {
+        viewport.step(1, 0.05);
+    }
+    EXPECT_EQ(screen->record_tabs(), (std::map<std::string, int>{{"discard", 1}}));
+    EXPECT_EQ(screen->pile_button("draw")->tab().stamp()->text(), "");
+    EXPECT_NE(screen->ledger->text().find("goes to your draw pile"), std::string::npos) << screen->ledger->text();
     viewport.step(90, 0.05);
     EXPECT_FALSE(screen->presenting());
-    EXPECT_EQ(screen->record_tabs(), (std::map<std::string, int>{{"discard", 1}}));
+    EXPECT_EQ(screen->record_tabs(), (std::map<std::string, int>{{"discard", 1}, {"draw", 1}}));
     EXPECT_EQ(screen->pile_button("discard")->tab().stamp()->text(), "+1");
-    // A reshuffle of the discard takes its tab away.
+    EXPECT_EQ(screen->pile_button("draw")->tab().stamp()->text(), "+1");
+    // A reshuffle of the discard takes its tab away; the draw pile keeps its own.
     run->deck().discard_reshuffled.emit(1);
-    EXPECT_TRUE(screen->record_tabs().empty());
+    EXPECT_EQ(screen->record_tabs(), (std::map<std::string, int>{{"draw", 1}}));
     EXPECT_EQ(screen->pile_button("discard")->tab().stamp()->text(), "");
+    EXPECT_EQ(screen->pile_button("draw")->tab().stamp()->text(), "+1");
+}
+
+// ---- The end of the fight ----
+
+TEST_F(CombatScreenTest, WithoutARunnerTheFightEndsOnItsResultsAndKeepsTheSave) {
+    struct Case {
+        const char* name;
+        Combat::WinCondition win;
+        std::function<void()> end;
+        const char* title;
+        const char* lines;
+    };
+    const std::vector<Case> cases{
+        {"won", Combat::WinCondition::DEFEAT_ALL, [this] { combat->enemies()[0]->take_damage(1000); },
+         "You won the fight.", "Health: 42 \u2192 42\nSanity: 37 \u2192 37\nTurns: 1"},
+        {"survived", Combat::WinCondition::SURVIVE, [this] { end_turn(); }, "You endured it.",
+         "Health: 42 \u2192 42\nSanity: 37 \u2192 37\nTurns: 1"},
+        {"died", Combat::WinCondition::DEFEAT_ALL, [this] { combat->context().damage_player(1000); },
+         "You died.", "Health: 42 \u2192 0\nSanity: 37 \u2192 37\nTurns: 1"},
+        {"went mad", Combat::WinCondition::DEFEAT_ALL,
+         [this] { combat->context().horror_player(1000); }, "Your mind gives way.",
+         "Health: 42 \u2192 42\nSanity: 37 \u2192 0\nTurns: 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show({"guard", "guard", "guard", "guard", "guard"}, {"wall"}, c.win, 1, 8, 3);
+        // A run saved elsewhere is not this fight's to delete.
+        ASSERT_EQ(files::write_whole(screen->save_path, "{}"), WriteError::OK);
+        c.end();
+        ASSERT_NE(combat->outcome(), Combat::Outcome::IN_PROGRESS);
+        EXPECT_TRUE(screen->results_panel->is_visible());
+        EXPECT_FALSE(screen->ending_panel->is_visible());
+        EXPECT_EQ(screen->report_detail(), "results");
+        EXPECT_EQ(screen->results_panel->title_text(), c.title);
+        EXPECT_EQ(screen->results_panel->lines_text(), c.lines);
+        bool back = false;
+        screen->back_to_title_requested.connect([&back] { back = true; });
+        screen->results_panel->action_pressed.emit();
+        EXPECT_TRUE(back);
+        EXPECT_TRUE(files::exists(screen->save_path));
+        screen->free_later();
+        viewport.step();
+    }
 }
 
 // ---- Hooks and layout ----
@@ -655,6 +731,64 @@ TEST_F(CombatScreenRunnerTest, ALostStoryFightEndsOnItsPageAndBackDeletesTheSave
     again->show_runner(data, runner);
     EXPECT_TRUE(again->ending_panel->is_visible());
     EXPECT_FALSE(again->cutscene_player()->is_playing());
+}
+
+TEST_F(CombatScreenRunnerTest, AResumedRunWithItsRewardOpenShowsTheRewardPage) {
+    at_fight(11);
+    kill_all();
+    ASSERT_TRUE(screen->reward_panel->is_visible());
+    std::string title = screen->reward_panel->title_text();
+    ASSERT_TRUE(files::remove(screen->save_path));
+    ASSERT_EQ(SaveManager::save(*runner, screen->save_path), WriteError::OK);
+    SaveLoadResult loaded = SaveManager::load_save(screen->save_path, *data);
+    ASSERT_EQ(loaded.status, SaveLoadResult::Status::LOADED);
+    ASSERT_NE(loaded.runner->reward(), nullptr);
+    ASSERT_TRUE(files::remove(screen->save_path));
+
+    auto* again = viewport.root().make_child<CombatScreen>();
+    again->save_path = screen->save_path;
+    std::shared_ptr<StoryRunner> resumed(std::move(loaded.runner));
+    again->show_runner(data, resumed);
+    EXPECT_TRUE(again->reward_panel->is_visible());
+    EXPECT_EQ(again->reward_panel->title_text(), title);
+    EXPECT_FALSE(again->results_panel->is_visible());
+    EXPECT_FALSE(again->ending_panel->is_visible());
+    EXPECT_EQ(again->report_detail(), "reward");
+    // Saved again with the reward open, and the page closes the fight as at first.
+    EXPECT_TRUE(files::exists(again->save_path));
+    bool finished = false;
+    again->fight_finished.connect([&finished] { finished = true; });
+    again->reward_panel->skipped.emit();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(resumed->reward(), nullptr);
+}
+
+TEST(CombatScreenExpedition, ALostExpeditionFightSavesAndEndsOnTheExpeditionsPage) {
+    testing::ExpeditionRunFixture expedition;
+    testing::HeadlessViewport viewport{false};
+    expedition.start({"fight", "boss"});
+    ASSERT_TRUE(expedition.act(RunActions::map_choose(0)).ok);
+    ASSERT_NE(expedition.runner->combat(), nullptr);
+    auto* screen = viewport.root().make_child<CombatScreen>();
+    screen->save_path = testing::ExpeditionRunFixture::SAVE_PATH;
+    screen->show_runner(expedition.data, expedition.runner);
+    viewport.step();
+    testing::ExpeditionRunFixture::forget_save();
+    expedition.runner->combat()->context().damage_player(100000);
+    ASSERT_EQ(expedition.runner->combat()->outcome(), Combat::Outcome::LOST);
+    EXPECT_TRUE(testing::ExpeditionRunFixture::saved());
+    EXPECT_FALSE(screen->cutscene_player()->is_playing());
+    EXPECT_FALSE(screen->results_panel->is_visible());
+    EXPECT_FALSE(screen->reward_panel->is_visible());
+    ASSERT_TRUE(screen->ending_panel->is_visible());
+    EXPECT_EQ(screen->report_detail(), "ending");
+    EXPECT_EQ(screen->ending_panel->title_text(), "You died.");
+    EXPECT_EQ(screen->ending_panel->body_text(), expedition.runner->expedition()->expedition->lost_before_boss);
+    bool back = false;
+    screen->back_to_title_requested.connect([&back] { back = true; });
+    screen->ending_panel->back_pressed.emit();
+    EXPECT_TRUE(back);
+    EXPECT_FALSE(testing::ExpeditionRunFixture::saved());
 }
 
 
