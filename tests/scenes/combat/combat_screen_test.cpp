@@ -763,19 +763,29 @@ TEST_F(CombatScreenRunnerTest, AResumedRunWithItsRewardOpenShowsTheRewardPage) {
     EXPECT_EQ(resumed->reward(), nullptr);
 }
 
-TEST(CombatScreenExpedition, ALostExpeditionFightSavesAndEndsOnTheExpeditionsPage) {
+// An Expedition run at its first station, a fight, shown on a fresh screen.
+class CombatScreenExpeditionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        expedition.start({"fight", "boss"});
+        ASSERT_TRUE(expedition.act(RunActions::map_choose(0)).ok);
+        ASSERT_NE(expedition.runner->combat(), nullptr);
+        screen = viewport.root().make_child<CombatScreen>();
+        screen->save_path = testing::ExpeditionRunFixture::SAVE_PATH;
+        screen->show_runner(expedition.data, expedition.runner);
+        viewport.step();
+        testing::ExpeditionRunFixture::forget_save();
+    }
+    Combat& fight() const { return *expedition.runner->combat(); }
+
     testing::ExpeditionRunFixture expedition;
     testing::HeadlessViewport viewport{false};
-    expedition.start({"fight", "boss"});
-    ASSERT_TRUE(expedition.act(RunActions::map_choose(0)).ok);
-    ASSERT_NE(expedition.runner->combat(), nullptr);
-    auto* screen = viewport.root().make_child<CombatScreen>();
-    screen->save_path = testing::ExpeditionRunFixture::SAVE_PATH;
-    screen->show_runner(expedition.data, expedition.runner);
-    viewport.step();
-    testing::ExpeditionRunFixture::forget_save();
-    expedition.runner->combat()->context().damage_player(100000);
-    ASSERT_EQ(expedition.runner->combat()->outcome(), Combat::Outcome::LOST);
+    CombatScreen* screen = nullptr;
+};
+
+TEST_F(CombatScreenExpeditionTest, ALostFightSavesAndEndsOnTheExpeditionsPage) {
+    fight().context().damage_player(100000);
+    ASSERT_EQ(fight().outcome(), Combat::Outcome::LOST);
     EXPECT_TRUE(testing::ExpeditionRunFixture::saved());
     EXPECT_FALSE(screen->cutscene_player()->is_playing());
     EXPECT_FALSE(screen->results_panel->is_visible());
@@ -791,6 +801,31 @@ TEST(CombatScreenExpedition, ALostExpeditionFightSavesAndEndsOnTheExpeditionsPag
     EXPECT_FALSE(testing::ExpeditionRunFixture::saved());
 }
 
+TEST_F(CombatScreenExpeditionTest, AWonFightOffersItsRewardAndTheSteadyRule) {
+    expedition.runner->run().lose_sanity(10);
+    int sanity = expedition.runner->run().sanity();
+    for (const EnemyRef& enemy : std::vector<EnemyRef>(fight().enemies())) {
+        enemy->take_damage(100000);
+    }
+    ASSERT_NE(expedition.runner->reward(), nullptr);
+    EXPECT_TRUE(testing::ExpeditionRunFixture::saved());
+    ASSERT_TRUE(screen->reward_panel->is_visible());
+    // A fight station outside a scene has no horror to name the page.
+    EXPECT_EQ(screen->reward_panel->title_text(), "The fight is won.");
+    int amount = expedition.runner->steady_amount();
+    ASSERT_GT(amount, 0);
+    EXPECT_TRUE(screen->reward_panel->steady_offered());
+    EXPECT_EQ(screen->reward_panel->steady_title(), expedition.runner->expedition()->expedition->steady.title);
+    EXPECT_NE(screen->reward_panel->steady_rule().find(std::to_string(amount)), std::string::npos)
+        << screen->reward_panel->steady_rule();
+    testing::ExpeditionRunFixture::forget_save();
+    bool finished = false;
+    screen->fight_finished.connect([&finished] { finished = true; });
+    screen->reward_panel->steadied.emit();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(expedition.runner->run().sanity(), sanity + amount);
+    EXPECT_TRUE(testing::ExpeditionRunFixture::saved());
+}
 
 // ---- Goldens ----
 
