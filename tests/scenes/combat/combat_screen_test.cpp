@@ -12,6 +12,8 @@
 #include "core/data/card_data.h"
 #include "core/data/card_database.h"
 #include "core/data/game_data.h"
+#include "core/data/investigator_database.h"
+#include "core/data/location_database.h"
 #include "core/data/location_card_data.h"
 #include "core/expedition/expedition_data.h"
 #include "core/expedition/expedition_state.h"
@@ -645,11 +647,15 @@ class CombatScreenRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override { viewport.root().add(std::make_unique<SoundLog>(sounds)); }
 
-    // A story runner of the packaged content at the start of a fight.
-    void at_fight(std::int64_t seed) {
+    // A story runner of the packaged content at the start of a fight; of its first location alone, without
+    // story, when `one_location`.
+    void at_fight(std::int64_t seed, bool one_location = false) {
+        const GameData& packaged = testing::packaged_data();
         for (std::int64_t walk = 1; walk <= 40; ++walk) {
             runner = std::shared_ptr<StoryRunner>(
-                StoryRunner::new_story(testing::first_story(), testing::packaged_data(), seed));
+                one_location ? StoryRunner::standalone(packaged.locations->get_all().front(),
+                                                       *packaged.investigators->get_all().front(), packaged, seed)
+                             : StoryRunner::new_story(testing::first_story(), packaged, seed));
             if (testing::play_until(*runner, walk, [](const StoryRunner& r) { return r.combat() != nullptr; }, 6000)) {
                 break;
             }
@@ -731,6 +737,29 @@ TEST_F(CombatScreenRunnerTest, ALostStoryFightEndsOnItsPageAndBackDeletesTheSave
     again->show_runner(data, runner);
     EXPECT_TRUE(again->ending_panel->is_visible());
     EXPECT_FALSE(again->cutscene_player()->is_playing());
+}
+
+TEST_F(CombatScreenRunnerTest, ALostFightOfOneLocationEndsOnItsResultsAndBackDeletesTheSave) {
+    at_fight(11, true);
+    ASSERT_EQ(runner->story(), nullptr);
+    ASSERT_FALSE(runner->has_expedition());
+    const RunState& run = runner->run();
+    runner->combat()->context().horror_player(100000);
+    ASSERT_EQ(runner->combat()->outcome(), Combat::Outcome::LOST);
+    EXPECT_TRUE(files::exists(screen->save_path));
+    EXPECT_FALSE(screen->cutscene_player()->is_playing());
+    EXPECT_FALSE(screen->ending_panel->is_visible());
+    ASSERT_TRUE(screen->results_panel->is_visible());
+    EXPECT_EQ(screen->report_detail(), "results");
+    EXPECT_EQ(screen->results_panel->title_text(), "Your mind gives way.");
+    EXPECT_EQ(screen->results_panel->lines_text(),
+              format("Health: %d/%d\nSanity: 0/%d\nTurns in this fight: %d", run.health(), run.max_health(),
+                     run.max_sanity(), runner->combat()->turn()));
+    bool back = false;
+    screen->back_to_title_requested.connect([&back] { back = true; });
+    screen->results_panel->action_pressed.emit();
+    EXPECT_TRUE(back);
+    EXPECT_FALSE(files::exists(screen->save_path));
 }
 
 TEST_F(CombatScreenRunnerTest, AResumedRunWithItsRewardOpenShowsTheRewardPage) {
