@@ -530,6 +530,20 @@ TEST_F(CombatScreenTest, MadnessCardsFlyAfterTheirEnemiesAndTabTheirPiles) {
     EXPECT_EQ(screen->pile_button("draw")->tab().stamp()->text(), "+1");
 }
 
+TEST_F(CombatScreenTest, ACardTheNextTurnDrewFliesToTheHandAndTabsNoPile) {
+    show(std::vector<std::string>(35, "guard"), {"copyist"});
+    CardRef inserted;
+    run->deck().card_added.connect([&inserted](const CardRef& card, Pile) { inserted = card; });
+    end_turn();
+    ASSERT_TRUE(inserted);
+    ASSERT_EQ(run->deck().pile_of(inserted), Pile::HAND) << "the next draw left the card: another deck size";
+    viewport.step(90, 0.05);
+    EXPECT_FALSE(screen->presenting());
+    EXPECT_TRUE(screen->record_tabs().empty());
+    EXPECT_EQ(screen->pile_button("draw")->tab().stamp()->text(), "");
+    EXPECT_GE(screen->record_turn(), 0);
+}
+
 // ---- The end of the fight ----
 
 TEST_F(CombatScreenTest, WithoutARunnerTheFightEndsOnItsResultsAndKeepsTheSave) {
@@ -787,6 +801,11 @@ TEST_F(CombatScreenRunnerTest, AResumedRunWithItsRewardOpenShowsTheRewardPage) {
     EXPECT_TRUE(files::exists(again->save_path));
     bool finished = false;
     again->fight_finished.connect([&finished] { finished = true; });
+    // A choice the rules refuse changes nothing.
+    again->reward_panel->taken.emit(99);
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(again->reward_panel->is_visible());
+    ASSERT_NE(resumed->reward(), nullptr);
     again->reward_panel->skipped.emit();
     EXPECT_TRUE(finished);
     EXPECT_EQ(resumed->reward(), nullptr);
