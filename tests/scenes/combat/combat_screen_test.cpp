@@ -849,6 +849,21 @@ TEST_F(CombatScreenExpeditionTest, ALostFightSavesAndEndsOnTheExpeditionsPage) {
     EXPECT_FALSE(testing::ExpeditionRunFixture::saved());
 }
 
+TEST_F(CombatScreenExpeditionTest, AFailedSaveIsSaidUnderTheEndPageAndTheRoadGoesOn) {
+    // A file where the save's folder should be: no save can be written below it.
+    ASSERT_EQ(files::write_whole("user://blocked", "not a folder"), WriteError::OK);
+    screen->save_path = "user://blocked/expedition.json";
+    fight().context().damage_player(100000);
+    EXPECT_TRUE(screen->ending_panel->is_visible());
+    ASSERT_TRUE(screen->message_slip->is_visible());
+    EXPECT_TRUE(screen->message_slip->text().starts_with("Couldn't save the game (")) << screen->message_slip->text();
+    EXPECT_LT(screen->message_slip->absolute_z_index(), screen->ending_panel->absolute_z_index());
+    bool back = false;
+    screen->back_to_title_requested.connect([&back] { back = true; });
+    screen->ending_panel->back_pressed.emit();
+    EXPECT_TRUE(back);
+}
+
 TEST_F(CombatScreenExpeditionTest, AWonFightOffersItsRewardAndTheSteadyRule) {
     expedition.runner->run().lose_sanity(10);
     int sanity = expedition.runner->run().sanity();
