@@ -584,6 +584,8 @@ TEST_F(CombatScreenTest, WithoutARunnerTheFightEndsOnItsResultsAndKeepsTheSave) 
         EXPECT_TRUE(files::exists(screen->save_path));
         screen->free_later();
         viewport.step();
+        combat.reset();
+        run.reset();
     }
 }
 
@@ -781,8 +783,7 @@ TEST_F(CombatScreenRunnerTest, AResumedRunWithItsRewardOpenShowsTheRewardPage) {
     kill_all();
     ASSERT_TRUE(screen->reward_panel->is_visible());
     std::string title = screen->reward_panel->title_text();
-    ASSERT_TRUE(files::remove(screen->save_path));
-    ASSERT_EQ(SaveManager::save(*runner, screen->save_path), WriteError::OK);
+    // The run as the screen saved it.
     SaveLoadResult loaded = SaveManager::load_save(screen->save_path, *data);
     ASSERT_EQ(loaded.status, SaveLoadResult::Status::LOADED);
     ASSERT_NE(loaded.runner->reward(), nullptr);
