@@ -13,8 +13,8 @@
 #include "core/data/card_database.h"
 #include "core/data/game_data.h"
 #include "core/data/investigator_database.h"
-#include "core/data/location_database.h"
 #include "core/data/location_card_data.h"
+#include "core/data/location_database.h"
 #include "core/expedition/expedition_data.h"
 #include "core/expedition/expedition_state.h"
 #include "core/playtest/run_actions.h"
@@ -79,21 +79,19 @@ private:
     std::vector<std::string>& _log;
 };
 
-// Enemies that put cards into the deck, beside the fight fixture's own.
+// Enemies that put cards into the deck, beside the fight fixture's own: the scribe a Madness card into the
+// discard, the copyist one into the draw pile.
 std::vector<Json> screen_enemies() {
     std::vector<Json> enemies = testing::fight_enemies();
-    enemies.push_back(Json{{"id", "scribe"},
-                           {"name", "scribe"},
-                           {"max_health", 30},
-                           {"art_id", "art"},
-                           {"intent_order", "sequence"},
-                           {"intents", Json::parse(R"([{"type": "add_card", "card_id": "m_one", "pile": "discard"}])")}});
-    enemies.push_back(Json{{"id", "copyist"},
-                           {"name", "copyist"},
-                           {"max_health", 30},
-                           {"art_id", "art"},
-                           {"intent_order", "sequence"},
-                           {"intents", Json::parse(R"([{"type": "add_card", "card_id": "m_one", "pile": "draw"}])")}});
+    for (const auto& [id, pile] : {std::pair{"scribe", "discard"}, std::pair{"copyist", "draw"}}) {
+        Json intent{{"type", "add_card"}, {"card_id", "m_one"}, {"pile", pile}};
+        enemies.push_back(Json{{"id", id},
+                               {"name", id},
+                               {"max_health", 30},
+                               {"art_id", "art"},
+                               {"intent_order", "sequence"},
+                               {"intents", Json::array({intent})}});
+    }
     return enemies;
 }
 
@@ -559,11 +557,10 @@ TEST_F(CombatScreenTest, WithoutARunnerTheFightEndsOnItsResultsAndKeepsTheSave) 
          "You won the fight.", "Health: 42 \u2192 42\nSanity: 37 \u2192 37\nTurns: 1"},
         {"survived", Combat::WinCondition::SURVIVE, [this] { end_turn(); }, "You endured it.",
          "Health: 42 \u2192 42\nSanity: 37 \u2192 37\nTurns: 1"},
-        {"died", Combat::WinCondition::DEFEAT_ALL, [this] { combat->context().damage_player(1000); },
-         "You died.", "Health: 42 \u2192 0\nSanity: 37 \u2192 37\nTurns: 1"},
-        {"went mad", Combat::WinCondition::DEFEAT_ALL,
-         [this] { combat->context().horror_player(1000); }, "Your mind gives way.",
-         "Health: 42 \u2192 42\nSanity: 37 \u2192 0\nTurns: 1"},
+        {"died", Combat::WinCondition::DEFEAT_ALL, [this] { combat->context().damage_player(1000); }, "You died.",
+         "Health: 42 \u2192 0\nSanity: 37 \u2192 37\nTurns: 1"},
+        {"went mad", Combat::WinCondition::DEFEAT_ALL, [this] { combat->context().horror_player(1000); },
+         "Your mind gives way.", "Health: 42 \u2192 42\nSanity: 37 \u2192 0\nTurns: 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
