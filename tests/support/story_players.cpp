@@ -871,6 +871,17 @@ constexpr Switch SWITCHES[] = {{&Strategy::fights, 0.85}, {&Strategy::studies, 0
 
 }  // namespace
 
+Json next_action(const StoryRunner& runner, Policy policy, Rng& rng) {
+    if (DeadEnd::is_dead_end(&runner)) {
+        return RunActions::escape();
+    }
+    const auto legal = LegalActions::list(runner);
+    if (legal.empty()) {
+        return nullptr;
+    }
+    return pick(legal, runner, {policy, rules_of(policy)}, rng);
+}
+
 PlayedRun play_story(const StoryData& story, const GameData& data, Policy policy, std::int64_t seed,
                      std::int64_t walk_seed, int max_actions) {
     return play_story_as(story, data, {policy, rules_of(policy)}, seed, walk_seed, max_actions);

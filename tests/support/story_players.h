@@ -15,7 +15,9 @@
 
 namespace quennor {
 class GameData;
+class Rng;
 class StoryData;
+class StoryRunner;
 }  // namespace quennor
 
 namespace quennor::testing {
@@ -108,6 +110,10 @@ inline constexpr const char* EXPEDITION_END = "end";
                                    std::int64_t seed, std::int64_t walk_seed, int max_actions = 20000);
 [[nodiscard]] PlayedRun play_expedition(const ExpeditionStart& start, const GameData& data, const Strategy& strategy,
                                         std::int64_t seed, std::int64_t walk_seed, int max_actions = 20000);
+
+// The action a hand-written player takes next, as in its played runs: the escape in a dead end, null when
+// nothing is legal. `rng` is the player's own random source. A scripted player of the real screens uses it.
+[[nodiscard]] Json next_action(const StoryRunner& runner, Policy policy, Rng& rng);
 
 // The bench report's row for one policy over many runs.
 struct PolicyReport {

@@ -4,10 +4,8 @@
 //     -s "-screen 0 1920x1080x24" build/tests/scenes_tests --gtest_filter='CombatScreenWindow*'
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -37,61 +35,13 @@
 #include "tests/support/random_walk.h"
 #include "tests/support/save_states.h"
 #include "tests/support/user_root.h"
+#include "tests/support/window_player.h"
 
 namespace quennor {
 
 namespace {
 
 using engine::Vec2;
-
-std::string first_line(const std::string& command) {
-    std::string line;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[128];
-        if (fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            line = buffer;
-        }
-        pclose(pipe);
-    }
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.pop_back();
-    }
-    return line;
-}
-
-struct Player {
-    testing::HeadlessViewport& viewport;
-    std::string out;
-    float scale;
-    int shots = 0;
-
-    // Frames at the real pace, so that the window's own events arrive between them.
-    void pump(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) {
-            viewport.step(1);
-            usleep(16'000);
-        }
-    }
-    void xdo(const std::string& args) {
-        ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
-        pump(0.25);
-    }
-    void click(Vec2 canvas) {
-        xdo(format("mousemove %d %d click 1", static_cast<int>(canvas.x * scale), static_cast<int>(canvas.y * scale)));
-    }
-    void touch_tap(Vec2 canvas) {
-        viewport.touch(0, canvas, true);
-        pump(0.1);
-        viewport.touch(0, canvas, false);
-        pump(0.25);
-    }
-    void shot(const std::string& name) {
-        viewport.step(1);
-        std::string number = std::to_string(++shots);
-        number.insert(0, 2 - std::min<std::size_t>(2, number.size()), '0');
-        EXPECT_TRUE(viewport.capture().save_png(out + "/" + number + "_" + name + ".png"));
-    }
-};
 
 TEST(CombatScreenWindow, AFightPlayedByMouseTouchAndHoldKeys) {
     const char* out = std::getenv("QUENNOR_FIGHT_HARNESS");
@@ -117,12 +67,9 @@ TEST(CombatScreenWindow, AFightPlayedByMouseTouchAndHoldKeys) {
         ASSERT_TRUE(fight.start());
         auto* screen = viewport.root().make_child<CombatScreen>();
         screen->show_combat(&fight);
-        Player player{viewport, folder, static_cast<float>(width) / 1280.0f};
-        player.pump(1.0);
-        std::string window = first_line(format("xdotool search --sync --pid %d | head -1", static_cast<int>(getpid())));
-        ASSERT_FALSE(window.empty());
-        player.xdo("windowmove " + window + " 0 0 windowfocus " + window);
-        player.shot("start");
+        testing::WindowPlayer player{viewport, folder, static_cast<float>(width) / 1280.0f};
+        ASSERT_TRUE(player.attach());
+        EXPECT_FALSE(player.shot("start").empty());
         bool by_touch = false;
         for (int turn = 1; turn <= 15 && fight.outcome() == Combat::Outcome::IN_PROGRESS; ++turn) {
             for (int plays = 0; plays < 8 && fight.phase() == Combat::Phase::PLAYER; ++plays) {
@@ -162,13 +109,11 @@ TEST(CombatScreenWindow, AFightPlayedByMouseTouchAndHoldKeys) {
             if (fight.outcome() != Combat::Outcome::IN_PROGRESS) {
                 break;
             }
-            player.shot(format("turn_%d", turn));
+            EXPECT_FALSE(player.shot(format("turn_%d", turn)).empty());
             // The end of turn on its hold key.
-            player.xdo("keydown space");
-            player.pump(1.0);
-            player.xdo("keyup space");
+            EXPECT_TRUE(player.hold_key("space", 1.0));
             EXPECT_TRUE(fight.turn() > turn || fight.outcome() != Combat::Outcome::IN_PROGRESS) << "the hold ended no turn";
-            player.shot(format("enemies_%d", turn));
+            EXPECT_FALSE(player.shot(format("enemies_%d", turn)).empty());
             // A left click skips what is left of the replay.
             if (screen->presenting()) {
                 player.click({640, 330});
@@ -176,7 +121,7 @@ TEST(CombatScreenWindow, AFightPlayedByMouseTouchAndHoldKeys) {
             player.pump(0.5);
             EXPECT_FALSE(screen->presenting());
         }
-        player.shot("end");
+        EXPECT_FALSE(player.shot("end").empty());
         EXPECT_NE(fight.outcome(), Combat::Outcome::IN_PROGRESS);
         EXPECT_TRUE(screen->results_panel->is_visible());
     }
