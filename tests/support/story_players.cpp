@@ -661,7 +661,32 @@ Tally tally_of(const StoryRunner& runner) {
     return {run.clues(), run.madness_cards(), run.health(), run.gold(), runner.combat() != nullptr};
 }
 
+// A Pocket or row item that drives a horror off evades it.
+bool evades_with_item(const InvestigationSceneState& scene, const RunState& run, const Json& action) {
+    const std::string& kind = action.at("kind").get_ref<const std::string&>();
+    const auto row = scene.row();
+    auto at = [&row](const Json& index) -> InvestigationSceneState::Card {
+        if (!index.is_number_integer()) {
+            return nullptr;
+        }
+        const auto i = index.get<std::int64_t>();
+        return i >= 0 && i < static_cast<std::int64_t>(row.size()) ? row[static_cast<std::size_t>(i)] : nullptr;
+    };
+    const LocationItemData* item = nullptr;
+    if (kind == "scene_use_pocket") {
+        item = run.pocket().get();
+    } else if (kind == "scene_use_now") {
+        item = dynamic_cast<const LocationItemData*>(at(action.at("index")).get());
+    }
+    return item != nullptr && item->use_kind == "evade_horror" &&
+           dynamic_cast<const LocationHorrorData*>(at(action.at("target")).get()) != nullptr;
+}
+
 void count_horror(const StoryRunner& runner, const Json& action, PlayedRun& played) {
+    if (runner.scene() && evades_with_item(*runner.scene(), runner.run(), action)) {
+        ++played.horrors_met;
+        return;
+    }
     if (action.at("kind") != "scene_act" || !runner.scene()) {
         return;
     }

@@ -75,7 +75,7 @@ struct PlayedRun {
     int health = 0;  // left at the end
     int sanity = 0;
     int fights = 0;            // fights started, endured ones included
-    int horrors_met = 0;       // horror cards decided on the row (engaged, studied, evaded or avoided)
+    int horrors_met = 0;       // horror cards decided on the row: engaged, studied, evaded (an item too), avoided
     int horrors_fought = 0;    // of those, engaged or studied
     int cards_studied = 0;     // Clue and illusion cards studied or faced, and curious whisper choices
     int cards_skimmed = 0;     // the same skimmed, and incurious choices

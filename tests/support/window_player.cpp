@@ -32,7 +32,8 @@ std::string first_line(const std::string& command) {
 
 bool WindowPlayer::attach() {
     pump(1.0);
-    const std::string window = first_line(format("xdotool search --sync --pid %d | head -1", static_cast<int>(getpid())));
+    const std::string window =
+        first_line(format("xdotool search --sync --pid %d | head -1", static_cast<int>(getpid())));
     return !window.empty() && xdo("windowmove " + window + " 0 0 windowfocus " + window);
 }
 
@@ -50,7 +51,8 @@ bool WindowPlayer::xdo(const std::string& args) {
 }
 
 void WindowPlayer::click(engine::Vec2 canvas) {
-    (void)xdo(format("mousemove %d %d click 1", static_cast<int>(canvas.x * scale), static_cast<int>(canvas.y * scale)));
+    (void)xdo(
+        format("mousemove %d %d click 1", static_cast<int>(canvas.x * scale), static_cast<int>(canvas.y * scale)));
 }
 
 void WindowPlayer::touch_tap(engine::Vec2 canvas) {

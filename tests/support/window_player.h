@@ -12,8 +12,8 @@ namespace quennor::testing {
 
 struct WindowPlayer {
     HeadlessViewport& viewport;
-    std::string out;      // the folder the screenshots go to
-    float scale = 1.0f;   // window pixels per canvas unit
+    std::string out;     // the folder the screenshots go to
+    float scale = 1.0f;  // window pixels per canvas unit
     int shots = 0;
 
     // Moves the test's own window to the screen's corner and gives it the focus; false when no window of

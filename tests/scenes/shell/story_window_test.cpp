@@ -330,7 +330,8 @@ private:
                 settle();
                 return true;
             }
-            const auto* item = dynamic_cast<const LocationItemData*>(scene->row()[static_cast<std::size_t>(index)].get());
+            const auto* item =
+                dynamic_cast<const LocationItemData*>(scene->row()[static_cast<std::size_t>(index)].get());
             const std::vector<int> targets = scene->use_now_targets(static_cast<int>(index));
             tap(buttons[button]);
             if (kind == "scene_use_now") {
@@ -573,8 +574,9 @@ TEST(StoryWindow, TheStoryPlayedFromTheTitleToAnEndingByMouseTouchAndHoldKeys) {
         }
         player.window().pump(1.0);
         (void)player.window().shot("after_the_ending");
-        std::printf("%dx%d: ending %s, %d fights, %d turns ended by holding a key, %d touch taps, rested %d\n%s", width, height,
-                    player.ending().c_str(), player.fights(), player.holds(), player.touches(), player.rested() ? 1 : 0, player.log().c_str());
+        std::printf("%dx%d: ending %s, %d fights, %d turns ended by holding a key, %d touch taps, rested %d\n%s", width,
+                    height, player.ending().c_str(), player.fights(), player.holds(), player.touches(),
+                    player.rested() ? 1 : 0, player.log().c_str());
         EXPECT_FALSE(player.ending().empty()) << "no ending reached:\n" << player.log();
         EXPECT_TRUE(player.rested());
         EXPECT_GT(player.fights(), 0);
