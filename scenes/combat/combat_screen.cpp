@@ -689,7 +689,7 @@ void CombatScreen::pass_drops(engine::Control& control) {
 
 // ---- Playing ----
 
-void CombatScreen::play(const CardRef& card, const EnemyRef& target) {
+void CombatScreen::play(CardRef card, EnemyRef target) {
     const CardDatabase& db = *_combat->context().db();
     auto before = card->current_data(db);
     std::string name = before ? before->name() : card->card_id();

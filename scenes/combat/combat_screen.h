@@ -305,7 +305,8 @@ private:
     void on_drag_ended();
     [[nodiscard]] bool can_take_drop(engine::Vec2 table_point, const std::any& data) const;
     void take_drop(engine::Vec2 table_point, const std::any& data);
-    void play(const CardRef& card, const EnemyRef& target);
+    // By value: the caller may pass the selection, which playing clears.
+    void play(CardRef card, EnemyRef target);
     void on_pocket_tapped();
     void use_pocket(const CardRef& target);
     void on_end_turn();

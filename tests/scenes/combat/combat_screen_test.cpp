@@ -277,6 +277,24 @@ TEST_F(CombatScreenTest, UnknowableSaysWhatItWasAndAWinningPlaySaysNothing) {
     EXPECT_EQ(screen->results_panel->lines_text(), "Health: 50 \u2192 50\nSanity: 40 \u2192 40\nTurns: 1");
 }
 
+// An unknowable card is played by tapping it again or by tapping a plate after it; both name what it was.
+TEST_F(CombatScreenTest, AnUnknowableCardPlaysByASecondTapOrAPlate) {
+    for (bool on_plate : {false, true}) {
+        SCOPED_TRACE(on_plate ? "plate" : "card");
+        show({"omen", "guard", "guard", "guard", "guard"}, {"brute"});
+        tap("omen");
+        if (on_plate) {
+            tap_plate(0);
+        } else {
+            tap("omen");
+        }
+        EXPECT_EQ(message(), "Played omen: it was steady.");
+        EXPECT_FALSE(screen->selected_card());
+        screen->free_later();
+        viewport.step();
+    }
+}
+
 TEST_F(CombatScreenTest, OnePilePageAtATimeAndTheEndTurnKeysRestWhileItIsOpen) {
     show({"guard", "guard", "guard", "guard", "guard", "strike", "keep"}, {"brute"});
     screen->pile_button("draw")->pressed.emit();
