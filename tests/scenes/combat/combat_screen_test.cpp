@@ -60,6 +60,9 @@
 #include "tests/support/random_walk.h"
 #include "tests/support/save_states.h"
 #include "tests/support/user_root.h"
+#include "scenes/common/tooltip.h"
+#include "engine/canvas_layer.h"
+#include "scenes/combat/intent_view.h"
 
 namespace quennor {
 
@@ -292,6 +295,48 @@ TEST_F(CombatScreenTest, AnUnknowableCardPlaysByASecondTapOrAPlate) {
         EXPECT_FALSE(screen->selected_card());
         screen->free_later();
         viewport.step();
+    }
+}
+
+Tooltip* tooltip_on(engine::Node& node) {
+    for (int i = 0; i < node.child_count(); ++i) {
+        if (auto* layer = dynamic_cast<engine::CanvasLayer*>(node.child(i))) {
+            for (int j = 0; j < layer->child_count(); ++j) {
+                if (auto* tooltip = dynamic_cast<Tooltip*>(layer->child(j))) {
+                    return tooltip;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The pointer rests on an inner piece of the plaque or badge, so the tree's leave notice goes to that piece
+// alone: a jump straight off the table piece must still close its tooltip.
+TEST_F(CombatScreenTest, ATooltipClosesWhenThePointerJumpsOffItsPiece) {
+    show({"guard", "guard", "guard", "guard", "guard"}, {"brute"});
+    struct Case {
+        const char* name;
+        engine::Control* piece;
+        Tooltip* tooltip;
+    };
+    const Case cases[] = {
+        {"resolve plaque", screen->plaque("resolve"), tooltip_on(*screen->plaque("resolve"))},
+        {"health plaque", screen->plaque("health"), tooltip_on(*screen->plaque("health"))},
+        {"intent badge", screen->plates()[0]->intent_view, screen->plates()[0]->intent_tooltip},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.tooltip, nullptr);
+        Vec2 at = c.piece->global_rect().center();
+        viewport.mouse_move(at - Vec2{3, 0});
+        viewport.step();
+        viewport.mouse_move(at);
+        viewport.step(60);
+        ASSERT_TRUE(c.tooltip->is_open());
+        viewport.mouse_move({5, 700});
+        viewport.step();
+        EXPECT_FALSE(c.tooltip->is_open());
     }
 }
 
