@@ -92,7 +92,7 @@ TEST(BetweenActsPageTest, ClosesTheActAndNamesTheNextAndSavesOnSetup) {
     BetweenActsPage& page = *stand.page;
     const ExpeditionState& state = *stand.runner->expedition();
     EXPECT_EQ(page.caption_text(), "Between the acts");
-    EXPECT_EQ(page.title_text(), "The Thaw is behind you");
+    EXPECT_EQ(page.title_text(), "Act I is behind you");
     ASSERT_NE(stand.runner->expedition_boss(), nullptr);
     EXPECT_EQ(page.won_text(), stand.runner->expedition_boss()->won);
     EXPECT_TRUE(page.won_shown());
@@ -102,7 +102,7 @@ TEST(BetweenActsPageTest, ClosesTheActAndNamesTheNextAndSavesOnSetup) {
     const RegionLeg& leg = state.region_data->legs[1];
     EXPECT_EQ(page.choose_text(), "Before you set out for " + leg.place + ", choose one:");
     EXPECT_EQ(page.next_caption_text(), "The next leg");
-    EXPECT_EQ(page.next_text(), "The Low Water · " + leg.name);
+    EXPECT_EQ(page.next_text(), "Act II · " + leg.name);
     EXPECT_EQ(page.go_on_button().text(), "Set out");
     EXPECT_EQ(page.recovery_ids(), (std::vector<std::string>{HEAL, QUIET, BURN}));
     EXPECT_EQ(page.plaque_keys(), (std::vector<std::string>{"health", "sanity", "stations", "madness"}));
@@ -110,8 +110,8 @@ TEST(BetweenActsPageTest, ClosesTheActAndNamesTheNextAndSavesOnSetup) {
     EXPECT_EQ(page.numbers_hud().words("health"), "Health " + std::to_string(run.health()) + "/" +
                                                       std::to_string(run.max_health()));
     EXPECT_EQ(page.numbers_hud().words("stations"), "Stations 1");
-    EXPECT_EQ(page.numbers_text(), "0 fights won · 0 horrors bested · 0 avoided · " + std::to_string(run.gold()) +
-                                       " gold");
+    EXPECT_EQ(page.numbers_text(),
+              "Fights won: 0 · Horrors bested: 0 · Avoided: 0 · Gold: " + std::to_string(run.gold()));
     EXPECT_EQ(page.numbers_column().accessible_name(), "The act in numbers");
     EXPECT_EQ(page.ticket_column().accessible_name(), "Before the next act, choose one");
     EXPECT_EQ(page.ticket(HEAL)->accessible_name(), "Tend your wounds. Heal 40% of your maximum Health");
@@ -205,7 +205,7 @@ const PageCase PAGE_CASES[] = {
      [](PageStand& s) { s.runner->expedition()->region_data = nullptr; },
      [](PageStand& s) {
          EXPECT_EQ(s.page->choose_text(), "Before you set out for , choose one:");
-         EXPECT_EQ(s.page->next_text(), "The Low Water · ");
+         EXPECT_EQ(s.page->next_text(), "Act II · ");
      }},
     {"no next act: the next line begins with the separator; no boss: no won line", 0,
      [](PageStand& s) {
@@ -227,6 +227,34 @@ const PageCase PAGE_CASES[] = {
          EXPECT_EQ(s.page->chosen_id(), HEAL);
      }},
 };
+
+// The packaged Expedition's words at the close of each act but the last: the act words read as an act of the
+// whole on the map and the title's Continue, and the next line names the next act and its leg without saying
+// one name twice.
+TEST(BetweenActsPageTest, ThePackagedActsReadAsActsAndTheNextLegIsNamedOnce) {
+    struct Case {
+        int act;
+        const char* title;
+        const char* of_total;
+        const char* next_act;
+    };
+    const Case cases[] = {
+        {0, "Act I is behind you", "Act I of III", "Act II"},
+        {1, "Act II is behind you", "Act II of III", "Act III"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.act);
+        PageStand stand(0, [&c](PageStand& s) { s.runner->expedition()->act = c.act; });
+        const ExpeditionState& state = *stand.runner->expedition();
+        EXPECT_EQ(stand.page->title_text(), c.title);
+        EXPECT_EQ(BetweenActsPage::title_for(state), c.title);
+        EXPECT_EQ(MapScreen::act_of_total(state), c.of_total);
+        ASSERT_NE(state.region_data, nullptr);
+        const RegionLeg& leg = state.region_data->legs[static_cast<std::size_t>(c.act) + 1];
+        EXPECT_NE(leg.name, c.next_act);
+        EXPECT_EQ(stand.page->next_text(), std::string(c.next_act) + " · " + leg.name);
+    }
+}
 
 TEST(BetweenActsPageTest, FollowsTheRecoveriesCaseByCase) {
     for (const PageCase& c : PAGE_CASES) {
