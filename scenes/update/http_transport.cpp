@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include <unistd.h>
+
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/os.h"
@@ -195,9 +197,13 @@ void HttpTransport::fetch(const std::string& url, double timeout_s, std::int64_t
 
 void HttpTransport::download(const std::string& url, const std::string& to_path, double budget_s,
                              std::int64_t max_bytes, DownloadDone done) {
-    auto os_path = files::is_packaged(to_path) ? std::nullopt : files::to_os_path(to_path);
-    std::FILE* file = os_path ? std::fopen(os_path->c_str(), "wb") : nullptr;
+    // A new file of its own, one writer at a time, never written through a link.
+    int fd = files::create_sole(to_path);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (file == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         done({});
         return;
     }
