@@ -485,7 +485,7 @@ void StartScreen::on_continue_story() {
             return;
         case SaveLoadResult::Status::FAILED:
             set_aside(save_path, result);
-            _message->set_text(format(STORY_FAILED_TEXT, result.summary()));
+            _message->set_text(format(result.unreadable ? STORY_UNREADABLE_TEXT : STORY_FAILED_TEXT, result.summary()));
             break;
         case SaveLoadResult::Status::NEWER:
             _story_newer = true;
@@ -517,7 +517,8 @@ void StartScreen::on_continue_expedition() {
             // A file that couldn't be moved stays offered, as unreadable as before.
             _expedition_loadable = false;
             _expedition_unreadable = SaveManager::has_save(expedition_save_path);
-            _message->set_text(format(EXPEDITION_FAILED_TEXT, result.summary()));
+            _message->set_text(
+                format(result.unreadable ? EXPEDITION_UNREADABLE_TEXT : EXPEDITION_FAILED_TEXT, result.summary()));
             break;
         case SaveLoadResult::Status::RETIRED:
             if (SaveManager::retire(expedition_save_path) != WriteError::OK) {

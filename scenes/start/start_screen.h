@@ -72,6 +72,10 @@ public:
     static constexpr const char* NEW_EXPEDITION_REASON = "Finish a story to begin a survey";
     static constexpr const char* STORY_FAILED_TEXT = "Your save couldn't be loaded (%s). Start a new story.";
     static constexpr const char* EXPEDITION_FAILED_TEXT = "Your Expedition couldn't be loaded (%s). Start a new one.";
+    // A save the system couldn't read at all may be whole: it is kept where it is.
+    static constexpr const char* STORY_UNREADABLE_TEXT = "Your save couldn't be read (%s). It stays where it is.";
+    static constexpr const char* EXPEDITION_UNREADABLE_TEXT =
+        "Your Expedition couldn't be read (%s). It stays where it is.";
     static constexpr const char* VERSION_LINE = "v%s · build %d";
     static constexpr const char* DEVELOPMENT_WORDS = "Development build";
     static constexpr const char* PLAYTEST_WORDS = "Playtest build";
