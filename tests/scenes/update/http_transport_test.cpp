@@ -197,6 +197,9 @@ TEST_F(HttpTransportServerTest, RedirectsAreFollowedThreeTimesAndOnlyToHttps) {
         if (path == "/to-relative") {
             return TlsServer::answer(308, "", {"Location: hop0"});
         }
+        if (path == "/no-space") {
+            return TlsServer::answer(302, "", {"Location:/hop0"});
+        }
         if (path == "/absolute") {
             return TlsServer::answer(303, "", {"location:   " + self->url("/hop0")});
         }
@@ -209,6 +212,7 @@ TEST_F(HttpTransportServerTest, RedirectsAreFollowedThreeTimesAndOnlyToHttps) {
     EXPECT_EQ(fetch(transport, server.url("/to-scheme-relative")).code, 0);
     EXPECT_EQ(fetch(transport, server.url("/to-relative")).code, 0);
     EXPECT_EQ(fetch(transport, server.url("/absolute")).code, 200);
+    EXPECT_EQ(fetch(transport, server.url("/no-space")).bytes, "arrived");
     auto missing = fetch(transport, server.url("/missing"));
     EXPECT_EQ(missing.code, 404);
     EXPECT_EQ(missing.bytes, "");
@@ -251,6 +255,19 @@ TEST_F(HttpTransportServerTest, BodiesAreBoundByTheLimitTheDeclaredLengthAndTheD
 
     EXPECT_EQ(fetch(transport, server.url("/silent"), 1 << 20, 0.3).code, 0);
     EXPECT_EQ(download(transport, server.url("/pack"), dir.file("no/such/folder/x")).code, 0);
+}
+
+// Reading stops once a frame's 8 ms are spent and goes on at the next frame, until the body is whole.
+TEST_F(HttpTransportServerTest, ADownloadPausedByTheFrameBudgetGoesOnAtTheNextFrame) {
+    const std::string body(256 * 1024, 'p');
+    TlsServer server(ca, [&](const TlsServer::Request&) { return TlsServer::answer(200, body); });
+    std::int64_t now = 0;
+    transport.clock_ms = [&] { return now += 3; };  // every look at the clock finds 3 ms gone
+    testing::TempDir dir;
+    auto downloaded = download(transport, server.url("/pack"), dir.file("download.part"), 1 << 20);
+    EXPECT_EQ(downloaded.code, 200);
+    EXPECT_EQ(downloaded.size, static_cast<std::int64_t>(body.size()));
+    EXPECT_EQ(files::read_text(dir.file("download.part")), body);
 }
 
 TEST_F(HttpTransportServerTest, NeitherClientSpeaksBelowTls12) {
