@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -178,6 +179,10 @@ private:
     void ask(const char* question);
     // Moves an unreadable save aside and prints where it went (or that it stayed) and every issue.
     void set_aside(const std::string& path, const SaveLoadResult& result);
+    // Continue's first steps for either save: the press goes up, the save is read again, and a run that
+    // loads is handed on through `requested`. The load's result when it is for the caller to handle.
+    [[nodiscard]] std::optional<SaveLoadResult> load_to_continue(const std::string& path, SaveManager::Kind kind,
+                                                                 Signal<StoryRunner*>& requested);
     [[nodiscard]] bool story_counts_newer() const;
     [[nodiscard]] bool expedition_counts_newer() const;
     [[nodiscard]] bool story_completed() const;
