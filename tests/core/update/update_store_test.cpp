@@ -212,20 +212,22 @@ TEST_F(UpdateStoreTest, AnUnreadableOrOddStateReadsAsEmptyOrItsFieldsFallBack) {
 }
 
 TEST_F(UpdateStoreTest, WhenTheBootStepCannotWriteOnlyAnUnchangedGoodStateNamesItsPack) {
+    // Only the state document's own temporary file ("state.json.<pid>-<n>.tmp") can't be written.
+    auto fail_state_writes = [](const FileOperations::Path& path, std::string_view contents) {
+        const std::string name = path.filename().string();
+        return name.starts_with("state.json.") && files::temp_writer(name) ? WriteError::CANT_WRITE
+                                                                           : FileOperations::standard().write_file(path, contents);
+    };
     ASSERT_TRUE(stage(5));
     (void)boot();
     ASSERT_TRUE(store.mark_good());
     {
-        testing::FileOperationsOverride fail({.write_file = [](const FileOperations::Path& path, std::string_view) {
-            return testing::name_ends_with(path, "state.json.tmp") ? WriteError::CANT_WRITE : WriteError::OK;
-        }});
+        testing::FileOperationsOverride fail({.write_file = fail_state_writes});
         EXPECT_EQ(boot(), store.pack_path(5));
     }
     ASSERT_TRUE(stage(6));
     {
-        testing::FileOperationsOverride fail({.write_file = [](const FileOperations::Path& path, std::string_view) {
-            return testing::name_ends_with(path, "state.json.tmp") ? WriteError::CANT_WRITE : WriteError::OK;
-        }});
+        testing::FileOperationsOverride fail({.write_file = fail_state_writes});
         // The promotion is not recorded: no pack, and the same step comes again at the next start.
         EXPECT_EQ(boot(), "");
         EXPECT_EQ(store.verified_pack(), nullptr);
