@@ -1,6 +1,7 @@
 #include "core/update/update_check.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -215,6 +216,19 @@ TEST_F(UpdateCheckTest, ACancelledJobEndsAtTheNextAnswer) {
     transport->poll();
     EXPECT_EQ(result, Result::CANCELLED);
     EXPECT_FALSE(files::exists(part()));
+}
+
+// A link left at the download's path is removed itself, even one that leads nowhere.
+TEST_F(UpdateCheckTest, ALinkAtTheDownloadPathIsRemovedNotFollowed) {
+    const std::string outside = dir.write("outside.bin", "not the game's");
+    ASSERT_TRUE(files::make_dirs(store->dir()));
+    for (const std::string& target : {outside, dir.file("nowhere.bin")}) {
+        ASSERT_EQ(::symlink(target.c_str(), part().c_str()), 0);
+        check.channel = "";
+        EXPECT_EQ(run(), Result::OFF);
+        EXPECT_FALSE(files::entry_exists(part())) << target;
+    }
+    EXPECT_EQ(files::read_text(outside), "not the game's");
 }
 
 // The main scene assigns the device's check over the one it holds: the result is a fresh job that runs to

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -252,6 +253,14 @@ TEST_F(HttpTransportServerTest, BodiesAreBoundByTheLimitTheDeclaredLengthAndTheD
 
     EXPECT_EQ(fetch(transport, server.url("/chunked")).bytes, "0123456789abcdef");
     EXPECT_EQ(fetch(transport, server.url("/chunked"), 12).code, 0) << "an undeclared length crossing the limit";
+
+    // A link at the path is replaced by the download's own file, never written through.
+    const std::string outside = dir.file("outside.bin");
+    ASSERT_TRUE(files::remove_entry(part));
+    ASSERT_EQ(::symlink(outside.c_str(), part.c_str()), 0);
+    EXPECT_EQ(download(transport, server.url("/pack"), part, 2000).code, 200);
+    EXPECT_EQ(files::placed_size(part), 2000);
+    EXPECT_FALSE(files::entry_exists(outside));
 
     EXPECT_EQ(fetch(transport, server.url("/silent"), 1 << 20, 0.3).code, 0);
     EXPECT_EQ(download(transport, server.url("/pack"), dir.file("no/such/folder/x")).code, 0);
