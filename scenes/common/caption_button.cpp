@@ -208,30 +208,6 @@ void CaptionButton::place_pieces() {
     lead->set_rect({{left, (size().y - _lead_size) / 2.0f}, {_lead_size, _lead_size}});
 }
 
-std::shared_ptr<engine::StyleBox> CaptionButton::face_for_state() const {
-    std::shared_ptr<engine::StyleBox> box;
-    switch (draw_mode()) {
-        case DrawMode::DISABLED:
-            box = theme_stylebox("disabled");
-            break;
-        case DrawMode::PRESSED:
-            box = theme_stylebox("pressed");
-            break;
-        case DrawMode::HOVER_PRESSED:
-            box = theme_stylebox("hover_pressed");
-            if (!box) {
-                box = theme_stylebox("pressed");
-            }
-            break;
-        case DrawMode::HOVER:
-            box = theme_stylebox("hover");
-            break;
-        case DrawMode::NORMAL:
-            break;
-    }
-    return box ? box : theme_stylebox("normal");
-}
-
 void CaptionButton::draw(engine::Canvas& canvas) {
     engine::Button::draw(canvas);
     ThemeTokens* tokens = ThemeTokens::shared();
@@ -248,7 +224,7 @@ void CaptionButton::draw(engine::Canvas& canvas) {
     if (shown.empty() || !font) {
         return;
     }
-    auto face = face_for_state();
+    auto face = stylebox_for(draw_mode());
     engine::Rect2 inner({}, size());
     if (face) {
         inner = face->content_rect(inner);

@@ -526,7 +526,7 @@ void ArchiveScreen::on_continue() {
     if (result.status == SaveLoadResult::Status::FAILED) {
         set_aside(result);
         kept = SaveManager::has_save(_save_path);
-        _message->set_text(format(FAILED_TEXT, result.summary()));
+        _message->set_text(format(result.unreadable ? UNREADABLE_TEXT : FAILED_TEXT, result.summary()));
     } else {
         note_refusal(result.status);
     }

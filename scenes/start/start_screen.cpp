@@ -472,20 +472,31 @@ void StartScreen::set_aside(const std::string& path, const SaveLoadResult& resul
     set_aside_and_report(path, result, SET_ASIDE_LINE, SET_ASIDE_FAILED_LINE);
 }
 
-void StartScreen::on_continue_story() {
+std::optional<SaveLoadResult> StartScreen::load_to_continue(const std::string& path, SaveManager::Kind kind,
+                                                            Signal<StoryRunner*>& requested) {
     continue_pressed.emit();
     if (!_data) {
+        return std::nullopt;
+    }
+    SaveLoadResult result = SaveManager::load_save(path, *_data, kind);
+    if (result.status == SaveLoadResult::Status::LOADED) {
+        _continued = std::move(result.runner);
+        requested.emit(_continued.get());
+        return std::nullopt;
+    }
+    return result;
+}
+
+void StartScreen::on_continue_story() {
+    std::optional<SaveLoadResult> result = load_to_continue(save_path, SaveManager::Kind::STORY, continue_requested);
+    if (!result) {
         return;
     }
-    SaveLoadResult result = SaveManager::load_save(save_path, *_data, SaveManager::Kind::STORY);
-    switch (result.status) {
-        case SaveLoadResult::Status::LOADED:
-            _continued = std::move(result.runner);
-            continue_requested.emit(_continued.get());
-            return;
+    switch (result->status) {
         case SaveLoadResult::Status::FAILED:
-            set_aside(save_path, result);
-            _message->set_text(format(STORY_FAILED_TEXT, result.summary()));
+            set_aside(save_path, *result);
+            _message->set_text(
+                format(result->unreadable ? STORY_UNREADABLE_TEXT : STORY_FAILED_TEXT, result->summary()));
             break;
         case SaveLoadResult::Status::NEWER:
             _story_newer = true;
@@ -494,6 +505,7 @@ void StartScreen::on_continue_story() {
             _story_other_kind = true;
             _message->set_text(OTHER_KIND_TEXT);
             break;
+        case SaveLoadResult::Status::LOADED:
         case SaveLoadResult::Status::RETIRED:
         case SaveLoadResult::Status::NO_SAVE:
             break;
@@ -502,22 +514,21 @@ void StartScreen::on_continue_story() {
 }
 
 void StartScreen::on_continue_expedition() {
-    continue_pressed.emit();
-    if (!_data) {
+    std::optional<SaveLoadResult> result =
+        load_to_continue(expedition_save_path, SaveManager::Kind::EXPEDITION, expedition_continue_requested);
+    if (!result) {
         return;
     }
-    SaveLoadResult result = SaveManager::load_save(expedition_save_path, *_data, SaveManager::Kind::EXPEDITION);
-    switch (result.status) {
+    switch (result->status) {
         case SaveLoadResult::Status::LOADED:
-            _continued = std::move(result.runner);
-            expedition_continue_requested.emit(_continued.get());
-            return;
+            break;
         case SaveLoadResult::Status::FAILED:
-            set_aside(expedition_save_path, result);
+            set_aside(expedition_save_path, *result);
             // A file that couldn't be moved stays offered, as unreadable as before.
             _expedition_loadable = false;
             _expedition_unreadable = SaveManager::has_save(expedition_save_path);
-            _message->set_text(format(EXPEDITION_FAILED_TEXT, result.summary()));
+            _message->set_text(
+                format(result->unreadable ? EXPEDITION_UNREADABLE_TEXT : EXPEDITION_FAILED_TEXT, result->summary()));
             break;
         case SaveLoadResult::Status::RETIRED:
             if (SaveManager::retire(expedition_save_path) != WriteError::OK) {

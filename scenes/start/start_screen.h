@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,10 @@ public:
     static constexpr const char* NEW_EXPEDITION_REASON = "Finish a story to begin a survey";
     static constexpr const char* STORY_FAILED_TEXT = "Your save couldn't be loaded (%s). Start a new story.";
     static constexpr const char* EXPEDITION_FAILED_TEXT = "Your Expedition couldn't be loaded (%s). Start a new one.";
+    // A save the system couldn't read at all may be whole: it is kept where it is.
+    static constexpr const char* STORY_UNREADABLE_TEXT = "Your save couldn't be read (%s). It stays where it is.";
+    static constexpr const char* EXPEDITION_UNREADABLE_TEXT =
+        "Your Expedition couldn't be read (%s). It stays where it is.";
     static constexpr const char* VERSION_LINE = "v%s · build %d";
     static constexpr const char* DEVELOPMENT_WORDS = "Development build";
     static constexpr const char* PLAYTEST_WORDS = "Playtest build";
@@ -174,6 +179,10 @@ private:
     void ask(const char* question);
     // Moves an unreadable save aside and prints where it went (or that it stayed) and every issue.
     void set_aside(const std::string& path, const SaveLoadResult& result);
+    // Continue's first steps for either save: the press goes up, the save is read again, and a run that
+    // loads is handed on through `requested`. The load's result when it is for the caller to handle.
+    [[nodiscard]] std::optional<SaveLoadResult> load_to_continue(const std::string& path, SaveManager::Kind kind,
+                                                                 Signal<StoryRunner*>& requested);
     [[nodiscard]] bool story_counts_newer() const;
     [[nodiscard]] bool expedition_counts_newer() const;
     [[nodiscard]] bool story_completed() const;

@@ -9,6 +9,8 @@
 #include "core/cards/card_transformer.h"
 #include "core/data/card_data.h"
 #include "core/data/card_database.h"
+#include "core/expedition/expedition_between_acts.h"
+#include "core/expedition/expedition_data.h"
 #include "core/expedition/expedition_state.h"
 #include "core/run_state.h"
 #include "engine/key.h"
@@ -23,6 +25,7 @@
 #include "scenes/common/selection_marks.h"
 #include "scenes/common/ui_theme.h"
 #include "scenes/expedition/expedition_screens.h"
+#include "scenes/investigation/card_detail_panel.h"
 #include "scenes/feedback/feedback_overlay.h"
 #include "tests/scenes/common/gallery_check.h"
 #include "tests/scenes/expedition/expedition_run_fixture.h"
@@ -73,12 +76,19 @@ struct PageStand : testing::ExpeditionRunFixture {
         }
         return "";
     }
+    // The run reads a copy of its Expedition's record with the recoveries changed.
+    void rewrite_recoveries(const std::function<void(std::vector<ExpeditionRecovery>&)>& change) {
+        rewritten = std::make_shared<ExpeditionData>(*runner->expedition()->expedition);
+        change(rewritten->between_acts.recoveries);
+        runner->expedition()->expedition = rewritten.get();
+    }
     void pick(std::size_t index) {
         std::vector<HandCardView*> views = page->chooser().card_views();
         ASSERT_LT(index, views.size());
         views[index]->tapped.emit(views[index]);
     }
 
+    std::shared_ptr<ExpeditionData> rewritten;
     testing::HeadlessViewport viewport{false};
     BetweenActsPage* page = nullptr;
     std::vector<CardRef> cards;
@@ -216,6 +226,24 @@ const PageCase PAGE_CASES[] = {
          EXPECT_EQ(s.page->next_text().rfind(" · ", 0), 0u);
          EXPECT_EQ(s.page->won_text(), "");
      }},
+    {"a hover's card details end with the hover; held ones stay until dismissed", 2, {},
+     [](PageStand& s) {
+         s.page->choose(BURN);
+         ASSERT_TRUE(s.page->choosing());
+         HandCardView* view = s.page->chooser().card_views()[0];
+         s.page->chooser().details_requested.emit(view, false);
+         EXPECT_TRUE(s.page->detail().is_visible());
+         s.page->chooser().details_dismissed.emit(view);
+         EXPECT_FALSE(s.page->detail().is_visible());
+         s.page->chooser().details_requested.emit(view, true);
+         s.page->chooser().details_dismissed.emit(view);
+         EXPECT_TRUE(s.page->detail().is_visible());
+     }},
+    {"a rule without a final full stop is spoken whole", 0,
+     [](PageStand& s) {
+         s.rewrite_recoveries([](std::vector<ExpeditionRecovery>& recoveries) { recoveries[0].rule = "Heal a little"; });
+     },
+     [](PageStand& s) { EXPECT_EQ(s.page->ticket(HEAL)->accessible_name(), "Tend your wounds. Heal a little"); }},
     {"a refused Go on changes and saves nothing", 0, {},
      [](PageStand& s) {
          s.page->choose(HEAL);
@@ -262,6 +290,24 @@ TEST(BetweenActsPageTest, FollowsTheRecoveriesCaseByCase) {
         PageStand stand(c.madness, c.before);
         c.play(stand);
     }
+}
+
+// A rule long enough to wrap makes its ticket taller, so every line of it stands inside.
+TEST(BetweenActsPageTest, ALongRuleWrapsInsideATallerTicket) {
+    PageStand plain;
+    const float one_line = plain.page->ticket(QUIET)->size().y;
+    PageStand wrapped(0, [](PageStand& s) {
+        s.rewrite_recoveries([](std::vector<ExpeditionRecovery>& recoveries) {
+            for (ExpeditionRecovery& recovery : recoveries) {
+                if (recovery.id == QUIET) {
+                    recovery.rule = "An hour by the lamp with the notes spread out, the draughts stopped, the door "
+                                    "barred and the tea gone cold, until the hands are steady again and the "
+                                    "pages have stopped whispering.";
+                }
+            }
+        });
+    });
+    EXPECT_GT(wrapped.page->ticket(QUIET)->size().y, one_line);
 }
 
 TEST(BetweenActsPageTest, IsPlayedByPointerAndKeys) {
