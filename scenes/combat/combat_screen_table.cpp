@@ -139,6 +139,7 @@ void CombatScreen::build() {
 
     end_turn_button = make_child<EndTurnButton>();
     end_turn_button->confirmed.connect(*this, [this] { on_end_turn(); });
+    end_turn_button->hold_hint_wanted.connect(*this, [this] { show_message(std::string(EndTurnButton::HOLD_HINT)); });
     pass_drops(*end_turn_button);
 
     hand_row = make_child<HandRow>();
