@@ -398,20 +398,29 @@ void CombatScreen::refresh_hand() {
 // Left and right walk the hand (and the plates); up from the hand goes to the plates, down from them back
 // to the selected card or the first one.
 void CombatScreen::link_focus() {
+    // A dead enemy's plate is no stop.
+    std::vector<EnemyView*> living;
+    for (EnemyView* plate : _plates) {
+        bool alive = plate->enemy && !plate->enemy->is_dead();
+        plate->set_focus_mode(alive ? engine::FocusMode::ALL : engine::FocusMode::NONE);
+        if (alive) {
+            living.push_back(plate);
+        }
+    }
     for (std::size_t i = 0; i < _views.size(); ++i) {
         HandCardView* view = _views[i];
         view->set_focus_neighbor(engine::Side::LEFT, i > 0 ? _views[i - 1] : nullptr);
         view->set_focus_neighbor(engine::Side::RIGHT, i + 1 < _views.size() ? _views[i + 1] : nullptr);
-        view->set_focus_neighbor(engine::Side::TOP, _plates.empty() ? nullptr : _plates.front());
+        view->set_focus_neighbor(engine::Side::TOP, living.empty() ? nullptr : living.front());
     }
     HandCardView* back = view_of(_selected);
     if (back == nullptr && !_views.empty()) {
         back = _views.front();
     }
-    for (std::size_t i = 0; i < _plates.size(); ++i) {
-        EnemyView* plate = _plates[i];
-        plate->set_focus_neighbor(engine::Side::LEFT, i > 0 ? _plates[i - 1] : nullptr);
-        plate->set_focus_neighbor(engine::Side::RIGHT, i + 1 < _plates.size() ? _plates[i + 1] : nullptr);
+    for (std::size_t i = 0; i < living.size(); ++i) {
+        EnemyView* plate = living[i];
+        plate->set_focus_neighbor(engine::Side::LEFT, i > 0 ? living[i - 1] : nullptr);
+        plate->set_focus_neighbor(engine::Side::RIGHT, i + 1 < living.size() ? living[i + 1] : nullptr);
         plate->set_focus_neighbor(engine::Side::BOTTOM, back);
     }
 }
@@ -944,6 +953,10 @@ void CombatScreen::on_key_seen(engine::InputEvent& event) {
 }
 
 void CombatScreen::unhandled_input(engine::InputEvent& event) {
+    // With nothing focused, Tab and the arrows start in the hand (up: on the plates).
+    if (enter_by_key(event)) {
+        return;
+    }
     // The cancel key drops a chosen card, an inspected one or the Pocket's choice of a target.
     if (!key_focus::pressed(event, engine::InputMap::UI_CANCEL) || !is_visible_in_tree() || pile_page_open() ||
         (!_selected && !_inspected && !_pocket_choice)) {
@@ -955,6 +968,34 @@ void CombatScreen::unhandled_input(engine::InputEvent& event) {
     _pocket_choice = false;
     show_message("");
     refresh_playable();
+}
+
+bool CombatScreen::enter_by_key(engine::InputEvent& event) {
+    if (event.type() != engine::InputEvent::Type::KEY || !event.is_pressed() || !is_visible_in_tree() ||
+        tree()->focus_owner() != nullptr || pile_page_open() || page_up()) {
+        return false;
+    }
+    bool up = event.is_action_pressed(engine::InputMap::UI_UP, true);
+    if (!up && !event.is_action_pressed(engine::InputMap::UI_FOCUS_NEXT, true) &&
+        !event.is_action_pressed(engine::InputMap::UI_LEFT, true) &&
+        !event.is_action_pressed(engine::InputMap::UI_RIGHT, true) &&
+        !event.is_action_pressed(engine::InputMap::UI_DOWN, true)) {
+        return false;
+    }
+    std::vector<engine::Control*> order;
+    if (up) {
+        order.insert(order.end(), _plates.begin(), _plates.end());
+    }
+    order.insert(order.end(), _views.begin(), _views.end());
+    order.insert(order.end(), _plates.begin(), _plates.end());
+    for (engine::Control* control : order) {
+        if (control->can_take_focus()) {
+            event.take();
+            control->grab_focus();
+            return true;
+        }
+    }
+    return false;
 }
 
 void CombatScreen::gui_input(engine::InputEvent& event) {

@@ -319,6 +319,7 @@ private:
     void on_key_press();
     void on_key_seen(engine::InputEvent& event);
     void link_focus();
+    bool enter_by_key(engine::InputEvent& event);
     void keep_hand_focus(int index);
     [[nodiscard]] int focused_hand_place() const;
     void press_seen(bool left);

@@ -477,6 +477,21 @@ void InvestigationScreen::refocus_after_step(int place) {
 }
 
 void InvestigationScreen::unhandled_input(engine::InputEvent& event) {
+    // With nothing focused, Tab and the arrows start on the row.
+    if (event.type() == engine::InputEvent::Type::KEY && event.is_pressed() && is_visible_in_tree() &&
+        tree()->focus_owner() == nullptr && !page_covers() && (event.is_action_pressed(engine::InputMap::UI_FOCUS_NEXT, true) ||
+                                                         event.is_action_pressed(engine::InputMap::UI_LEFT, true) ||
+                                                         event.is_action_pressed(engine::InputMap::UI_RIGHT, true) ||
+                                                         event.is_action_pressed(engine::InputMap::UI_UP, true) ||
+                                                         event.is_action_pressed(engine::InputMap::UI_DOWN, true))) {
+        for (LocationCardView* view : _views) {
+            if (view->can_take_focus()) {
+                event.take();
+                view->grab_focus();
+                return;
+            }
+        }
+    }
     // The cancel key closes an open choice of a target, then the choices of the selected card or Pocket.
     if (!key_focus::pressed(event, engine::InputMap::UI_CANCEL) || !is_visible_in_tree() || run() == nullptr ||
         (!_choosing && _selection == NO_SELECTION)) {
