@@ -241,12 +241,23 @@ void EndTurnButton::pass_tap(const engine::KeyEvent& key) {
         hold_hint_wanted.emit();
         return;
     }
+    // Fresh events: the hold took the real ones.
+    auto fresh = [&key](bool pressed) {
+        engine::KeyEvent made;
+        made.keycode = key.keycode;
+        made.physical_keycode = key.physical_keycode;
+        made.shift = key.shift;
+        made.ctrl = key.ctrl;
+        made.alt = key.alt;
+        made.meta = key.meta;
+        made.pressed = pressed;
+        return made;
+    };
     engine::NodeHandle<engine::Control> alive = target->handle_as<engine::Control>();
-    engine::KeyEvent down = key;
-    down.pressed = true;
+    engine::KeyEvent down = fresh(true);
     target->on_input(down);
     if (engine::Control* still = alive.get(); still != nullptr && still->has_focus()) {
-        engine::KeyEvent up = key;
+        engine::KeyEvent up = fresh(false);
         still->on_input(up);
     }
 }
