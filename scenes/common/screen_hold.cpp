@@ -176,10 +176,21 @@ void ScreenHold::on_focus(engine::CanvasNode* node) {
         return;
     }
     if (engine::Node* shown = _page.get()) {
-        // Under a page: focus inside the page or a kept child is where it belongs.
-        std::vector<engine::Node*> keep = _kept ? _kept() : std::vector<engine::Node*>{};
-        keep.push_back(shown);
-        for (engine::Node* kept : keep) {
+        // Under a page: focus inside the page or a kept child is where it belongs, and so is focus that
+        // another page shown over this one takes.
+        std::vector<const engine::Node*> keep{shown};
+        if (_kept) {
+            for (const engine::Node* kept : _kept()) {
+                keep.push_back(kept);
+            }
+        }
+        for (const engine::Node* other : followed_pages()) {
+            if (const auto* page = dynamic_cast<const engine::Control*>(other);
+                page != nullptr && page != shown && page->is_visible_in_tree()) {
+                keep.push_back(other);
+            }
+        }
+        for (const engine::Node* kept : keep) {
             if (kept != nullptr && (kept == node || kept->is_ancestor_of(node))) {
                 return;
             }
