@@ -844,6 +844,23 @@ TEST_F(CombatScreenRunnerTest, AWonFightSavesAndShowsTheReward) {
     EXPECT_TRUE(files::exists(screen->save_path));
     EXPECT_FALSE(screen->unlock_notice_spot()->is_none());
     EXPECT_FALSE(screen->tip_spot(Json{{"kind", "enemy"}, {"index", 0}})->subject.has_area());
+
+    // The page holds the table: its first card has the focus, which Tab walks on the page only, and the
+    // accept key chooses the focused card and gives the focus to Take.
+    viewport.step();
+    const auto& offered = screen->reward_panel->offered();
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(viewport.tree().focus_owner(), offered.front());
+    for (std::size_t i = 0; i < offered.size() + 3; ++i) {
+        viewport.tap_key(engine::keys::TAB);
+        viewport.step();
+        EXPECT_TRUE(screen->reward_panel->is_ancestor_of(viewport.tree().focus_owner()));
+    }
+    offered.back()->grab_focus();
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step();
+    EXPECT_TRUE(offered.back()->selected());
+    EXPECT_EQ(viewport.tree().focus_owner(), screen->reward_panel->take_button);
     bool finished = false;
     screen->fight_finished.connect([&finished] { finished = true; });
     screen->reward_panel->skipped.emit();
