@@ -456,7 +456,21 @@ Control* Control::find_valid_focus_neighbor(Side side) const {
         return nullptr;
     }
     std::vector<Control*> all;
-    collect_controls(*focus_scope(this), all);
+    const Node* scope = focus_scope(this);
+    collect_controls(*scope, all);
+    // A layer whose one control has the focus (a lone button over the screen) holds no keyboard: the arrows
+    // look through the whole tree, as Tab does.
+    bool alone = std::none_of(all.begin(), all.end(), [this](Control* c) {
+        return c != this && c->_focus_mode == FocusMode::ALL && c->can_take_focus();
+    });
+    if (alone && scope->parent() != nullptr) {
+        const Node* root = scope;
+        while (root->parent() != nullptr) {
+            root = root->parent();
+        }
+        all.clear();
+        collect_controls(*root, all);
+    }
     Rect2 mine = global_rect();
     Vec2 dir = direction_of(side);
     Control* best = nullptr;

@@ -461,6 +461,12 @@ void SceneTree::route_pointer(InputEvent& event) {
 }
 
 void SceneTree::dispatch_input(InputEvent& event) {
+    if (event.type() == InputEvent::Type::KEY) {
+        key_seen.emit(event);
+        if (event.is_taken()) {
+            return;
+        }
+    }
     if (event.is_pointer()) {
         route_pointer(event);
     } else if (CanvasNode* focus = _focus.get();

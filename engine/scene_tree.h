@@ -128,6 +128,9 @@ public:
     // Every pointer event (a mouse event made from a touch too) before any node sees it; for overlays that
     // watch presses without taking them or the hover.
     Signal<const InputEvent&> pointer_seen;
+    // Every key event before the focused control sees it; a listener that takes it keeps it from every
+    // control and unhandled-input listener (keys that must work whatever has the focus).
+    Signal<InputEvent&> key_seen;
     Signal<Notification> window_notified;
     // The new focus owner (null when focus was released).
     Signal<CanvasNode*> focus_changed;

@@ -254,6 +254,7 @@ public:
 
     void process(double delta_seconds) override;
     void unhandled_input(engine::InputEvent& event) override;
+    void gui_input(engine::InputEvent& event) override;
     // Above the play line the table takes a dragged hand card.
     [[nodiscard]] bool can_drop(engine::Vec2 local_point, const std::any& data) const override;
     void drop(engine::Vec2 local_point, const std::any& data) override;
@@ -317,6 +318,11 @@ private:
     [[nodiscard]] bool pile_page_open() const;
     void on_press(const engine::InputEvent& event);
     void on_key_press();
+    void on_key_seen(engine::InputEvent& event);
+    void link_focus();
+    bool enter_by_key(engine::InputEvent& event);
+    void keep_hand_focus(int index);
+    [[nodiscard]] int focused_hand_place() const;
     void press_seen(bool left);
 
     // The enemy turn.
@@ -408,6 +414,7 @@ private:
     std::shared_ptr<engine::Tween> _journal_fade;
     HandCardView* _tooltip_view = nullptr;
     Connection _pointer_link;
+    Connection _key_link;
     Connection _drag_link;
     std::vector<Connection> _cutscene_waits;
 };

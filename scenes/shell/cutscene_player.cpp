@@ -145,6 +145,20 @@ void CutscenePlayer::play(const CutsceneData* cutscene, std::vector<std::string>
     show();
     if (is_inside_tree()) {
         grab_focus();
+        _focus_watch.disconnect();
+        _focus_watch = tree()->focus_changed.connect(*this, [this](engine::CanvasNode* focused) {
+            engine::Node* screen = parent();
+            if (!_playing || focused == nullptr || focused == this || is_ancestor_of(focused) || screen == nullptr ||
+                !screen->is_ancestor_of(focused)) {
+                return;
+            }
+            engine::NodeHandle<CutscenePlayer> self = handle_as<CutscenePlayer>();
+            call_deferred([self] {
+                if (self && self->_playing && self->is_visible_in_tree()) {
+                    self->grab_focus();
+                }
+            });
+        });
     }
     _index = -1;
     layout();
@@ -229,6 +243,7 @@ void CutscenePlayer::skip() {
 
 void CutscenePlayer::finish() {
     _playing = false;
+    _focus_watch.disconnect();
     stop_motion();
     hide();
     release_focus();
@@ -245,6 +260,10 @@ void CutscenePlayer::on_input(engine::InputEvent& event) {
     if (accept || press) {
         event.take();
         tap();
+    } else if (event.type() == engine::InputEvent::Type::KEY && event.is_action_pressed("ui_cancel") && _playing) {
+        // The cancel key skips the whole cutscene, as the Skip button does.
+        event.take();
+        skip();
     }
 }
 

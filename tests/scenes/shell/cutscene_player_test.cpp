@@ -1,5 +1,8 @@
 #include "scenes/shell/cutscene_player.h"
 
+#include "engine/button.h"
+#include "engine/key.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -111,6 +114,36 @@ TEST(CutscenePlayerTest, TapsCompleteThenAdvanceAndSkipFinishesOnce) {
     rig.player->tap();
     EXPECT_EQ(rig.finished, 3) << "skip finishes once; later taps do nothing";
     EXPECT_EQ(rig.player->index(), 0);
+}
+
+TEST(CutscenePlayerTest, AcceptAdvancesCancelSkipsAndTheFocusStaysOnThePlayer) {
+    PlayerRig rig;
+    auto* behind = rig.player->parent()->make_child<engine::Button>("Behind");
+    behind->set_focus_mode(engine::FocusMode::ALL);
+    rig.player->parent()->move_child(behind, 0);
+    const CutsceneData three = cutscene_of({panel(Motion::FADE, 0.1), panel(Motion::FADE, 0.1), panel(Motion::FADE, 0.1)});
+    rig.player->play(&three, {});
+    rig.seconds(0.5);
+    EXPECT_TRUE(rig.player->has_focus());
+    struct Step {
+        engine::KeyCode key;
+        int index;
+    };
+    for (const Step& step : {Step{engine::keys::ENTER, 1}, Step{engine::keys::SPACE, 2}}) {
+        rig.viewport.tap_key(step.key);
+        rig.seconds(0.5);
+        EXPECT_EQ(rig.player->index(), step.index) << engine::key_name(step.key) << " advances";
+    }
+    behind->grab_focus();
+    rig.viewport.step();
+    EXPECT_TRUE(rig.player->has_focus()) << "focus sent behind the cutscene comes back to it";
+    rig.viewport.tap_key(engine::keys::ESCAPE);
+    rig.viewport.step();
+    EXPECT_EQ(rig.finished, 1) << "Escape skips";
+    EXPECT_FALSE(rig.player->is_playing());
+    behind->grab_focus();
+    rig.viewport.step();
+    EXPECT_TRUE(behind->has_focus()) << "no hold once it is over";
 }
 
 TEST(CutscenePlayerTest, MotionsReachTheirPosesOnTime) {
