@@ -15,7 +15,10 @@
 #include "core/feedback/report_input.h"
 #include "core/playtest/recording_consent.h"
 #include "core/playtest/run_recording.h"
+#include "core/save/save_load_result.h"
 #include "core/save/save_manager.h"
+#include "core/investigation/investigation_scene_state.h"
+#include "core/combat/combat.h"
 #include "platform/os.h"
 #include "core/playtest/run_actions.h"
 #include "core/story/legal_actions.h"
@@ -30,6 +33,7 @@
 #include "scenes/common/caption_button.h"
 #include "scenes/expedition/expedition_screens.h"
 #include "scenes/investigation/investigation_screen.h"
+#include "scenes/investigation/location_card_view.h"
 #include "scenes/playtest/consent_screen.h"
 #include "scenes/shell/journal_screen.h"
 #include "scenes/feedback/report_sender.h"
@@ -953,6 +957,134 @@ TEST_F(RealScreensTest, TheTitleOffersContinueExactlyWhenASaveIsOnDisk) {
         EXPECT_EQ(SaveManager::has_save(main->save_path), c.saved);
         EXPECT_EQ(title->story_button()->is_visible(), c.saved);
         screen = nullptr;
+    }
+}
+
+// The bell is rung at the Sunken Belfry and the horror it summons is studied before the fight, all by the
+// screens' own controls: however the bell's cutscene is ended, and after a restart at the summoned horror, the
+// study leads to the fight, never to the title, and the save on disk holds that fight.
+TEST(RealScreensFlowTest, StudyingTheSummonedHorrorLeadsToItsFight) {
+    auto row_index = [](const StoryRunner& r, const std::string& id) {
+        using Card = InvestigationSceneState::Card;
+        std::vector<Card> row = r.scene() != nullptr ? r.scene()->row() : std::vector<Card>{};
+        auto found = std::find_if(row.begin(), row.end(), [&id](const Card& card) { return card->id == id; });
+        return found == row.end() ? -1 : static_cast<int>(found - row.begin());
+    };
+    Runner at_bell;
+    for (std::int64_t walk = 1; walk <= 40 && !at_bell; ++walk) {
+        Runner made(StoryRunner::new_story(testing::first_story(), testing::packaged_data(), walk));
+        if (testing::play_until(*made, walk, [&](const StoryRunner& r) {
+                return r.combat() == nullptr && row_index(r, "sb_the_bell_rope") >= 0;
+            }, 8000)) {
+            at_bell = made;
+        }
+    }
+    ASSERT_TRUE(at_bell);
+    struct Case {
+        const char* name;
+        std::function<void(HeadlessViewport&, CutscenePlayer&)> end_cutscene;
+        bool restart;  // the game closed and started again before the study
+    };
+    auto click_on = [](HeadlessViewport& viewport, const engine::Control& control) {
+        viewport.click(control.global_rect().center());
+        viewport.step(3);
+    };
+    const Case cases[] = {
+        {"Skip clicked", [&](HeadlessViewport& v, CutscenePlayer& p) { click_on(v, *p.skip_button); }, false},
+        {"tapped through",
+         [](HeadlessViewport& v, CutscenePlayer& p) {
+             for (int i = 0; i < 12 && p.is_playing(); ++i) {
+                 v.click({640, 300});
+                 v.step(3);
+             }
+         },
+         false},
+        {"Enter through",
+         [](HeadlessViewport& v, CutscenePlayer& p) {
+             for (int i = 0; i < 12 && p.is_playing(); ++i) {
+                 v.tap_key(engine::keys::ENTER);
+                 v.step(3);
+             }
+         },
+         false},
+        {"Skip clicked, then a restart", [&](HeadlessViewport& v, CutscenePlayer& p) { click_on(v, *p.skip_button); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::UserRoot user;
+        Settings settings;
+        settings.content_warning_seen = true;
+        ASSERT_EQ(settings.save(Settings::DEFAULT_PATH), WriteError::OK);
+        HeadlessViewport viewport;
+        auto start_main = [&viewport] {
+            auto made = std::make_unique<MainScene>();
+            made->game_data = packaged();
+            made->user_args = {};
+            made->debug_build = false;
+            MainScene* shown = viewport.root().add(std::move(made));
+            viewport.step(3);
+            return shown;
+        };
+        MainScene* main = start_main();
+        SaveLoadResult loaded = SaveManager::load_document(SaveManager::to_save(*at_bell), "bell", testing::packaged_data());
+        ASSERT_TRUE(loaded.runner);
+        Runner runner(std::move(loaded.runner));
+        main->_continue_runner(runner);
+        viewport.step(3);
+        auto* screen = dynamic_cast<InvestigationScreen*>(main->current_screen());
+        ASSERT_NE(screen, nullptr);
+        auto press = [&](const std::string& lead) {
+            for (CaptionButton* button : screen->action_buttons()) {
+                if (button->text().rfind(lead, 0) == 0 && button->self_modulate() == engine::Color(1, 1, 1, 1)) {
+                    click_on(viewport, *button);
+                    return true;
+                }
+            }
+            return false;
+        };
+        click_on(viewport, *screen->card_views()[static_cast<std::size_t>(row_index(*runner, "sb_the_bell_rope"))]);
+        ASSERT_TRUE(press("Ring"));
+        ASSERT_TRUE(screen->cutscene_player()->is_playing());
+        c.end_cutscene(viewport, *screen->cutscene_player());
+        ASSERT_FALSE(screen->cutscene_player()->is_playing());
+        // The summoned horror waits on top of the deck: skim the row until it is dealt.
+        for (int tries = 0; tries < 12 && row_index(*runner, "sb_the_congregation_rises") < 0; ++tries) {
+            bool acted = false;
+            for (std::size_t i = 0; i < screen->card_views().size() && !acted; ++i) {
+                click_on(viewport, *screen->card_views()[i]);
+                acted = press("Skim") || press("Take");
+            }
+            ASSERT_TRUE(acted);
+        }
+        ASSERT_GE(row_index(*runner, "sb_the_congregation_rises"), 0);
+        if (c.restart) {
+            main->free_later();
+            viewport.step();
+            main = start_main();
+            auto* title = dynamic_cast<StartScreen*>(main->current_screen());
+            ASSERT_NE(title, nullptr);
+            ASSERT_TRUE(title->story_button()->is_visible());
+            click_on(viewport, *title->story_button());
+            screen = dynamic_cast<InvestigationScreen*>(main->current_screen());
+            ASSERT_NE(screen, nullptr);
+            runner = screen->runner;
+        }
+        runner->run().gain_clues(2);
+        click_on(viewport, *screen->card_views()[static_cast<std::size_t>(row_index(*runner, "sb_the_congregation_rises"))]);
+        ASSERT_TRUE(press("Study it first"));
+        for (int frame = 0; frame < 30; ++frame) {
+            viewport.step();
+            ASSERT_EQ(dynamic_cast<StartScreen*>(main->current_screen()), nullptr) << "frame " << frame;
+        }
+        EXPECT_NE(dynamic_cast<CombatScreen*>(main->current_screen()), nullptr);
+        ASSERT_NE(runner->combat(), nullptr);
+        EXPECT_TRUE(runner->combat()->prepared());
+        SaveLoadResult saved = SaveManager::load_save(main->save_path, testing::packaged_data(), SaveManager::Kind::STORY);
+        ASSERT_TRUE(saved.runner);
+        EXPECT_NE(saved.runner->combat(), nullptr);
+        main->free_later();
+        viewport.step();
     }
 }
 
