@@ -814,7 +814,9 @@ RunActionResult CombatScreen::apply(const Json& action) {
 }
 
 void CombatScreen::save_run() {
-    if (!_runner) {
+    // A screen already replaced (on its way out at the end of the frame) no longer speaks for the run: a
+    // late write would bring back a save that the way to the title has just deleted.
+    if (!_runner || is_freeing()) {
         return;
     }
     WriteError error = SaveManager::save(*_runner, save_path);

@@ -661,6 +661,10 @@ RunActionResult InvestigationScreen::perform(const ActionStep& step) {
     _cold_names.clear();
     _before_cold.clear();
     RunActionResult result = step();
+    if (is_freeing()) {
+        // The step led to another screen, which shows the run from here on.
+        return result;
+    }
     if (result.ok) {
         _selection = NO_SELECTION;
         save();
@@ -815,7 +819,8 @@ void InvestigationScreen::disarm_leave() {
 // --- saving
 
 void InvestigationScreen::save() {
-    if (!runner) {
+    // As on the fight screen: a replaced screen writes nothing.
+    if (!runner || is_freeing()) {
         return;
     }
     WriteError error = SaveManager::save(*runner, save_path);

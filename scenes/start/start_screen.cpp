@@ -363,6 +363,25 @@ void StartScreen::setup(std::shared_ptr<const GameData> data, std::shared_ptr<Pl
     show_build_stamp();
     read_expedition_save();
     show_choices();
+    set_processing(true);
+}
+
+void StartScreen::process(double /*delta_seconds*/) {
+    follow_the_disk();
+}
+
+void StartScreen::follow_the_disk() {
+    // A save written or deleted after the title was set up (by a screen that was on its way out, say) must
+    // not leave Continue offering what is not there, or hiding what is.
+    const bool story = SaveManager::has_save(save_path);
+    const bool expedition = SaveManager::has_save(expedition_save_path);
+    if ((story == _story_on_disk && expedition == _expedition_on_disk) || _confirm_row->is_visible()) {
+        return;
+    }
+    if (expedition != _expedition_on_disk) {
+        read_expedition_save();
+    }
+    show_choices();
 }
 
 bool StartScreen::story_completed() const {
@@ -386,6 +405,7 @@ std::string StartScreen::build_type_text(GameVersion::BuildType type) {
 }
 
 void StartScreen::read_expedition_save() {
+    _expedition_on_disk = SaveManager::has_save(expedition_save_path);
     _expedition_loadable = false;
     _expedition_unreadable = false;
     _expedition_retired = false;
@@ -444,7 +464,8 @@ void StartScreen::show_choices() {
     _question->set_text("");
     const bool story_newer = story_counts_newer();
     const bool expedition_newer = expedition_counts_newer();
-    const bool story_shown = SaveManager::has_save(save_path) && !story_newer && !_story_other_kind;
+    _story_on_disk = SaveManager::has_save(save_path);
+    const bool story_shown = _story_on_disk && !story_newer && !_story_other_kind;
     const bool expedition_shown = (_expedition_loadable || _expedition_unreadable || _expedition_retired) &&
                                   !expedition_newer && !_expedition_other_kind;
     _story_button->set_visible(story_shown);

@@ -162,6 +162,7 @@ public:
 
 protected:
     void on_resized() override;
+    void process(double delta_seconds) override;
 
 private:
     void build_column();
@@ -171,6 +172,8 @@ private:
 
     void read_expedition_save();
     void show_choices();
+    // The choices read again when a save file came or went since they were last read.
+    void follow_the_disk();
     void on_continue_story();
     void on_continue_expedition();
     void on_new_expedition();
@@ -221,6 +224,9 @@ private:
     engine::HBoxContainer* _resume_row = nullptr;
     engine::HBoxContainer* _begin_row = nullptr;
     engine::HBoxContainer* _confirm_row = nullptr;
+    // Whether each save file was there when the choices were last read.
+    bool _story_on_disk = false;
+    bool _expedition_on_disk = false;
     ResumeButton* _story_button = nullptr;
     ResumeButton* _expedition_button = nullptr;
     CaptionButton* _archive_button = nullptr;
