@@ -48,12 +48,18 @@ public:
     // still. A drawn animated material keeps the frames coming.
     [[nodiscard]] bool is_animated() const;
     void set_still(bool still) { _still = still; }
+    // An animated material whose motion is slow and endless (ambient): the fastest any point of its picture
+    // moves, in the node's units a second. The loop draws it only as often as that moves one physical pixel,
+    // not at the display's rate, and only where it lies. 0 (the default): it moves at the display's rate.
+    void set_ambient_speed(float units_per_second) { _ambient_speed = units_per_second; }
+    [[nodiscard]] float ambient_speed() const { return _ambient_speed; }
 
 private:
     std::shared_ptr<Shader> _shader;
     std::map<std::string, ShaderValue, std::less<>> _parameters;
     std::uint64_t _serial = 0;
     bool _still = false;
+    float _ambient_speed = 0.0f;
 };
 
 }  // namespace quennor::engine

@@ -124,6 +124,7 @@ unsigned Shader::program() {
         _program = 0;
         _failed = false;
         _locations.clear();
+        _held.clear();
         _context_serial = gl::context_serial();
     }
     if (_program != 0 || _failed) {
