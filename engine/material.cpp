@@ -12,6 +12,14 @@ std::optional<ShaderValue> Material::parameter(std::string_view name) const {
     return it->second;
 }
 
+void Material::set_ambient_speed(float units_per_second) {
+    if (units_per_second > 0.0f) {
+        _ambient_speed = [units_per_second](double) { return units_per_second; };
+    } else {
+        _ambient_speed = nullptr;
+    }
+}
+
 bool Material::is_animated() const {
     return !_still && _shader != nullptr && _shader->reads_time();
 }

@@ -3,6 +3,7 @@
 // on every node that holds the material.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,18 +49,23 @@ public:
     // still. A drawn animated material keeps the frames coming.
     [[nodiscard]] bool is_animated() const;
     void set_still(bool still) { _still = still; }
-    // An animated material whose motion is slow and endless (ambient): the fastest any point of its picture
-    // moves, in the node's units a second. The loop draws it only as often as that moves one physical pixel,
-    // not at the display's rate, and only where it lies. 0 (the default): it moves at the display's rate.
-    void set_ambient_speed(float units_per_second) { _ambient_speed = units_per_second; }
-    [[nodiscard]] float ambient_speed() const { return _ambient_speed; }
+    // An animated material whose motion is slow and endless (ambient): how fast the fastest point of its
+    // picture moves at a time (seconds of the shader's TIME), in the node's units a second. The loop draws it
+    // only as often as that moves one physical pixel, not at the display's rate, and only where it lies.
+    // None (the default): it moves at the display's rate.
+    using AmbientSpeed = std::function<float(double seconds)>;
+    void set_ambient_speed(AmbientSpeed speed) { _ambient_speed = std::move(speed); }
+    void set_ambient_speed(float units_per_second);
+    [[nodiscard]] bool is_ambient() const { return static_cast<bool>(_ambient_speed); }
+    // 0 when not ambient.
+    [[nodiscard]] float ambient_speed(double seconds = 0.0) const { return _ambient_speed ? _ambient_speed(seconds) : 0.0f; }
 
 private:
     std::shared_ptr<Shader> _shader;
     std::map<std::string, ShaderValue, std::less<>> _parameters;
     std::uint64_t _serial = 0;
     bool _still = false;
-    float _ambient_speed = 0.0f;
+    AmbientSpeed _ambient_speed;
 };
 
 }  // namespace quennor::engine

@@ -34,6 +34,8 @@ constexpr int MAX_LAYOUT_ROUNDS = 64;
 constexpr std::int64_t PROCESS_BEAT_USEC = 100'000;
 // The longest rest otherwise.
 constexpr std::int64_t MAX_REST_USEC = 1'000'000;
+// How far ahead the pace of an ambient motion looks for it speeding up.
+constexpr double AMBIENT_LOOKAHEAD_SECONDS = 0.25;
 // The refresh rate without a window.
 constexpr int DEFAULT_REFRESH_HZ = 60;
 
@@ -753,11 +755,13 @@ std::vector<SceneTree::DrawnItem> SceneTree::describe(const std::vector<CanvasIt
             sum.add(material);
             sum.add(material->serial());
             if (material->is_animated()) {
-                // One physical pixel a frame at most: the pixels its fastest point crosses a second.
+                // One physical pixel a frame at most: the pixels its fastest point crosses a second, now or a
+                // little later (a motion that speeds up is not left behind).
                 const Transform2D& t = item.transform;
                 float scale = pass_scale * std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d));
-                float pixels = material->ambient_speed() * scale;
-                float hz = material->ambient_speed() > 0.0f ? std::clamp(std::ceil(pixels), 1.0f, display_hz) : -1.0f;
+                float speed = std::max(material->ambient_speed(_time_seconds),
+                                       material->ambient_speed(_time_seconds + AMBIENT_LOOKAHEAD_SECONDS));
+                float hz = material->is_ambient() ? std::clamp(std::ceil(speed * scale), 1.0f, display_hz) : -1.0f;
                 entry.motion_hz = entry.motion_hz < 0.0f || hz < 0.0f ? -1.0f : std::max(entry.motion_hz, hz);
             }
         }

@@ -75,8 +75,9 @@ std::shared_ptr<engine::Material> AccentMaterial::make(ThemeTokens* tokens) {
 namespace {
 
 // The surface's size, and the drift's pace on it: a point of the gradient crosses the surface's extent along the
-// gradient, stretched by 1 / hue_span, as the window moves by 1 − hue_span in drift_seconds, at most 1.5 times its
-// mean pace (the smoothstep's steepest). The loop draws the drift as often as that moves a pixel.
+// gradient, stretched by 1 / hue_span, as the window moves by 1 − hue_span in drift_seconds, eased by the
+// smoothstep (its slope, 6x(1 − x), is 0 at the turns and 1.5 times the mean half-way). The loop draws the drift
+// as often as that moves a pixel.
 void fit(engine::Material& material, engine::Vec2 size) {
     material.set_parameter("surface_size", size);
     auto number = [&material](std::string_view name) {
@@ -87,11 +88,17 @@ void fit(engine::Material& material, engine::Vec2 size) {
     float span = number("hue_span");
     float radians = number("angle_degrees") * std::numbers::pi_v<float> / 180.0f;
     float extent = std::fabs(std::cos(radians)) * size.x + std::fabs(std::sin(radians)) * size.y;
-    constexpr float STEEPEST = 1.5f;
-    bool paced = drift > 0.0f && span > 0.0f && extent > 0.0f;
-    // A window as wide as the gradient does not move: a frame a second is plenty.
-    constexpr float STANDING = 1e-3f;
-    material.set_ambient_speed(paced ? std::max(STANDING, STEEPEST * extent * (1.0f - span) / span / drift) : 0.0f);
+    if (!(drift > 0.0f && span > 0.0f && extent > 0.0f)) {
+        material.set_ambient_speed(0.0f);
+        return;
+    }
+    float mean = extent * std::max(0.0f, 1.0f - span) / span / drift;
+    material.set_ambient_speed([mean, drift](double seconds) {
+        double leg = std::fmod(seconds, 2.0 * drift) / drift;
+        leg = leg < 0.0 ? leg + 2.0 : leg;
+        double x = leg < 1.0 ? leg : 2.0 - leg;
+        return static_cast<float>(mean * 6.0 * x * (1.0 - x));
+    });
 }
 
 }  // namespace

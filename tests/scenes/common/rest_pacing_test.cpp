@@ -37,7 +37,7 @@ using engine::Vec2;
 
 struct Ambient {
     std::vector<Rect2> boxes;
-    // The frames a second the fastest of them needs: a pixel a frame.
+    // The frames a second the fastest of them needs at its fastest: a pixel a frame.
     float hz = 0.0f;
 };
 
@@ -57,7 +57,9 @@ Ambient ambient_pieces(engine::SceneTree& tree) {
         }
         found.boxes.push_back(box.grown(3.0f));
         float scale = std::hypot(t.a, t.b);
-        found.hz = std::max(found.hz, std::ceil(item.node->material()->ambient_speed() * scale));
+        for (double at = 0.0; at < 2.0 * 60.0; at += 0.05) {
+            found.hz = std::max(found.hz, std::ceil(item.node->material()->ambient_speed(at) * scale));
+        }
     }
     return found;
 }
