@@ -106,6 +106,9 @@ void BM_BusiestFightFrame(benchmark::State& state) {
     const engine::DrawStats& stats = fight.tree->last_frame_stats();
     state.counters["draw_calls"] = stats.draw_calls;
     state.counters["vertices"] = stats.vertices;
+    state.counters["texture_changes"] = stats.texture_changes;
+    state.counters["program_changes"] = stats.program_changes;
+    state.counters["uniform_sends"] = stats.uniform_sends;
 }
 BENCHMARK(BM_BusiestFightFrame)->Unit(benchmark::kMillisecond);
 

@@ -49,6 +49,14 @@ public:
     // still. A drawn animated material keeps the frames coming.
     [[nodiscard]] bool is_animated() const;
     void set_still(bool still) { _still = still; }
+    // A shader that only paints the picture's shape (its coverage) in the colour of one parameter: the
+    // renderer then draws it with its own program, that colour in the vertices, so that such materials in
+    // any colour join one batch. Empty (the default): drawn with the shader.
+    void set_shape_colour_parameter(std::string name) { _shape_colour = std::move(name); }
+    [[nodiscard]] const std::string& shape_colour_parameter() const { return _shape_colour; }
+    // The colour it paints, when it is such a material and that parameter holds a colour.
+    [[nodiscard]] std::optional<Color> shape_colour() const;
+
     // An animated material whose motion is slow and endless (ambient): how fast the fastest point of its
     // picture moves at a time (seconds of the shader's TIME), in the node's units a second. The loop draws it
     // only as often as that moves one physical pixel, not at the display's rate, and only where it lies.
@@ -65,6 +73,7 @@ private:
     std::map<std::string, ShaderValue, std::less<>> _parameters;
     std::uint64_t _serial = 0;
     bool _still = false;
+    std::string _shape_colour;
     AmbientSpeed _ambient_speed;
 };
 

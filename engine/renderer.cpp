@@ -1,5 +1,6 @@
 #include "engine/renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -28,6 +29,14 @@ float axis_scale(const Transform2D& t) {
 bool is_axis_aligned(const Transform2D& t) {
     float size = std::fabs(t.a) + std::fabs(t.d);
     return std::fabs(t.b) <= AXIS_EPSILON * size && std::fabs(t.c) <= AXIS_EPSILON * size;
+}
+
+// Texture coordinates inside the picture itself: no repeat, no edge stretched past it.
+bool within_unit_square(const std::vector<Vertex>& vertices) {
+    constexpr float SLACK = 1e-4f;
+    return std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) {
+        return v.uv.x >= -SLACK && v.uv.y >= -SLACK && v.uv.x <= 1.0f + SLACK && v.uv.y <= 1.0f + SLACK;
+    });
 }
 
 }  // namespace
@@ -76,6 +85,10 @@ bool Renderer::init() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, r)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, lx)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, shape_alpha)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, tile_x)));
     return true;
 }
 
@@ -146,6 +159,11 @@ Rect2 Renderer::cover_or_draw(const std::vector<DrawCommand>& commands, const Tr
     if (material != nullptr && (!material->shader() || material->shader()->program() == 0)) {
         material = nullptr;
     }
+    // A shape in one colour: drawn by the canvas program, the colour in the vertices (see the shader's main).
+    std::optional<Color> shape = material != nullptr ? material->shape_colour() : std::nullopt;
+    if (shape) {
+        material = nullptr;
+    }
     Transform2D to_target = _to_pixels * transform;
     std::optional<Rect2> clip_px;
     if (clip) {
@@ -168,7 +186,7 @@ Rect2 Renderer::cover_or_draw(const std::vector<DrawCommand>& commands, const Tr
     Vec2 white = atlas.white_uv();
     for (const auto& command : commands) {
         if (command.text) {
-            draw_text(*command.text, transform, modulate,
+            draw_text(*command.text, transform, modulate, shape,
                       State{0, blend, material, material ? node_size : Vec2{}, clip_px}, cover, drawing);
             continue;
         }
@@ -183,20 +201,46 @@ Rect2 Renderer::cover_or_draw(const std::vector<DrawCommand>& commands, const Tr
         }
         bool blank = !command.texture;
         State next{0, blend, material, material ? node_size : Vec2{}, clip_px};
+        // A small picture samples its copy on an atlas page; one repeated across the shape wraps there (the
+        // program takes the fraction of its coordinates inside the copy). Material shaders see the picture's
+        // own coordinates, so their pictures keep their textures.
+        const GlyphSlot* shared = nullptr;
+        bool tiled = false;
         if (blank) {
             next = atlas_state(0, next);
         } else {
-            next.texture = texture_for(command, transform)->gl_name();
-            // gl_name() may bind to upload; note it so the previous batch's texture is bound again on flush.
-            _bound_texture = next.texture;
+            Texture* texture = texture_for(command, transform);
+            tiled = texture->repeat() && !within_unit_square(command.vertices);
+            if (material == nullptr && (tiled || within_unit_square(command.vertices))) {
+                shared = GlyphAtlas::shared().picture(*texture);
+            }
+            if (shared != nullptr) {
+                next = atlas_state(shared->page, next);
+            } else {
+                next.texture = texture->gl_name();
+                // gl_name() may bind to upload; note it so the previous batch's texture is bound again on flush.
+                _bound_texture = next.texture;
+            }
         }
         use_state(next, command.vertices.size());
         for (const Vertex& v : command.vertices) {
             Vec2 p = to_target.xform(v.position);
             cover.add(p);
-            Vec2 uv = blank ? white : v.uv;
+            Vec2 uv = blank ? white : shared != nullptr && !tiled ? shared->uv.position + v.uv * shared->uv.size : v.uv;
             Color c = v.color * modulate;
-            _batch.push_back({p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a, v.position.x, v.position.y});
+            float shape_alpha = -1.0f;
+            if (shape) {
+                shape_alpha = c.a;
+                c = Color(shape->r, shape->g, shape->b, shape->a * c.a);
+            }
+            GpuVertex out{p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a, v.position.x, v.position.y, shape_alpha};
+            if (shared != nullptr && tiled) {
+                out.tile_x = shared->uv.position.x;
+                out.tile_y = shared->uv.position.y;
+                out.tile_w = shared->uv.size.x;
+                out.tile_h = shared->uv.size.y;
+            }
+            _batch.push_back(out);
         }
     }
     if (cover.x1 < cover.x0) {
@@ -257,8 +301,8 @@ Renderer::State Renderer::atlas_state(int page, State state) {
     return state;
 }
 
-void Renderer::draw_text(const TextRun& run, const Transform2D& transform, Color modulate, State state, Cover& cover,
-                         bool drawing) {
+void Renderer::draw_text(const TextRun& run, const Transform2D& transform, Color modulate,
+                         const std::optional<Color>& shape, State state, Cover& cover, bool drawing) {
     const auto& font = run.font;
     if (!font || run.glyphs.empty()) {
         return;
@@ -278,6 +322,11 @@ void Renderer::draw_text(const TextRun& run, const Transform2D& transform, Color
         _slots.push_back(g.face != nullptr ? font->glyph(*g.face, g.id, scale) : nullptr);
     }
     Color color = run.color * modulate;
+    float shape_alpha = -1.0f;
+    if (shape) {
+        shape_alpha = color.a;
+        color = Color(shape->r, shape->g, shape->b, shape->a * color.a);
+    }
     int page = -1;
     for (std::size_t i = 0; i < _slots.size(); ++i) {
         const GlyphSlot* slot = _slots[i];
@@ -311,7 +360,7 @@ void Renderer::draw_text(const TextRun& run, const Transform2D& transform, Color
             Vec2 p = pen + rest.basis_xform(corners[k]);
             cover.add(p);
             Vec2 l = to_node.xform(p);
-            _batch.push_back({p.x, p.y, uvs[k].x, uvs[k].y, color.r, color.g, color.b, color.a, l.x, l.y});
+            _batch.push_back({p.x, p.y, uvs[k].x, uvs[k].y, color.r, color.g, color.b, color.a, l.x, l.y, shape_alpha});
         }
     }
 }

@@ -98,6 +98,11 @@ private:
     };
     struct GpuVertex {
         float x, y, u, v, r, g, b, a, lx, ly;
+        // Negative for plain drawing; else a shape painted in the vertex colour, with this alpha of the tints.
+        float shape_alpha;
+        // A repeated picture's copy on an atlas page (0..1 page units) that its coordinates wrap within; no
+        // width for anything else.
+        float tile_x = 0, tile_y = 0, tile_w = 0, tile_h = 0;
     };
     struct State {
         unsigned texture = 0;
@@ -121,8 +126,8 @@ private:
                         bool drawing);
     // Starts a new batch when next differs from the current state or the batch would overflow.
     void use_state(const State& next, std::size_t vertex_count);
-    void draw_text(const TextRun& run, const Transform2D& transform, Color modulate, State state, Cover& cover,
-                   bool drawing);
+    void draw_text(const TextRun& run, const Transform2D& transform, Color modulate, const std::optional<Color>& shape,
+                   State state, Cover& cover, bool drawing);
     // A glyph page's GL name, made at its first use in the pass; its pixels go up when a batch is drawn.
     [[nodiscard]] State atlas_state(int page, State state);
     // The texture a command samples: an SVG texture's rendering at its size on the target.

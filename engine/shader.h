@@ -4,6 +4,8 @@
 // which receives the textured, tinted colour and may change it. It can read TEXTURE (sampler2D), UV,
 // VERTEX_COLOR, LOCAL (the point in the node's own pixels), TIME (seconds), NODE_SIZE (the node's size) and
 // SCREEN_PIXEL_SIZE (one pixel of the target, in 0..1 units). Shaders are loaded once per name and shared.
+// The renderer's own program draws a material that only paints a shape in one colour (see
+// Material::set_shape_colour_parameter) by itself, the colour in the vertices.
 
 #include <array>
 #include <cstdint>
