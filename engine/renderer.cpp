@@ -513,6 +513,11 @@ void Renderer::flush() {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _batch.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_batch.size()));
+    if (_recording) {
+        static_assert(sizeof(GpuVertex) == VERTEX_FLOATS * sizeof(float));
+        const auto* floats = reinterpret_cast<const float*>(_batch.data());
+        _recorded.push_back({_bound_texture, std::vector<float>(floats, floats + _batch.size() * VERTEX_FLOATS)});
+    }
     ++_stats.draw_calls;
     _stats.vertices += static_cast<int>(_batch.size());
     _batch.clear();

@@ -77,6 +77,20 @@ public:
     // canvas units are pass_scale pixels.
     [[nodiscard]] static float raster_scale(float pass_scale, float node_scale);
 
+    // While recording, each draw call's texture and vertices are kept (the bench replays them with bare GL
+    // calls as the floor to compare with). A vertex is VERTEX_FLOATS floats: x, y (target pixels), u, v, r,
+    // g, b, a, then the program's own.
+    static constexpr int VERTEX_FLOATS = 15;
+    struct RecordedBatch {
+        unsigned texture = 0;
+        std::vector<float> vertices;
+    };
+    void set_recording(bool on) {
+        _recording = on;
+        _recorded.clear();
+    }
+    [[nodiscard]] const std::vector<RecordedBatch>& recorded() const { return _recorded; }
+
     void set_time_seconds(double seconds) { _time_seconds = seconds; }
     [[nodiscard]] const DrawStats& stats() const { return _stats; }
     void reset_stats() { _stats = {}; }
@@ -152,6 +166,8 @@ private:
     unsigned _bound_program = 0;
     unsigned _bound_texture = 0;
     Color _clear_color;
+    bool _recording = false;
+    std::vector<RecordedBatch> _recorded;
     std::optional<Rect2> _damage;
     // What GL holds now (unknown at a pass's start).
     std::optional<std::optional<Rect2>> _gl_clip;
