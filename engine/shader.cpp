@@ -55,7 +55,7 @@ out vec4 o_color;
 constexpr const char* FRAGMENT_MAIN = R"(
 void main() {
     // A repeated picture drawn from its copy on an atlas page wraps inside the copy.
-    vec4 sampled = TILE.z > 0.0 ? texture(TEXTURE, TILE.xy + fract(UV) * TILE.zw) : texture(TEXTURE, UV);
+    vec4 sampled = texture(TEXTURE, TILE.z > 0.0 ? TILE.xy + fract(UV) * TILE.zw : UV);
     vec4 color = sampled * VERTEX_COLOR;
     float cover = VERTEX_COLOR.a;
     // A shape painted in one colour: the texture gives the coverage alone, the vertex its colour.
