@@ -47,6 +47,12 @@ int mask_from_sdl(Uint32 state) {
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    // An X window drawn through GLX can put a part of its back buffer on screen (GLX_MESA_copy_sub_buffer):
+    // a small change then costs a small copy, not the whole window's. Null elsewhere.
+    using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+    CopySubBuffer copy_sub_buffer = nullptr;
+    void* display = nullptr;
+    unsigned long drawable = 0;
     // Made at its first use.
     SDL_Cursor* hand = nullptr;
 };
@@ -112,6 +118,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
         return nullptr;
     }
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    self->find_sub_buffer_copy();
     gl::set_gles(self->_gles);
     gl::set_context_serial(gl::next_context_serial());
     self->_renderer = std::make_unique<Renderer>();
@@ -387,6 +394,65 @@ void Window::present() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(_impl->window);
     _presented = true;
+}
+
+void Window::find_sub_buffer_copy() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string_view(driver) != "x11") {
+        return;
+    }
+    using GetDisplay = void* (*)();
+    using GetDrawable = unsigned long (*)();
+    using QueryExtensions = const char* (*)(void*, int);
+    auto get_display = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+    auto get_drawable = reinterpret_cast<GetDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+    auto query = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    if (get_display == nullptr || get_drawable == nullptr || query == nullptr) {
+        return;
+    }
+    void* display = get_display();
+    unsigned long drawable = get_drawable();
+    const char* extensions = display != nullptr ? query(display, 0) : nullptr;
+    if (drawable == 0 || extensions == nullptr ||
+        std::string_view(extensions).find("GLX_MESA_copy_sub_buffer") == std::string_view::npos) {
+        return;
+    }
+    _impl->copy_sub_buffer =
+        reinterpret_cast<Impl::CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    _impl->display = display;
+    _impl->drawable = drawable;
+}
+
+bool Window::present_boxes(const std::vector<Rect2>& boxes) {
+    if (_impl->copy_sub_buffer == nullptr || !_presented) {
+        return false;
+    }
+    Vec2 physical = physical_size();
+    Rect2 fit = physical_canvas_rect();
+    int x0 = static_cast<int>(fit.position.x);
+    int top = static_cast<int>(physical.y - fit.position.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _frame->gl_name());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, static_cast<GLsizei>(physical.x), static_cast<GLsizei>(physical.y));
+    glDisable(GL_SCISSOR_TEST);
+    for (const Rect2& box : boxes) {
+        int x = static_cast<int>(box.position.x);
+        int y = static_cast<int>(box.position.y);
+        int w = static_cast<int>(box.size.x);
+        int h = static_cast<int>(box.size.y);
+        // The picture's rows run from the top; the window's from the bottom: blit flipped.
+        glBlitFramebuffer(x, y, x + w, y + h, x0 + x, top - y, x0 + x + w, top - y - h, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (const Rect2& box : boxes) {
+        int x = static_cast<int>(box.position.x);
+        int y = static_cast<int>(box.position.y);
+        int w = static_cast<int>(box.size.x);
+        int h = static_cast<int>(box.size.y);
+        _impl->copy_sub_buffer(_impl->display, _impl->drawable, x0 + x, top - y - h, w, h);
+    }
+    return true;
 }
 
 Image Window::capture() const {

@@ -80,6 +80,9 @@ public:
     [[nodiscard]] int frame_height_px() const;
     // Puts the frame on screen: bars, the picture, swap.
     void present();
+    // Puts only these boxes of the picture (its pixels, rows from the top) on screen, the rest of the window
+    // left as shown; false (nothing done) where the window cannot, and then present() must.
+    bool present_boxes(const std::vector<Rect2>& boxes);
     // The picture last presented, rows from the top (empty before the first frame).
     [[nodiscard]] Image capture() const;
 
@@ -90,6 +93,7 @@ public:
     [[nodiscard]] bool text_input() const;
 
 private:
+    void find_sub_buffer_copy();
     Window() = default;
 
     struct Impl;

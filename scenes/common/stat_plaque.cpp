@@ -139,6 +139,10 @@ StatPlaque::StatPlaque() : engine::PanelContainer("StatPlaque"), _fonts(std::mak
                          false, width);
     });
     _wash->hide();
+    // The pulse is ambient: a slow fade of a thin edge and a faint wash, smooth enough at this many frames a
+    // second, drawn alone while the rest of the screen stands.
+    constexpr float PULSE_FRAMES_PER_SECOND = 30.0f;
+    _wash->set_ambient_rate(PULSE_FRAMES_PER_SECOND);
     build_tag();
     _delta = _overlay->add(std::make_unique<DeltaTab>("plaque"));
 }
