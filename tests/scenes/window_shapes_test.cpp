@@ -58,9 +58,10 @@ struct Shape {
     const char* suffix;
 };
 
-// The golden windows, and the three shapes the anchors are checked at.
-constexpr Shape GOLDEN_SHAPES[] = {{1024, 768, "_1024x768"}, {2560, 1080, "_2560x1080"}, {800, 600, "_800x600"}};
-constexpr Shape ANCHOR_SHAPES[] = {{1024, 768, "4:3"}, {1280, 720, "16:9"}, {2560, 1080, "21:9"}};
+// The golden windows, and the three shapes the anchors are checked at. Windows asked for at 1024×768 and
+// 800×600 stay at the least width, 1116, and the second at the least height, 720.
+constexpr Shape GOLDEN_SHAPES[] = {{1024, 768, "_1116x768"}, {2560, 1080, "_2560x1080"}, {800, 600, "_1116x720"}};
+constexpr Shape ANCHOR_SHAPES[] = {{1600, 1200, "4:3"}, {1280, 720, "16:9"}, {2560, 1080, "21:9"}};
 
 // A screen of the run built in the viewport's root.
 struct Stand {
@@ -148,8 +149,13 @@ void check_goldens(const std::string& name, Screen* (*build)(testing::HeadlessVi
     for (const Shape& shape : GOLDEN_SHAPES) {
         in_window<Screen>(shape, build, [&](testing::HeadlessViewport& viewport, Screen&) {
             engine::Image picture = viewport.capture();
+            Vec2 least = engine::WindowSettings{}.least_canvas;
+            EXPECT_GE(picture.width(), static_cast<int>(least.x));
+            EXPECT_GE(picture.height(), static_cast<int>(least.y));
             EXPECT_TRUE(testing::matches_golden(
                 picture, testing::source_root() + "/tests/scenes/golden/" + name + shape.suffix + ".png", {4, 200}));
+            testing::check_text_floor(viewport.tree(), ThemeTokens::shared()->text_floor());
+            testing::check_text_contrast(viewport.tree(), picture);
         });
     }
 }

@@ -19,10 +19,10 @@ struct GallerySize {
 extern const GallerySize GALLERY_SIZES[2];
 
 // Builds the gallery, lets `before` act on it, compares the picture with the golden <name><suffix>.png (with no
-// magenta left: the colour of a missing token), then lets `after` take a further look. No error line may be
-// printed on the way.
+// magenta left: the colour of a missing token, and no words under the text floor unless the gallery shows its
+// pieces shrunk on purpose), then lets `after` take a further look. No error line may be printed on the way.
 void check_gallery(const GallerySize& size, const std::string& name, const std::function<void(engine::Node&)>& build,
                    const std::function<void(HeadlessViewport&)>& before = {},
-                   const std::function<void(HeadlessViewport&)>& after = {});
+                   const std::function<void(HeadlessViewport&)>& after = {}, bool shrunk = false);
 
 }  // namespace quennor::testing
