@@ -37,6 +37,10 @@
 #include "scenes/investigation/investigation_screen.h"
 #include "scenes/investigation/pocket_slot.h"
 #include "scenes/shell/cutscene_player.h"
+#include "scenes/common/ink_seal.h"
+#include "scenes/common/ui_theme.h"
+#include "scenes/feedback/feedback_overlay.h"
+#include "tests/scenes/expedition/expedition_run_fixture.h"
 #include "tests/scenes/shell/shell_golden.h"
 #include "tests/support/golden_image.h"
 #include "tests/support/headless_viewport.h"
@@ -296,6 +300,34 @@ TEST(WindowShapesTest, TheFightALocationAndTheMapLikeTheirGoldens) {
     check_goldens<CombatScreen>("combat_screen", build_fight);
     check_goldens<InvestigationScreen>("investigation_screen", build_location);
     check_goldens<MapScreen>("map_seed5", build_map);
+}
+
+}  // namespace
+}  // namespace quennor
+
+namespace quennor {
+namespace {
+
+bool inside(const Rect2& inner, const Rect2& outer) {
+    return inner.position.x >= outer.position.x - 0.01f && inner.position.y >= outer.position.y - 0.01f &&
+           inner.end().x <= outer.end().x + 0.01f && inner.end().y <= outer.end().y + 0.01f;
+}
+
+// The report button and the other icon tickets: the seal stands in the middle of its ticket, inside its edges.
+TEST(WindowShapesOverlapTest, AnIconTicketsSealStandsInsideItsMiddle) {
+    testing::HeadlessViewport viewport(true, 1280, 720);
+    auto& holder = testing::ExpeditionRunFixture::themed_holder(viewport.root());
+    for (UiTheme::ButtonStyle style : {UiTheme::ButtonStyle::TICKET, UiTheme::ButtonStyle::SECONDARY}) {
+        auto* button = holder.add(UiTheme::make_button("", style, true));
+        button->set_seal_icon(FeedbackOverlay::ICON);
+        button->set_rect({{100, 100}, FeedbackOverlay::button_rect(nullptr, {}).size});
+        viewport.step(2);
+        ASSERT_NE(button->seal(), nullptr);
+        Rect2 seal = button->seal()->global_rect();
+        EXPECT_TRUE(inside(seal, button->global_rect())) << "the seal spills out of its ticket";
+        EXPECT_NEAR(seal.center().x, button->global_rect().center().x, 0.5f);
+        EXPECT_NEAR(seal.center().y, button->global_rect().center().y, 0.5f);
+    }
 }
 
 }  // namespace
