@@ -160,6 +160,7 @@ void check_goldens(const std::string& name, Screen* (*build)(testing::HeadlessVi
                 picture, testing::source_root() + "/tests/scenes/golden/" + name + shape.suffix + ".png", {4, 200}));
             testing::check_text_floor(viewport.tree(), ThemeTokens::shared()->text_floor());
             testing::check_text_contrast(viewport.tree(), picture);
+            testing::check_drawn_text_contrast(viewport.tree(), picture);
         });
     }
 }

@@ -946,17 +946,21 @@ TEST(CombatScreenGallery, AFightLikeTheGoldens) {
                         break;
                     }
                 }
-            });
+            },
+            {}, {.drawn_words = true});
     }
 }
 
 TEST(CombatScreenGallery, TheLedgerAfterAnEnemyTurnLikeTheGolden) {
     AccentMaterial::reduced_motion = true;
-    testing::check_gallery(testing::GALLERY_SIZES[0], "combat_screen_ledger", [](engine::Node& parent) {
-        PackagedFight& fight = packaged_fight({"bell_warden", "lamp_moth"});
-        CombatScreen* screen = fight_screen(parent, *fight.combat);
-        screen->end_turn_button->confirmed.emit();
-    });
+    testing::check_gallery(
+        testing::GALLERY_SIZES[0], "combat_screen_ledger",
+        [](engine::Node& parent) {
+            PackagedFight& fight = packaged_fight({"bell_warden", "lamp_moth"});
+            CombatScreen* screen = fight_screen(parent, *fight.combat);
+            screen->end_turn_button->confirmed.emit();
+        },
+        {}, {}, {.drawn_words = true});
     AccentMaterial::reduced_motion = false;
 }
 

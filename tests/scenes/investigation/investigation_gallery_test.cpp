@@ -244,7 +244,7 @@ TEST(InvestigationGalleryTest, LocationCardKinds) {
 TEST(InvestigationGalleryTest, LocationCardStates) {
     for (const testing::GallerySize& size : testing::GALLERY_SIZES) {
         // Every state at half size, to stand on one page.
-        testing::check_gallery(size, "location_states", build_location_states, {}, {}, true);
+        testing::check_gallery(size, "location_states", build_location_states, {}, {}, {.text_floor = false});
     }
 }
 

@@ -57,8 +57,9 @@ void check(const Size& size, const std::string& name, const std::function<void(I
         pose(*screen);
     }
     viewport.step(4);
+    engine::Image picture = viewport.capture();
     EXPECT_TRUE(testing::matches_golden(
-        viewport.capture(), testing::source_root() + "/tests/scenes/golden/" + name + size.suffix + ".png", {4, 40}));
+        picture, testing::source_root() + "/tests/scenes/golden/" + name + size.suffix + ".png", {4, 40}));
     testing::check_text_floor(viewport.tree(), ThemeTokens::shared()->text_floor());
 }
 
