@@ -180,7 +180,15 @@ Rect2 Window::physical_canvas_rect() const {
 }
 
 float Window::content_scale() const {
-    return std::max(fit_scale(physical_size()), _least_scale);
+    Vec2 physical = physical_size();
+    float scale = std::max(fit_scale(physical), _least_scale);
+    if (scale > 0.0f && _least_canvas.x > 0.0f && _least_canvas.y > 0.0f &&
+        (physical.x / scale < _least_canvas.x || physical.y / scale < _least_canvas.y)) {
+        // Held under its least size (a display smaller than that): the least canvas fitted in, so that
+        // nothing of the screens is cut off.
+        scale = std::max(0.0f, std::min(physical.x / _least_canvas.x, physical.y / _least_canvas.y));
+    }
+    return scale;
 }
 
 Vec2 Window::canvas_size() const {
@@ -189,7 +197,7 @@ Vec2 Window::canvas_size() const {
     if (!(scale > 0.0f)) {
         return DESIGN_SIZE;
     }
-    return {std::max(physical.x / scale, _least_canvas.x), std::max(physical.y / scale, _least_canvas.y)};
+    return {physical.x / scale, physical.y / scale};
 }
 
 Vec2 Window::window_to_canvas(Vec2 window_point) const {
@@ -379,8 +387,6 @@ int Window::frame_height_px() const {
 }
 
 Transform2D Window::canvas_to_pixels() const {
-    // The frame is the window's size; a canvas larger than the window (held under its least size) runs
-    // past its right and bottom edges at the same scale.
     Vec2 physical = physical_size();
     float scale = content_scale();
     if (!(scale > 0.0f) || !(physical.x > 0.0f) || !(physical.y > 0.0f)) {

@@ -36,7 +36,8 @@ struct WindowSettings {
     // window too small to fit the design canvas at that scale gets a smaller canvas instead of smaller words.
     float least_scale = 1.0f;
     // The smallest canvas the screens are laid out for, in design pixels: the window's least size at the least
-    // scale. A window held smaller still (a screen smaller than it) shows the canvas's top-left part. 1116
+    // scale. A window held smaller still (on a display smaller than that) fits this canvas in below the least
+    // scale rather than cut the screens off. 1116
     // wide is where a location's row of four cards beside the Pocket, and three plates between the fight's
     // columns, fit without shrinking; 720 high is the design canvas's height.
     Vec2 least_canvas{1116.0f, 720.0f};
