@@ -37,6 +37,7 @@
 #include "scenes/investigation/investigation_screen.h"
 #include "scenes/investigation/pocket_slot.h"
 #include "scenes/shell/cutscene_player.h"
+#include "tests/scenes/combat/packaged_fight.h"
 #include "scenes/common/ink_seal.h"
 #include "scenes/common/ui_theme.h"
 #include "scenes/feedback/feedback_overlay.h"
@@ -72,36 +73,12 @@ struct Stand {
     std::function<engine::Control*(testing::HeadlessViewport&)> build;
 };
 
-struct Fight {
-    std::unique_ptr<RunState> run;
-    std::unique_ptr<Combat> combat;
-};
-
-Fight& packaged_fight() {
-    static Fight kept;
-    const GameData& data = testing::packaged_data();
-    kept.combat.reset();
-    std::vector<std::string> deck;
-    for (const auto& card : data.cards->get_all()) {
-        if (card->card_type() != CardData::CardType::MADNESS && deck.size() < 7) {
-            deck.push_back(card->id());
-        }
-    }
-    kept.run = std::make_unique<RunState>(*data.balance, *data.cards, "tester", deck, 5);
-    std::vector<const EnemyData*> records;
-    for (const char* id : {"reed_wight", "drowned_chorister", "causeway_hound"}) {
-        records.push_back(data.enemies->get_enemy(id));
-    }
-    kept.combat = std::make_unique<Combat>(*kept.run, *data.cards, *data.balance, records,
-                                           Combat::WinCondition::DEFEAT_ALL, 0);
-    kept.combat->prepare(1);
-    kept.combat->start();
-    return kept;
-}
-
 CombatScreen* build_fight(testing::HeadlessViewport& viewport) {
     auto* screen = viewport.root().make_child<CombatScreen>();
-    screen->show_combat(packaged_fight().combat.get());
+    screen->show_combat(
+        testing::packaged_fight({"reed_wight", "drowned_chorister", "causeway_hound"}, Combat::WinCondition::DEFEAT_ALL,
+                                0, true)
+            .combat.get());
     return screen;
 }
 
