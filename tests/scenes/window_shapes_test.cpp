@@ -308,5 +308,32 @@ TEST(WindowShapesOverlapTest, AnIconTicketsSealStandsInsideItsMiddle) {
     }
 }
 
+// A location's first-time notes keep off its hint line: the line's words are among the rectangles a note avoids.
+TEST(WindowShapesOverlapTest, ALocationsNotesKeepOffItsHintLine) {
+    testing::UserRoot user;
+    testing::HeadlessViewport viewport(true, 1280, 720);
+    InvestigationScreen* screen = build_location(viewport);
+    viewport.step(4);
+    // The line under the row that says how to act on a card.
+    engine::Label* hint = nullptr;
+    std::function<void(engine::Node&)> look = [&](engine::Node& node) {
+        if (auto* label = dynamic_cast<engine::Label*>(&node);
+            label != nullptr && label->is_visible_in_tree() && label->shown_text().rfind("Tap a card", 0) == 0) {
+            hint = label;
+        }
+        for (int i = 0; i < node.child_count(); ++i) {
+            look(*node.child(i));
+        }
+    };
+    look(*screen);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->is_visible_in_tree());
+    ASSERT_FALSE(hint->shown_text().empty());
+    Rect2 words = hint->global_rect();
+    std::vector<Rect2> avoid = screen->tip_avoid();
+    EXPECT_TRUE(std::any_of(avoid.begin(), avoid.end(), [&](const Rect2& rect) { return inside(words, rect); }))
+        << "a note may cover the hint line";
+}
+
 }  // namespace
 }  // namespace quennor
