@@ -82,6 +82,8 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
     if (settings.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
     }
+    self->_least_scale = std::max(0.0f, settings.least_scale);
+    self->_least_canvas = {std::max(0.0f, settings.least_canvas.x), std::max(0.0f, settings.least_canvas.y)};
     int width = std::max(1, settings.width);
     int height = std::max(1, settings.height);
 
@@ -116,6 +118,16 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
         log::error(OWNER, format("no GL 3.3 core or GLES 3.0 context: %s", std::string(SDL_GetError())));
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
+    }
+    if (self->_least_scale > 0.0f && self->_least_canvas.x > 0.0f && self->_least_canvas.y > 0.0f) {
+        // The least canvas at the least scale, in screen points (physical pixels over the display's density).
+        Vec2 points = self->size();
+        Vec2 physical = self->physical_size();
+        float density = points.x > 0.0f && physical.x > 0.0f ? physical.x / points.x : 1.0f;
+        SDL_SetWindowMinimumSize(
+            self->_impl->window,
+            static_cast<int>(std::ceil(self->_least_canvas.x * self->_least_scale / density)),
+            static_cast<int>(std::ceil(self->_least_canvas.y * self->_least_scale / density)));
     }
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
     self->find_sub_buffer_copy();
@@ -175,12 +187,20 @@ Rect2 Window::physical_canvas_rect() const {
 }
 
 float Window::content_scale() const {
-    return fit_scale(physical_size());
+    Vec2 physical = physical_size();
+    float scale = std::max(fit_scale(physical), _least_scale);
+    if (scale > 0.0f && _least_canvas.x > 0.0f && _least_canvas.y > 0.0f &&
+        (physical.x / scale < _least_canvas.x || physical.y / scale < _least_canvas.y)) {
+        // Held under its least size (a display smaller than that): the least canvas fitted in, so that
+        // nothing of the screens is cut off.
+        scale = std::max(0.0f, std::min(physical.x / _least_canvas.x, physical.y / _least_canvas.y));
+    }
+    return scale;
 }
 
 Vec2 Window::canvas_size() const {
     Vec2 physical = physical_size();
-    float scale = fit_scale(physical);
+    float scale = content_scale();
     if (!(scale > 0.0f)) {
         return DESIGN_SIZE;
     }
@@ -188,11 +208,14 @@ Vec2 Window::canvas_size() const {
 }
 
 Vec2 Window::window_to_canvas(Vec2 window_point) const {
-    float scale = fit_scale(size());
-    if (!(scale > 0.0f)) {
+    Vec2 points = size();
+    Vec2 physical = physical_size();
+    float scale = content_scale();
+    if (!(scale > 0.0f) || !(points.x > 0.0f)) {
         return {};
     }
-    return {window_point.x / scale, window_point.y / scale};
+    float per_point = scale * points.x / physical.x;
+    return {window_point.x / per_point, window_point.y / per_point};
 }
 
 PolledEvents Window::poll() {
@@ -371,9 +394,13 @@ int Window::frame_height_px() const {
 }
 
 Transform2D Window::canvas_to_pixels() const {
-    Vec2 canvas = canvas_size();
-    return Transform2D::scaling({static_cast<float>(frame_width_px()) / canvas.x,
-                                 static_cast<float>(frame_height_px()) / canvas.y});
+    Vec2 physical = physical_size();
+    float scale = content_scale();
+    if (!(scale > 0.0f) || !(physical.x > 0.0f) || !(physical.y > 0.0f)) {
+        return {};
+    }
+    return Transform2D::scaling({static_cast<float>(frame_width_px()) / (physical.x / scale),
+                                 static_cast<float>(frame_height_px()) / (physical.y / scale)});
 }
 
 void Window::present() {

@@ -279,7 +279,7 @@ void CombatScreen::layout_table() {
     if (size().x <= 0.0f || hand_row == nullptr || !is_inside_tree()) {
         return;
     }
-    _layout.emplace(*ThemeTokens::shared(), size().x);
+    _layout.emplace(*ThemeTokens::shared(), size().x, size().y);
     const CombatLayout& layout = *_layout;
     int caption = layout.caption_px;
     _location_box->set_rect(layout.location_rect());

@@ -49,13 +49,13 @@ std::vector<HandCardView*> HandRow::cards() const {
 
 CombatLayout HandRow::combat_layout() const {
     engine::Control* owner = screen.get();
-    float width = owner != nullptr && owner->size().x > 0.0f ? owner->size().x : parent_anchor_rect().size.x;
+    engine::Vec2 screen = owner != nullptr && owner->size().x > 0.0f ? owner->size() : parent_anchor_rect().size;
     if (ThemeTokens* tokens = ThemeTokens::shared()) {
-        return {*tokens, width};
+        return {*tokens, screen.x, screen.y};
     }
     // Without a token document every measure reads 0.
     static const std::unique_ptr<ThemeTokens> none = ThemeTokens::from_json(Json::object());
-    return {*none, width};
+    return {*none, screen.x, screen.y};
 }
 
 bool HandRow::reflow_running() const { return _reflow && _reflow->is_valid(); }

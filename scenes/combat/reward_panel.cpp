@@ -114,7 +114,7 @@ void RewardPanel::on_resized() {
     if (tokens == nullptr) {
         return;
     }
-    engine::Rect2 rect = CombatLayout(*tokens, size().x).reward_rect();
+    engine::Rect2 rect = CombatLayout(*tokens, size().x, size().y).reward_rect();
     _page->set_custom_minimum_size(rect.size);
     _page->pin_top(rect.center().x, rect.position.y, engine::GrowDirection::BOTH);
 }

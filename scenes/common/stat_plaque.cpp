@@ -331,7 +331,7 @@ void StatPlaque::reserve_compact() {
 void StatPlaque::apply_look() {
     Color low = kit::colour("rust-700");
     _value->add_theme_color_override("font_color", _low ? low : kit::semantic("text.primary"));
-    _maximum->add_theme_color_override("font_color", _low ? low : kit::semantic("text.muted"));
+    _maximum->add_theme_color_override("font_color", _low ? low : kit::colour("ash-700"));
     _caption->add_theme_color_override("font_color", _low ? low : kit::colour("sepia-700"));
     std::string caption = _caption_word;
     if (!_compact && _low) {

@@ -896,6 +896,28 @@ void SurveyTerrain::draw_along_arc(engine::Canvas& canvas, const std::string& te
     canvas.reset_transform();
 }
 
+float SurveyTerrain::cartouche_title_room() {
+    return static_cast<float>(survey_tokens::number("cartouche/width") - 2.0 -
+                              survey_tokens::entry("cartouche/padding", 0) -
+                              survey_tokens::entry("cartouche/padding", 2));
+}
+
+int SurveyTerrain::cartouche_title_px(const std::string& title) {
+    int size = std::clamp(static_cast<int>(survey_tokens::number("cartouche/title_size")), 1,
+                          engine::Font::MAX_SIZE_PX);
+    ThemeTokens* tokens = ThemeTokens::shared();
+    auto display = tokens ? tokens->font("display") : nullptr;
+    if (!display) {
+        return size;
+    }
+    int floor = tokens->text_floor();
+    float room = cartouche_title_room();
+    while (size > floor && display->with_size(size)->string_width(title) > room) {
+        --size;
+    }
+    return size;
+}
+
 void SurveyTerrain::draw_cartouche(engine::Canvas& canvas) const {
     if (!_leg) {
         return;
@@ -911,10 +933,8 @@ void SurveyTerrain::draw_cartouche(engine::Canvas& canvas) const {
     float top = box.position.y + 1.0f + static_cast<float>(survey_tokens::entry("cartouche/padding", 1));
     float title_line = static_cast<float>(survey_tokens::number("cartouche/title_line"));
     if (tokens) {
-        int size = std::clamp(static_cast<int>(survey_tokens::number("cartouche/title_size")), 1,
-                              engine::Font::MAX_SIZE_PX);
         if (auto display = tokens->font("display")) {
-            auto font = display->with_size(size);
+            auto font = display->with_size(cartouche_title_px(cartouche_title()));
             canvas.draw_string(font, {left, top + (title_line - font->height()) / 2.0f + font->ascent()},
                                cartouche_title(), ink);
         }

@@ -105,6 +105,11 @@ public:
     [[nodiscard]] engine::Rect2 wash_rect() const;
 
     [[nodiscard]] std::string cartouche_title() const;
+    // The size the legend's title is drawn at: its token size, made smaller (down to the text floor) until the
+    // title fits between the legend's inner edges.
+    [[nodiscard]] static int cartouche_title_px(const std::string& title);
+    // The room the title has across the legend.
+    [[nodiscard]] static float cartouche_title_room();
     [[nodiscard]] std::string area_lettering() const;
     [[nodiscard]] std::string ground_kind() const;
     [[nodiscard]] std::vector<std::string> feature_labels() const;

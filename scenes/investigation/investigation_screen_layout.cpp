@@ -595,6 +595,13 @@ std::vector<Rect2> InvestigationScreen::tip_avoid() const {
     if (_selection >= 0 && _selection < static_cast<int>(_views.size())) {
         rects.push_back(drawn_rect(*_views[static_cast<std::size_t>(_selection)]));
     }
+    // The hint and flavour lines under the row are read as the note comes: it keeps off them too.
+    for (const engine::Label* line : {_hint, _message, _journal, _reward}) {
+        if (line->is_visible_in_tree() && !line->shown_text().empty()) {
+            Rect2 words = line->global_rect();
+            rects.push_back({words.position, {words.size.x, std::max(words.size.y, line->combined_minimum_size().y)}});
+        }
+    }
     return rects;
 }
 

@@ -54,7 +54,9 @@ CutscenePanelArt::CutscenePanelArt() : engine::Control("CutscenePanelArt") {
 
 void CutscenePanelArt::set_art_id(std::string id) {
     _art_id = std::move(id);
-    _image = CardArt::texture_for(_art_id);
+    // A stand-in picture sets its description in its own small type, cut to fit: the panel draws its own
+    // paper instead and the note slip shows the description whole.
+    _image = CardArt::is_placeholder(_art_id) ? nullptr : CardArt::texture_for(_art_id);
     redraw();
 }
 
@@ -343,7 +345,10 @@ void CutscenePlayer::layout() {
     skip_button->set_size(skip_size);
     const float gutter = skip_size.x + 2.0f * MARGIN;
     const float frame_width = std::min(std::max(w - 2.0f * gutter, 1.0f), available * 16.0f / 9.0f);
-    _frame->set_rect(engine::Rect2({(w - frame_width) * 0.5f, 0.0f}, {frame_width, available}));
+    // The frame keeps the margin from the top edge that the Skip button keeps.
+    const float frame_height = std::max(available - MARGIN, 1.0f);
+    const float fitted_width = std::min(frame_width, frame_height * 16.0f / 9.0f);
+    _frame->set_rect(engine::Rect2({(w - fitted_width) * 0.5f, MARGIN}, {fitted_width, frame_height}));
     _narration->set_rect(engine::Rect2({MARGIN, available}, {std::max(w - 2.0f * MARGIN, 1.0f), band}));
     skip_button->set_position({w - skip_size.x - MARGIN, MARGIN});
     if (panel()) {

@@ -18,6 +18,7 @@
 #include "engine/font.h"
 #include "engine/label.h"
 #include "engine/scene_tree.h"
+#include "engine/window.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/os.h"
@@ -637,7 +638,9 @@ void StartScreen::place_column() {
         return;
     }
     const bool lifted = _update_row->is_visible() && _download_button->is_visible();
-    const float top = token("title_top") + (lifted ? NOTICE_LIFT : 0.0f);
+    // On a canvas taller than the design's the column stands in the middle.
+    const float lead = std::max(0.0f, std::floor((size().y - engine::Window::DESIGN_SIZE.y) / 2.0f));
+    const float top = token("title_top") + lead + (lifted ? NOTICE_LIFT : 0.0f);
     _column->set_offset(engine::Side::TOP, top);
     _column->set_offset(engine::Side::BOTTOM, top);
     _column->set_offset(engine::Side::LEFT, -450.0f);

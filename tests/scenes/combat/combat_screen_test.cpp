@@ -55,6 +55,7 @@
 #include "scenes/investigation/pocket_slot.h"
 #include "scenes/investigation/results_panel.h"
 #include "scenes/shell/cutscene_player.h"
+#include "tests/scenes/combat/packaged_fight.h"
 #include "tests/scenes/common/gallery_check.h"
 #include "tests/scenes/expedition/expedition_run_fixture.h"
 #include "tests/support/fight_fixture.h"
@@ -1105,37 +1106,8 @@ TEST_F(CombatScreenExpeditionTest, AWonFightOffersItsRewardAndTheSteadyRule) {
 
 // ---- Goldens ----
 
-// A fight over the packaged cards and enemies, kept for the process (the screen outlives each build).
-struct PackagedFight {
-    std::unique_ptr<RunState> run;
-    std::unique_ptr<Combat> combat;
-    std::shared_ptr<StoryRunner> runner;
-};
-
-PackagedFight& packaged_fight(const std::vector<std::string>& enemies,
-                              Combat::WinCondition win = Combat::WinCondition::DEFEAT_ALL, int survive = 0,
-                              bool prepared = false) {
-    static PackagedFight kept;
-    const GameData& data = testing::packaged_data();
-    kept.combat.reset();
-    std::vector<std::string> deck;
-    for (const auto& card : data.cards->get_all()) {
-        if (card->card_type() != CardData::CardType::MADNESS && deck.size() < 7) {
-            deck.push_back(card->id());
-        }
-    }
-    kept.run = std::make_unique<RunState>(*data.balance, *data.cards, "tester", deck, 5);
-    std::vector<const EnemyData*> records;
-    for (const auto& id : enemies) {
-        records.push_back(data.enemies->get_enemy(id));
-    }
-    kept.combat = std::make_unique<Combat>(*kept.run, *data.cards, *data.balance, records, win, survive);
-    if (prepared) {
-        kept.combat->prepare(1);
-    }
-    kept.combat->start();
-    return kept;
-}
+using testing::packaged_fight;
+using testing::PackagedFight;
 
 CombatScreen* fight_screen(engine::Node& parent, Combat& fight) {
     auto* screen = parent.make_child<CombatScreen>();
@@ -1161,17 +1133,21 @@ TEST(CombatScreenGallery, AFightLikeTheGoldens) {
                         break;
                     }
                 }
-            });
+            },
+            {}, {.drawn_words = true});
     }
 }
 
 TEST(CombatScreenGallery, TheLedgerAfterAnEnemyTurnLikeTheGolden) {
     AccentMaterial::reduced_motion = true;
-    testing::check_gallery(testing::GALLERY_SIZES[0], "combat_screen_ledger", [](engine::Node& parent) {
-        PackagedFight& fight = packaged_fight({"bell_warden", "lamp_moth"});
-        CombatScreen* screen = fight_screen(parent, *fight.combat);
-        screen->end_turn_button->confirmed.emit();
-    });
+    testing::check_gallery(
+        testing::GALLERY_SIZES[0], "combat_screen_ledger",
+        [](engine::Node& parent) {
+            PackagedFight& fight = packaged_fight({"bell_warden", "lamp_moth"});
+            CombatScreen* screen = fight_screen(parent, *fight.combat);
+            screen->end_turn_button->confirmed.emit();
+        },
+        {}, {}, {.drawn_words = true});
     AccentMaterial::reduced_motion = false;
 }
 

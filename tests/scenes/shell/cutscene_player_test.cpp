@@ -9,16 +9,20 @@
 #include <vector>
 
 #include "core/data/cutscene_data.h"
+#include "core/data/cutscene_database.h"
+#include "core/data/game_data.h"
 #include "core/profile/player_profile.h"
 #include "engine/color_rect.h"
 #include "engine/label.h"
 #include "platform/files.h"
 #include "scenes/common/accent_material.h"
 #include "scenes/common/caption_button.h"
+#include "scenes/common/card_art.h"
 #include "scenes/common/paper_panel.h"
 #include "scenes/common/ui_theme.h"
 #include "tests/scenes/shell/shell_golden.h"
 #include "tests/support/headless_viewport.h"
+#include "tests/support/save_states.h"
 #include "tests/support/temp_dir.h"
 
 namespace quennor {
@@ -261,6 +265,30 @@ TEST(CutscenePlayerTest, APanelWithItsNoteSlipLooksLikeTheGoldens) {
         EXPECT_FALSE(player->art()->has_image());
         EXPECT_TRUE(player->note_slip()->is_visible());
     });
+}
+
+// A packaged stand-in picture (it sets the description cut short in its own small type) counts as no image: the
+// panel draws its own paper and the note slip shows the whole description. The frame keeps the player's
+// margin from the top edge and room above the narration, at 16:9 and in a 4:3 window alike.
+TEST(CutscenePlayerTest, AStandInPictureShowsTheWholeNoteInsideTheMargins) {
+    const CutsceneData* intro = testing::packaged_data().cutscenes->get_cutscene("quennor_intro");
+    ASSERT_NE(intro, nullptr);
+    ASSERT_FALSE(intro->panels.empty());
+    ASSERT_TRUE(CardArt::is_placeholder(intro->panels[0].art_id));
+    for (engine::Vec2 size : {engine::Vec2{1280, 720}, engine::Vec2{1280, 960}}) {
+        PlayerRig rig;
+        static_cast<engine::Control*>(rig.viewport.root().find("Page"))->set_rect({{}, size});
+        rig.viewport.step();
+        rig.player->play(intro, {});
+        rig.viewport.step();
+        EXPECT_FALSE(rig.player->art()->has_image());
+        ASSERT_TRUE(rig.player->note_slip()->is_visible());
+        EXPECT_EQ(rig.player->art()->placeholder_note(), intro->panels[0].art_note);
+        engine::Rect2 frame = rig.player->frame()->global_rect();
+        engine::Rect2 slip = rig.player->note_slip()->global_rect();
+        EXPECT_GE(frame.position.y, CutscenePlayer::MARGIN);
+        EXPECT_TRUE(frame.intersection(slip) == slip) << "the note slip runs out of the frame";
+    }
 }
 
 }  // namespace quennor

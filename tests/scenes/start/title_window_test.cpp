@@ -162,7 +162,7 @@ TEST_F(TitleWindowTest, TheDeskFillsWindowsOfAnyShape) {
         int height;
         engine::Vec2 canvas;
     };
-    const Shape shapes[] = {{1024, 768, {1280, 960}}, {2560, 1080, {2560.0f / 1.5f, 720}}, {1280, 720, {1280, 720}}};
+    const Shape shapes[] = {{1600, 1200, {1280, 960}}, {2560, 1080, {2560.0f / 1.5f, 720}}, {1280, 720, {1280, 720}}};
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
         viewport.tree().window()->set_size(shape.width, shape.height);
