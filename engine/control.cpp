@@ -568,8 +568,10 @@ Control* Control::first_valid_focus(const Node& root, bool forward) {
         }
         const auto* layer = dynamic_cast<const CanvasLayer*>(focus_scope(c));
         int at = layer != nullptr ? layer->layer() : 0;
+        bool later = best != nullptr && c->_focus_start_last != best->_focus_start_last;
         // Within a layer the first in tree order going forward, the last going backward.
-        if (best == nullptr || at > best_layer || (at == best_layer && !forward)) {
+        if (later ? best->_focus_start_last
+                  : best == nullptr || at > best_layer || (at == best_layer && !forward)) {
             best = c;
             best_layer = at;
         }

@@ -332,7 +332,11 @@ void EndTurnButton::advance(double milliseconds) {
             return;
         }
         double hold_ms = token_ms("hold_ms");
+        const bool tap_before = _progress < TAP_SHARE;
         _progress = hold_ms > 0.0 ? std::min(_progress + milliseconds / hold_ms, 1.0) : 1.0;
+        if (tap_before && _progress >= TAP_SHARE) {
+            update_warning();
+        }
         if (_progress >= 1.0 - COMPLETE_EPSILON) {
             _holding = false;
             _fired = true;
@@ -351,7 +355,9 @@ void EndTurnButton::advance(double milliseconds) {
 }
 
 void EndTurnButton::update_warning() {
-    bool shown = _holding && _energy > 0 && !is_disabled() && is_visible_in_tree();
+    // A hold key shows it only once the press is past a tap, so a tap on the focused control never flashes it.
+    bool shown = _holding && (!_key_down || _progress >= TAP_SHARE) && _energy > 0 && !is_disabled() &&
+                 is_visible_in_tree();
     _warning_label->set_text(format(UNSPENT, _energy));
     warning->set_visible(shown);
     if (shown) {

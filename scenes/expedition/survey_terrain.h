@@ -178,6 +178,8 @@ private:
     DrawnControl* _wash = nullptr;
     DrawnControl* _lettering = nullptr;
     std::vector<std::unique_ptr<engine::Node>> _spare;
+    // The four drawing layers again, as handles: one attached elsewhere may be gone before the terrain.
+    std::array<engine::NodeHandle<DrawnControl>, 4> _layers;
     std::array<std::shared_ptr<engine::Texture>, 2> _foxing;
 
     std::optional<RegionLeg> _leg;

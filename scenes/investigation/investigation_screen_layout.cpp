@@ -253,6 +253,8 @@ void InvestigationScreen::build() {
     _player->finished.connect(*this, [this] { on_cutscene_finished(); });
 
     _pocket->tapped.connect(*this, [this] { tap_pocket(); });
+    // Down from the Pocket reaches Leave, not the report button that stands between them.
+    _pocket->set_focus_neighbor(engine::Side::BOTTOM, leave_button);
     // The accept key on the Pocket opens its choice, which takes the focus.
     _pocket->gui_input_received.connect(*this, [this](engine::InputEvent& event) {
         if (_pocket->has_focus() && key_focus::pressed(event, engine::InputMap::UI_ACCEPT)) {

@@ -249,6 +249,24 @@ TEST(SurveyTerrainGuardTest, ZeroRadiusAndWallStepFinish) {
     EXPECT_TRUE(reported(capture, "wall_step"));
 }
 
+// The drawing layers live under other parents on the map; freed before the terrain (as a screen's children
+// are, in order), they are not touched by it, and one still standing draws nothing afterwards.
+TEST(SurveyTerrainLayersTest, LayersFreedBeforeTheTerrainAreLeftAlone) {
+    for (bool holder_first : {true, false}) {
+        auto screen = std::make_unique<engine::Control>("Screen");
+        auto* holder = screen->make_child<engine::Control>("Holder");
+        auto* terrain = screen->make_child<SurveyTerrain>();
+        if (!holder_first) {
+            screen->move_child(holder, 1);
+        }
+        for (engine::Control* layer : {terrain->paper_layer(), terrain->neat_line_layer(), terrain->wash_layer()}) {
+            terrain->attach(layer, *holder);
+        }
+        EXPECT_EQ(holder->child_count(), 3);
+        screen.reset();  // under the sanitizers, a touch of a freed layer fails here
+    }
+}
+
 }  // namespace quennor
 
 namespace quennor {

@@ -19,6 +19,8 @@
 #include "core/run_state.h"
 #include "core/save/save_manager.h"
 #include "core/story/story_runner.h"
+#include "engine/button.h"
+#include "engine/canvas_layer.h"
 #include "engine/key.h"
 #include "engine/scene_tree.h"
 #include "engine/timer.h"
@@ -26,6 +28,7 @@
 #include "platform/format.h"
 #include "scenes/common/accent_material.h"
 #include "scenes/common/caption_button.h"
+#include "scenes/feedback/feedback_overlay.h"
 #include "scenes/common/deck_chooser.h"
 #include "scenes/common/hand_card_view.h"
 #include "scenes/common/palette.h"
@@ -573,6 +576,17 @@ TEST_F(InvestigationScreenTest, KeysWalkTheRowOpenItsChoicesAndThePagesKeepTheFo
         EXPECT_EQ(focused(), step.then()) << step.why;
     }
     EXPECT_EQ(screen->selection(), InvestigationScreen::NO_SELECTION);
+
+    // Down from the Pocket is Leave, though the report button stands between them.
+    auto* report_layer = viewport.root().make_child<engine::CanvasLayer>(10);
+    report_layer->make_child<engine::Button>("Report", "")->set_rect(FeedbackOverlay::button_rect(screen, {1280, 720}));
+    viewport.step();
+    screen->pocket_slot().grab_focus();
+    viewport.tap_key(engine::keys::DOWN);
+    viewport.step();
+    EXPECT_EQ(focused(), screen->leave_button);
+    views()[0]->grab_focus();
+    report_layer->free_later();
 
     // Cancel with nothing open leaves the focus alone.
     viewport.tap_key(engine::keys::ESCAPE);

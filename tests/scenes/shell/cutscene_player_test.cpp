@@ -148,6 +148,28 @@ TEST(CutscenePlayerTest, AcceptAdvancesCancelSkipsAndTheFocusStaysOnThePlayer) {
     behind->grab_focus();
     rig.viewport.step();
     EXPECT_TRUE(behind->has_focus()) << "no hold once it is over";
+
+    // The press that finishes a cutscene is its last: the page it opens focuses its button at once, and the
+    // same key's repeats and release do not press that button; the next press does.
+    int presses = 0;
+    behind->pressed.connect([&] { ++presses; });
+    rig.player->finished.connect([&] { behind->grab_focus(); });
+    const CutsceneData one = cutscene_of({panel(Motion::FADE, 0.1)});
+    for (engine::KeyCode key : {engine::keys::ENTER, engine::keys::SPACE}) {
+        rig.player->play(&one, {});
+        rig.seconds(0.5);
+        rig.viewport.key(key, true);
+        rig.viewport.step();
+        EXPECT_FALSE(rig.player->is_playing()) << engine::key_name(key);
+        ASSERT_TRUE(behind->has_focus());
+        rig.viewport.key(key, true, true);
+        rig.viewport.key(key, false);
+        rig.viewport.step();
+        EXPECT_EQ(presses, 0) << engine::key_name(key) << " finished the cutscene and pressed the page";
+    }
+    rig.viewport.tap_key(engine::keys::ENTER);
+    rig.viewport.step();
+    EXPECT_EQ(presses, 1);
 }
 
 TEST(CutscenePlayerTest, MotionsReachTheirPosesOnTime) {
