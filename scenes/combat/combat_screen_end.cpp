@@ -275,6 +275,12 @@ CombatScreen::Rects CombatScreen::tip_avoid() const {
     for (const Rect2& lifted : lifted_rects()) {
         avoid.push_back(to_canvas(lifted));
     }
+    // A docked note keeps off the enemies: their plates are what the player reads the turn from.
+    for (EnemyView* plate : _plates) {
+        if (plate->is_visible_in_tree()) {
+            avoid.push_back(plate->mount_rect());
+        }
+    }
     if (!_views.empty()) {
         Rect2 fan = hand_row->target_bounds(*_views.front());
         for (HandCardView* view : _views) {

@@ -335,5 +335,20 @@ TEST(WindowShapesOverlapTest, ALocationsNotesKeepOffItsHintLine) {
         << "a note may cover the hint line";
 }
 
+// A fight's tip notes keep off the enemy plates, wherever the note docks.
+TEST(WindowShapesOverlapTest, AFightsNotesKeepOffItsPlates) {
+    testing::UserRoot user;
+    testing::HeadlessViewport viewport(true, 1280, 720);
+    CombatScreen* screen = build_fight(viewport);
+    viewport.step(4);
+    ASSERT_EQ(screen->plates().size(), 3u);
+    std::vector<Rect2> avoid = screen->tip_avoid();
+    for (EnemyView* plate : screen->plates()) {
+        Rect2 mount = plate->mount_rect();
+        EXPECT_TRUE(std::any_of(avoid.begin(), avoid.end(), [&](const Rect2& rect) { return inside(mount, rect); }))
+            << "a note may cover the plate of " << plate->name_text();
+    }
+}
+
 }  // namespace
 }  // namespace quennor
