@@ -126,6 +126,8 @@ SurveyTerrain::SurveyTerrain() : engine::Control("SurveyTerrain") {
     _neat_line = neat.get();
     _wash = wash.get();
     _pencil = pencil.get();
+    _pieces = {paper->handle_as<DrawnControl>(), neat->handle_as<DrawnControl>(), wash->handle_as<DrawnControl>(),
+               pencil->handle_as<DrawnControl>()};
     _spare.push_back(std::move(paper));
     _spare.push_back(std::move(neat));
     _spare.push_back(std::move(wash));
@@ -140,9 +142,10 @@ SurveyTerrain::SurveyTerrain() : engine::Control("SurveyTerrain") {
 
 SurveyTerrain::~SurveyTerrain() {
     // The drawing controls call back into the terrain: any still attached elsewhere draw nothing from now on.
-    for (DrawnControl* piece : {_paper, _neat_line, _wash, _pencil}) {
+    for (const engine::NodeHandle<DrawnControl>& handle : _pieces) {
+        DrawnControl* piece = handle.get();
         bool spare = std::any_of(_spare.begin(), _spare.end(), [piece](const auto& held) { return held.get() == piece; });
-        if (!spare) {
+        if (piece != nullptr && !spare) {
             piece->set_painter({});
         }
     }

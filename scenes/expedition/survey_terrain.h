@@ -11,6 +11,7 @@
 
 #include "core/data/region_data.h"
 #include "engine/control.h"
+#include "engine/node_handle.h"
 #include "engine/rect2.h"
 #include "scenes/common/drawn_control.h"
 #include "scenes/expedition/survey_sketch.h"
@@ -173,6 +174,8 @@ private:
     DrawnControl* _wash = nullptr;
     DrawnControl* _lettering = nullptr;
     std::vector<std::unique_ptr<engine::Node>> _spare;
+    // The four pieces above while they live: one attached elsewhere may go before the terrain does.
+    std::array<engine::NodeHandle<DrawnControl>, 4> _pieces;
     std::array<std::shared_ptr<engine::Texture>, 2> _foxing;
 
     std::optional<RegionLeg> _leg;
