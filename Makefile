@@ -55,18 +55,20 @@ test-sanitize: deps
 	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest -j$(JOBS) --output-on-failure
 
 # The screen monkey under the sanitizers for as long as asked: `make monkey STEPS=100000 SEED=7`; INPUT=keys sends
-# keys only, FOLDER=new starts from a first start's user folder, SIZE=WxH sets the window.
+# keys only, FOLDER=new starts from a first start's user folder, SIZE=WxH sets the window (a small one runs several
+# times faster), SKIP=tooltips leaves a check out.
 STEPS ?= 2000
 SEED ?= 1
 INPUT ?= pointer
 FOLDER ?= finished
 SIZE ?= 1280x720
+SKIP ?=
 monkey: deps
 	@$(SANITIZE_CONFIGURE)
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target screen_monkey
 	$(SANITIZE_ENV) SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 QUENNOR_MONKEY_STEPS=$(STEPS) \
 		QUENNOR_MONKEY_SEED=$(SEED) QUENNOR_MONKEY_INPUT=$(INPUT) QUENNOR_MONKEY_FOLDER=$(FOLDER) \
-		QUENNOR_MONKEY_SIZE=$(SIZE) ./$(SANITIZE_DIR)/tests/screen_monkey
+		QUENNOR_MONKEY_SIZE=$(SIZE) QUENNOR_MONKEY_SKIP=$(SKIP) ./$(SANITIZE_DIR)/tests/screen_monkey --gtest_filter=ScreenMonkey.Run
 
 # The fuzz targets: clang with libFuzzer, ASan and UBSan, core only, in a folder of their own. Every unit includes
 # what the precompiled headers hold instead of them: clang's name the folder they were made in, so no other

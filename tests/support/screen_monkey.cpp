@@ -71,6 +71,8 @@ constexpr std::int64_t REST_USEC = 17'000;
 constexpr std::int64_t SLOW_FRAME_USEC = 150'000;
 // Steps off every in-run screen after which the game is started again (a player who quits to play).
 constexpr int STEPS_OFF_RUN = 60;
+// Steps on one screen after which buttons are pressed far more often than anything else.
+constexpr int STEPS_ON_SCREEN = 25;
 constexpr const char* STORY_SAVE = "user://save/run.json";
 constexpr const char* EXPEDITION_SAVE = "user://save/expedition.json";
 
@@ -261,6 +263,8 @@ public:
     int step = 0;
     std::string last_action;
     int steps_off_run = 0;
+    int steps_on_screen = 0;
+    engine::NodeHandle<Control> last_screen;
     bool asked_for_title = false;
     engine::NodeHandle<Control> watched_screen;
     std::uint64_t drawn_picture = 0;
@@ -446,7 +450,8 @@ public:
                 return inside(*way);
             }
         }
-        if (chance(0.5)) {
+        // Long on one screen, a player looks for a way on.
+        if (chance(steps_on_screen > STEPS_ON_SCREEN ? 0.9 : 0.5)) {
             if (Control* button = pick(shown_of<engine::Button>())) {
                 if (auto* b = dynamic_cast<engine::Button*>(button); b != nullptr && !b->is_disabled()) {
                     return inside(*button);
@@ -632,6 +637,8 @@ public:
         MainScene* scene = main_scene();
         Control* screen = scene ? scene->current_screen() : nullptr;
         steps_off_run = in_run(screen) ? 0 : steps_off_run + 1;
+        steps_on_screen = screen != nullptr && screen == last_screen.get() ? steps_on_screen + 1 : 0;
+        last_screen = screen != nullptr ? screen->handle_as<Control>() : engine::NodeHandle<Control>{};
         asked_for_title = false;
         before = {};
         if (scene != nullptr && in_run(screen)) {

@@ -7,6 +7,7 @@
 // though no one asked for it, a screen that shows another runner than main follows, a Leave button whose
 // words its arming no longer holds, a tooltip left open off its control, and a picture left on screen over a
 // rest that the screen no longer shows. A failure says which step and check, with one line to run it again.
+// QUENNOR_MONKEY_SKIP may name checks left out ("tooltips", "picture") while a fault they find is being mended.
 
 #include <cstdint>
 #include <functional>

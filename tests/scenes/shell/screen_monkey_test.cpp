@@ -48,5 +48,21 @@ TEST(ScreenMonkey, Run) {
     play(asked());
 }
 
+// Runs that once found a fault, kept as they were found.
+TEST(ScreenMonkey, FoundRuns) {
+    struct Found {
+        const char* fault;
+        MonkeyOptions options;
+    };
+    const Found found[] = {
+        {"the map's terrain touched a sheet piece freed before it when the map was closed",
+         {.seed = 2, .steps = 3, .width = 320, .height = 180}},
+    };
+    for (const Found& run : found) {
+        SCOPED_TRACE(run.fault);
+        play(run.options);
+    }
+}
+
 }  // namespace
 }  // namespace quennor::testing
