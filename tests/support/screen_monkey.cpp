@@ -12,11 +12,11 @@
 #include <typeinfo>
 #include <vector>
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/common_interface_defs.h>) && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__))
+#include <csignal>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
-#define QUENNOR_MONKEY_DEATH_CALLBACK 1
-#endif
 #endif
 
 #include "core/data/game_data.h"
@@ -190,15 +190,34 @@ bool live(const StoryRunner* runner) {
     return runner != nullptr && !runner->run().is_over() && !runner->is_finished();
 }
 
-#ifdef QUENNOR_MONKEY_DEATH_CALLBACK
-// Said when a sanitizer ends the process during a step (a plain buffer: the report may come after exit).
+// The investigation screen with its new stories' seeds drawn from the monkey's own.
+struct SeededInvestigation : InvestigationScreen {
+    explicit SeededInvestigation(std::function<std::int64_t()> seeds) : seeds(std::move(seeds)) {}
+    void start_story(std::shared_ptr<const GameData> content, const std::string& story_id, std::int64_t seed) override {
+        InvestigationScreen::start_story(std::move(content), story_id, seed >= 0 ? seed : seeds());
+    }
+    std::function<std::int64_t()> seeds;
+};
+
+// Said when a sanitizer or a fatal signal ends the process during a step (a plain buffer: a leak report comes after
+// exit, a signal handler may only write).
 char g_dying_line[1200];
-void on_sanitizer_death() {
+void on_death() {
     if (g_dying_line[0] != '\0') {
-        std::fprintf(stderr, "%s\n", g_dying_line);
+        std::size_t length = std::strlen(g_dying_line);
+        g_dying_line[length] = '\n';
+        (void)!write(STDERR_FILENO, g_dying_line, length + 1);
+        g_dying_line[length] = '\0';
     }
 }
-#endif
+[[maybe_unused]] void on_fatal_signal(int number) {
+    on_death();
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+}
+void dying(const char* what, int step, const std::string& again) {
+    std::snprintf(g_dying_line, sizeof g_dying_line, "monkey: died %s %d; again: %s", what, step, again.c_str());
+}
 
 }  // namespace
 
@@ -217,10 +236,11 @@ public:
         std::printf("monkey: %s\n", rerun_line(options).c_str());
         std::fflush(stdout);
         for (step = 1; step <= options.steps && result.failure.empty(); ++step) {
-#ifdef QUENNOR_MONKEY_DEATH_CALLBACK
-            std::snprintf(g_dying_line, sizeof g_dying_line, "monkey: died in step %d; again: %s", step,
-                          rerun_line(options).c_str());
-#endif
+            dying("in step", step, rerun_line(options));
+            if (step % 1000 == 0) {
+                std::printf("monkey: step %d\n", step);
+                std::fflush(stdout);
+            }
             try {
                 play_step();
                 if (result.failure.empty()) {
@@ -236,18 +256,13 @@ public:
         }
         result.frames = tree().frame_count();
         result.frames_drawn = tree().drawn_frame_count();
-#ifdef QUENNOR_MONKEY_DEATH_CALLBACK
-        std::snprintf(g_dying_line, sizeof g_dying_line, "monkey: died closing the game after step %d; again: %s",
-                      result.steps_run, rerun_line(options).c_str());
-#endif
+        dying("closing the game after step", result.steps_run, rerun_line(options));
         if (MainScene* scene = main_scene()) {
             scene->free_later();
             viewport->step();
         }
         viewport.reset();
-#ifdef QUENNOR_MONKEY_DEATH_CALLBACK
         g_dying_line[0] = '\0';
-#endif
         os::reset_quit();
         return result;
     }
@@ -307,6 +322,9 @@ public:
         made->update_transport = updates;
         made->report_transport = reports;
         made->recording_transport = reports;
+        // New runs take their seeds from the monkey's, so that a run plays the same again.
+        made->expedition_seed = next_seed();
+        made->screens.investigation = [this] { return std::make_unique<SeededInvestigation>([this] { return next_seed(); }); };
         if (owner.configure) {
             owner.configure(*made);
         }
@@ -382,6 +400,7 @@ public:
 
     // ---- input
 
+    std::int64_t next_seed() { return std::uniform_int_distribution<std::int64_t>(0, 0x7FFFFFFF)(random); }
     int roll(int below) { return std::uniform_int_distribution<int>(0, std::max(0, below - 1))(random); }
     double between(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
     bool chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random) < p; }
@@ -655,6 +674,9 @@ public:
             before = {};
             return;
         }
+        if (scene != nullptr) {
+            scene->expedition_seed = next_seed();
+        }
         if (options.input == MonkeyOptions::Input::KEYS) {
             key_step();
         } else {
@@ -817,8 +839,13 @@ ScreenMonkey::ScreenMonkey(MonkeyOptions options) : _impl(std::make_unique<Impl>
 ScreenMonkey::~ScreenMonkey() = default;
 
 MonkeyResult ScreenMonkey::run() {
-#ifdef QUENNOR_MONKEY_DEATH_CALLBACK
-    __sanitizer_set_death_callback(&on_sanitizer_death);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's own report of a fatal signal comes first, then the line.
+    __sanitizer_set_death_callback(&on_death);
+#else
+    for (int number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        std::signal(number, &on_fatal_signal);
+    }
 #endif
     return _impl->run();
 }

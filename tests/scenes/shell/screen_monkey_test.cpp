@@ -56,7 +56,7 @@ TEST(ScreenMonkey, FoundRuns) {
     };
     const Found found[] = {
         {"the map's terrain touched a sheet piece freed before it when the map was closed",
-         {.seed = 2, .steps = 3, .width = 320, .height = 180}},
+         {.seed = 2, .steps = 6, .width = 320, .height = 180}},
     };
     for (const Found& run : found) {
         SCOPED_TRACE(run.fault);
