@@ -855,9 +855,12 @@ std::string ScreenMonkey::input_name(MonkeyOptions::Input input) {
 }
 
 std::string ScreenMonkey::rerun_line(const MonkeyOptions& options) {
-    return said("make monkey SEED=%lld STEPS=%d INPUT=%s FOLDER=%s SIZE=%dx%d",
-                  static_cast<long long>(options.seed), options.steps, input_name(options.input).c_str(),
-                  options.finished_story ? "finished" : "new", options.width, options.height);
+    // Leaving the picture check out changes what is drawn and so the run: the skipped checks are part of it.
+    const char* skip = std::getenv("QUENNOR_MONKEY_SKIP");
+    return said("make monkey SEED=%lld STEPS=%d INPUT=%s FOLDER=%s SIZE=%dx%d%s%s", static_cast<long long>(options.seed),
+                options.steps, input_name(options.input).c_str(), options.finished_story ? "finished" : "new",
+                options.width, options.height, skip != nullptr && *skip != '\0' ? " SKIP=" : "",
+                skip != nullptr ? skip : "");
 }
 
 }  // namespace quennor::testing
