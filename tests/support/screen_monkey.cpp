@@ -28,6 +28,7 @@
 #include "core/story/story_runner.h"
 #include "core/update/update_store.h"
 #include "engine/button.h"
+#include "engine/canvas.h"
 #include "engine/canvas_collector.h"
 #include "engine/image.h"
 #include "engine/input_map.h"
@@ -127,6 +128,25 @@ std::uint64_t picture_of(Node& root) {
             sum.add(*item.clip);
         }
         sum.add(node->size());
+    }
+    return sum.value;
+}
+
+// What a node's recorded commands draw, summed.
+std::uint64_t commands_sum(const std::vector<engine::DrawCommand>& commands) {
+    Sum sum;
+    for (const engine::DrawCommand& command : commands) {
+        sum.add(command.texture.get());
+        for (const engine::Vertex& vertex : command.vertices) {
+            sum.add(vertex);
+        }
+        if (command.text) {
+            sum.add(command.text->color);
+            sum.add(command.text->basis);
+            for (const engine::TextRun::Glyph& glyph : command.text->glyphs) {
+                sum.add(glyph);
+            }
+        }
     }
     return sum.value;
 }
@@ -725,8 +745,10 @@ public:
             return;
         }
         engine::Image on_screen = window->capture();
-        each_node(*tree().root(), [](Node& node) {
-            if (auto* drawn = dynamic_cast<CanvasNode*>(&node)) {
+        std::vector<std::pair<CanvasNode*, std::uint64_t>> recorded;
+        each_node(*tree().root(), [&](Node& node) {
+            if (auto* drawn = dynamic_cast<CanvasNode*>(&node); drawn != nullptr && shown(node)) {
+                recorded.emplace_back(drawn, commands_sum(drawn->commands()));
                 drawn->redraw();
             }
         });
@@ -744,12 +766,27 @@ public:
             fresh.pixels() == on_screen.pixels()) {
             return;
         }
+        // The nodes whose drawing afresh differs from what they had recorded.
+        std::string stale;
+        for (const auto& [node, sum] : recorded) {
+            if (commands_sum(node->commands()) != sum && stale.size() < 200) {
+                stale += " " + class_of(node);
+                if (const auto* button = dynamic_cast<const engine::Button*>(node)) {
+                    stale += " \"" + button->text() + "\"";
+                }
+                if (const Node* parent = node->parent()) {
+                    stale += " in " + class_of(parent);
+                }
+                stale += ";";
+            }
+        }
         const std::string stem = said("%s/quennor-monkey-%lld-%d", std::filesystem::temp_directory_path().c_str(),
                                         static_cast<long long>(options.seed), step);
         (void)on_screen.save_png(stem + "-shown.png");
         (void)fresh.save_png(stem + "-fresh.png");
-        fail(said("the picture on screen is not what the screen draws afresh (%s-shown.png, %s-fresh.png)",
-                    stem.c_str(), stem.c_str()));
+        fail(said("the picture on screen is not what the screen draws afresh (drawn otherwise now:%s %s-shown.png, "
+                  "%s-fresh.png)",
+                  stale.c_str(), stem.c_str(), stem.c_str()));
     }
 
     void check_title(MainScene& scene, Control* screen) {
