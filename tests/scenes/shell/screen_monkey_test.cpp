@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 namespace quennor::testing {
@@ -48,20 +49,32 @@ TEST(ScreenMonkey, Run) {
     play(asked());
 }
 
-// Runs that once found a fault, kept as they were found.
-TEST(ScreenMonkey, FoundRuns) {
-    struct Found {
-        const char* fault;
-        MonkeyOptions options;
-    };
-    const Found found[] = {
-        {"the map's terrain touched a sheet piece freed before it when the map was closed",
-         {.seed = 2, .steps = 6, .width = 320, .height = 180}},
-    };
+// A run that found a fault, as it was found.
+struct Found {
+    const char* fault;
+    MonkeyOptions options;
+};
+
+void play_all(std::initializer_list<Found> found) {
     for (const Found& run : found) {
         SCOPED_TRACE(run.fault);
         play(run.options);
     }
+}
+
+TEST(ScreenMonkey, FoundRuns) {
+    play_all({
+        {"the map's terrain touched a sheet piece freed before it when the map was closed",
+         {.seed = 2, .steps = 6, .width = 320, .height = 180}},
+    });
+}
+
+// Faults not mended yet, each moved to the runs above with its mend (found with QUENNOR_MONKEY_SKIP=tooltips).
+TEST(ScreenMonkey, DISABLED_FoundRunsNotMended) {
+    play_all({
+        {"at a location, the tip note's buttons keep a mark drawn that a fresh drawing no longer has",
+         {.seed = 2001, .steps = 351, .width = 320, .height = 180}},
+    });
 }
 
 }  // namespace
