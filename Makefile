@@ -14,7 +14,7 @@ CMAKE_FLAGS ?= "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 
 CLANG_DIR ?= build-clang
 
-.PHONY: deps configure build build-game run test test-sanitize fuzz check-data bench clang-check clean
+.PHONY: deps configure build build-game run test test-sanitize monkey fuzz check-data bench clang-check clean
 
 # SKIP_DEPS=1 when the caller has already run scripts/install-deps (CI does, once).
 deps:
@@ -42,10 +42,33 @@ check-data: build-game
 bench: build
 	./$(BUILD_DIR)/bench/bench
 
+# Every layer's tests under ASan and UBSan, the screens on the off-screen video driver (no bench: it measures nothing
+# under the sanitizers).
+SANITIZE_CONFIGURE = cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUENNOR_SANITIZE=ON \
+	-DQUENNOR_CORE_ONLY=OFF -DQUENNOR_BUILD_BENCH=OFF >/dev/null
+# The GL driver's own leaks, by library name.
+SANITIZE_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUENNOR_SANITIZE=ON -DQUENNOR_CORE_ONLY=ON >/dev/null
+	@$(SANITIZE_CONFIGURE)
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	cd $(SANITIZE_DIR) && ctest -j$(JOBS) --output-on-failure
+	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest -j$(JOBS) --output-on-failure
+
+# The screen monkey under the sanitizers for as long as asked: `make monkey STEPS=100000 SEED=7`; INPUT=keys sends
+# keys only, FOLDER=new starts from a first start's user folder, SIZE=WxH sets the window (a small one runs several
+# times faster), SKIP=tooltips leaves a check out.
+STEPS ?= 2000
+SEED ?= 1
+INPUT ?= pointer
+FOLDER ?= finished
+SIZE ?= 1280x720
+SKIP ?=
+monkey: deps
+	@$(SANITIZE_CONFIGURE)
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target screen_monkey
+	$(SANITIZE_ENV) SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 QUENNOR_MONKEY_STEPS=$(STEPS) \
+		QUENNOR_MONKEY_SEED=$(SEED) QUENNOR_MONKEY_INPUT=$(INPUT) QUENNOR_MONKEY_FOLDER=$(FOLDER) \
+		QUENNOR_MONKEY_SIZE=$(SIZE) QUENNOR_MONKEY_SKIP=$(SKIP) ./$(SANITIZE_DIR)/tests/screen_monkey --gtest_filter=ScreenMonkey.Run
 
 # The fuzz targets: clang with libFuzzer, ASan and UBSan, core only, in a folder of their own. Every unit includes
 # what the precompiled headers hold instead of them: clang's name the folder they were made in, so no other

@@ -1,12 +1,42 @@
 #include "tests/support/headless_viewport.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "engine/window.h"
 
 namespace quennor::testing {
 
 using namespace quennor::engine;
+
+namespace {
+
+// Under the leak checker the libraries the window brought in (the GL driver's) stay loaded to the end: one
+// unloaded before the check shows its leaks as "<unknown module>", which no suppression can name.
+void keep_libraries_loaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+            }
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names) {
+        (void)dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+#endif
+}
+
+}  // namespace
 
 HeadlessViewport::HeadlessViewport(bool with_window, int width, int height, float least_scale)
     : _clock(std::make_shared<FakeClock>()) {
@@ -21,6 +51,7 @@ HeadlessViewport::HeadlessViewport(bool with_window, int width, int height, floa
         settings.least_scale = least_scale;
         settings.visible = std::getenv("QUENNOR_SHOW_WINDOW") != nullptr;
         window = Window::open(settings);
+        keep_libraries_loaded();
     }
     _tree = std::make_unique<SceneTree>(std::move(window), _clock);
 }

@@ -1,0 +1,81 @@
+// The screen monkey's runs: the one the environment asks for (make monkey; ctest's short runs), and every
+// run that once found a fault.
+
+#include "tests/support/screen_monkey.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+
+namespace quennor::testing {
+namespace {
+
+std::string env_or(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+MonkeyOptions asked() {
+    MonkeyOptions options;
+    options.seed = std::stoll(env_or("QUENNOR_MONKEY_SEED", "1"));
+    options.steps = std::stoi(env_or("QUENNOR_MONKEY_STEPS", "2000"));
+    options.input = env_or("QUENNOR_MONKEY_INPUT", "pointer") == "keys" ? MonkeyOptions::Input::KEYS
+                                                                         : MonkeyOptions::Input::POINTER;
+    options.finished_story = env_or("QUENNOR_MONKEY_FOLDER", "finished") != "new";
+    const std::string size = env_or("QUENNOR_MONKEY_SIZE", "1280x720");
+    if (auto x = size.find('x'); x != std::string::npos) {
+        options.width = std::stoi(size.substr(0, x));
+        options.height = std::stoi(size.substr(x + 1));
+    }
+    return options;
+}
+
+void play(const MonkeyOptions& options) {
+    MonkeyResult result = ScreenMonkey(options).run();
+    std::string screens;
+    for (const auto& [name, steps] : result.screens) {
+        screens += " " + name + "=" + std::to_string(steps);
+    }
+    std::printf("monkey: %d steps, %d starts, %lld frames (%lld drawn), %d pictures compared; steps ending on:%s\n",
+                result.steps_run, result.restarts + 1, static_cast<long long>(result.frames),
+                static_cast<long long>(result.frames_drawn), result.pictures_checked, screens.c_str());
+    EXPECT_EQ(result.failure, "");
+}
+
+TEST(ScreenMonkey, Run) {
+    play(asked());
+}
+
+// A run that found a fault, as it was found.
+struct Found {
+    const char* fault;
+    MonkeyOptions options;
+};
+
+void play_all(std::initializer_list<Found> found) {
+    for (const Found& run : found) {
+        SCOPED_TRACE(run.fault);
+        play(run.options);
+    }
+}
+
+TEST(ScreenMonkey, FoundRuns) {
+    play_all({
+        {"the map's terrain touched a sheet piece freed before it when the map was closed",
+         {.seed = 2, .steps = 6, .width = 320, .height = 180}},
+    });
+}
+
+// Faults not mended yet, each moved to the runs above with its mend (found with QUENNOR_MONKEY_SKIP=tooltips).
+TEST(ScreenMonkey, DISABLED_FoundRunsNotMended) {
+    play_all({
+        {"at a location, the tip note's buttons keep a mark drawn that a fresh drawing no longer has",
+         {.seed = 2001, .steps = 351, .width = 320, .height = 180}},
+    });
+}
+
+}  // namespace
+}  // namespace quennor::testing
