@@ -308,7 +308,9 @@ void SceneTree::end_hover_within(const Node* subtree) {
 }
 
 void SceneTree::node_exiting(Node* node) {
-    if (_focus.get() == node) {
+    if (CanvasNode* focused = _focus.get(); focused == node) {
+        // Its recorded drawing shows the focus: drawn again should it come back into the tree.
+        focused->redraw();
         _focus = {};
         focus_changed.emit(nullptr);
     }

@@ -137,6 +137,29 @@ TEST(FocusTest, FocusChangesAreSignalledAndReleasedWhenTheOwnerGoes) {
     EXPECT_TRUE(pad["a"]->has_focus() == false);
 }
 
+// A control whose drawing shows whether it has the focus, as a focus ring does.
+class Ringed final : public Control {
+public:
+    Ringed() : Control("ringed") { set_focus_mode(FocusMode::ALL); }
+    bool drawn_with_focus = false;
+
+protected:
+    void draw(Canvas& /*canvas*/) override { drawn_with_focus = has_focus(); }
+};
+
+TEST(FocusTest, AFocusedControlTakenOutOfTheTreeIsDrawnAgainWithoutItsFocusWhenItComesBack) {
+    testing::HeadlessViewport viewport(false);
+    auto* control = viewport.root().make_child<Ringed>();
+    control->grab_focus();
+    (void)control->commands();
+    ASSERT_TRUE(control->drawn_with_focus);
+    std::unique_ptr<Node> out = viewport.root().remove_child(control);
+    viewport.root().add(std::move(out));
+    EXPECT_FALSE(control->has_focus());
+    (void)control->commands();
+    EXPECT_FALSE(control->drawn_with_focus) << "it comes back drawn as it was with the focus";
+}
+
 TEST(FocusTest, NavigationStaysInsideTheLayerOfTheFocusedControl) {
     testing::HeadlessViewport viewport(false);
     Keypad pad(viewport.root());

@@ -30,6 +30,7 @@
 #include "engine/button.h"
 #include "engine/canvas.h"
 #include "engine/canvas_collector.h"
+#include "engine/material.h"
 #include "engine/image.h"
 #include "engine/input_map.h"
 #include "engine/renderer.h"
@@ -304,6 +305,9 @@ public:
     engine::NodeHandle<Control> watched_screen;
     std::uint64_t drawn_picture = 0;
     std::int64_t drawn_frames = 0;
+    // The clock of the last frame drawn: ambient motion is drawn only as often as it moves, so the picture on
+    // screen shows it as it stood then.
+    double drawn_time = 0.0;
     bool pointer_down = false;
     std::shared_ptr<FakeTransport> updates = std::make_shared<FakeTransport>();
     std::shared_ptr<NoReports> reports = std::make_shared<NoReports>();
@@ -397,6 +401,7 @@ public:
         if (tree().drawn_frame_count() != drawn_frames) {
             drawn_frames = tree().drawn_frame_count();
             drawn_picture = picture_of(*tree().root());
+            drawn_time = tree().time_seconds();
         }
     }
 
@@ -754,7 +759,7 @@ public:
         });
         std::vector<engine::CanvasItem> items = engine::CanvasCollector::collect(*tree().root());
         engine::Renderer& renderer = window->renderer();
-        renderer.set_time_seconds(tree().time_seconds());
+        renderer.set_time_seconds(drawn_time);
         unsigned frame = window->begin_frame();
         renderer.begin_pass(frame, window->frame_width_px(), window->frame_height_px(), window->canvas_to_pixels(),
                             engine::Color{0, 0, 0, 1});
@@ -763,7 +768,7 @@ public:
         engine::Image fresh = window->capture();
         ++result.pictures_checked;
         if (fresh.width() == on_screen.width() && fresh.height() == on_screen.height() &&
-            fresh.pixels() == on_screen.pixels()) {
+            (fresh.pixels() == on_screen.pixels() || only_ambient_differs(items, on_screen, fresh))) {
             return;
         }
         // The nodes whose drawing afresh differs from what they had recorded.
@@ -787,6 +792,36 @@ public:
         fail(said("the picture on screen is not what the screen draws afresh (drawn otherwise now:%s %s-shown.png, "
                   "%s-fresh.png)",
                   stale.c_str(), stem.c_str(), stem.c_str()));
+    }
+
+    // Ambient motion is drawn as often as it moves, each piece on its own beat: the picture on screen may show
+    // it at another moment than a drawing afresh does. Pixels that differ only inside such pieces are not stale.
+    bool only_ambient_differs(const std::vector<engine::CanvasItem>& items, const engine::Image& a,
+                              const engine::Image& b) {
+        engine::Renderer& renderer = tree().window()->renderer();
+        std::vector<engine::Rect2> moving;
+        for (const engine::CanvasItem& item : items) {
+            const engine::Material* material = item.node->material().get();
+            if (item.node->ambient_rate() > 0.0f || (material != nullptr && material->is_ambient())) {
+                moving.push_back(renderer.measure(item.node->commands(), item.transform, item.clip).grown(1.0f));
+            }
+        }
+        const int width = a.width();
+        const std::vector<std::uint8_t>& pa = a.pixels();
+        const std::vector<std::uint8_t>& pb = b.pixels();
+        const std::size_t stride = pa.size() / static_cast<std::size_t>(std::max(1, width * a.height()));
+        for (std::size_t i = 0; i + stride <= pa.size(); i += stride) {
+            if (std::equal(pa.begin() + static_cast<std::ptrdiff_t>(i),
+                           pa.begin() + static_cast<std::ptrdiff_t>(i + stride), pb.begin() + static_cast<std::ptrdiff_t>(i))) {
+                continue;
+            }
+            const auto pixel = static_cast<int>(i / stride);
+            engine::Vec2 at{static_cast<float>(pixel % width) + 0.5f, static_cast<float>(pixel / width) + 0.5f};
+            if (std::none_of(moving.begin(), moving.end(), [&](const engine::Rect2& r) { return r.has_point(at); })) {
+                return false;
+            }
+        }
+        return true;
     }
 
     void check_title(MainScene& scene, Control* screen) {
