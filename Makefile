@@ -11,6 +11,8 @@ JOBS ?= $(shell nproc)
 # Line tables are the debug information the tests' and the game's reports need; full debug information costs a
 # third more compile time and twice the disk.
 CMAKE_FLAGS ?= "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+# Every build the Makefile configures stops on a warning; a plain CMake build only warns.
+WERROR ?= -DQUENNOR_WERROR=ON
 
 CLANG_DIR ?= build-clang
 
@@ -21,7 +23,7 @@ deps:
 	@[ -n "$(SKIP_DEPS)" ] || bash scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja $(WERROR) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -43,7 +45,7 @@ bench: build
 	./$(BUILD_DIR)/bench/bench
 
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUENNOR_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUENNOR_SANITIZE=ON -DQUENNOR_BUILD_BENCH=OFF $(WERROR) >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest -j$(JOBS) --output-on-failure
 
@@ -51,7 +53,7 @@ test-sanitize: deps
 # what the precompiled headers hold instead of them: clang's name the folder they were made in, so no other
 # checkout could take the objects from ccache.
 fuzz: deps
-	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja $(WERROR) -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
 		-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON "-DCMAKE_CXX_FLAGS=-include nlohmann/json.hpp" -DCMAKE_BUILD_TYPE=Debug -DQUENNOR_FUZZ=ON -DQUENNOR_CORE_ONLY=ON \
 		-DQUENNOR_BUILD_TESTS=OFF -DQUENNOR_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
