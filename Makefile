@@ -13,6 +13,10 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 # Every build the Makefile configures stops on a warning; a plain CMake build only warns.
 WERROR ?= -DQUENNOR_WERROR=ON
+# `make run QUENNOR_BUILD_TYPE=release` (or playtest) configures the game's build type; the build folder keeps it.
+ifdef QUENNOR_BUILD_TYPE
+CMAKE_FLAGS += -DQUENNOR_BUILD_TYPE=$(QUENNOR_BUILD_TYPE)
+endif
 
 CLANG_DIR ?= build-clang
 
