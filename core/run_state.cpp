@@ -4,6 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "core/capped_gain.h"
 #include "core/data/card_database.h"
 #include "core/data/investigator_data.h"
 #include "core/data/location_database.h"
@@ -120,12 +121,7 @@ int RunState::gain_health(int amount) {
     if (refuse_negative(amount) || is_over()) {
         return 0;
     }
-    const int old = _health;
-    _health = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(_health) + amount, _max_health));
-    if (_health != old) {
-        health_changed.emit(old, _health);
-    }
-    return _health - old;
+    return gain_capped(_health, amount, _max_health, health_changed);
 }
 
 int RunState::lose_sanity(int amount) {

@@ -72,7 +72,8 @@ const std::vector<DrawCommand>& CanvasNode::commands() {
         Canvas canvas(_commands);
         draw(canvas);
         _dirty = false;
-        ++_commands_serial;
+        static std::uint64_t recordings = 0;
+        _commands_serial = ++recordings;
     }
     return _commands;
 }

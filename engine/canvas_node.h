@@ -94,10 +94,15 @@ public:
     [[nodiscard]] virtual bool can_drop(Vec2 /*local_point*/, const std::any& /*data*/) const { return false; }
     virtual void drop(Vec2 /*local_point*/, const std::any& /*data*/) {}
 
+    // A node whose own drawing changes endlessly and slowly (a pulse) marks that motion as ambient: while the
+    // rest of the picture stands, it is drawn this many times a second, alone; 0 (the default): not ambient.
+    void set_ambient_rate(float frames_per_second) { _ambient_rate = frames_per_second; }
+    [[nodiscard]] float ambient_rate() const { return _ambient_rate; }
+
     // Asks for draw() again before the next drawing.
     void redraw() { _dirty = true; }
     [[nodiscard]] const std::vector<DrawCommand>& commands();
-    // Moves on each time the commands are recorded again.
+    // Moves on each time the commands are recorded again; no two recordings of any nodes share one.
     [[nodiscard]] std::uint64_t commands_serial() const { return _commands_serial; }
 
 protected:
@@ -118,6 +123,7 @@ private:
     bool _clip_children = false;
     PointerFilter _pointer_filter = PointerFilter::IGNORE;
     bool _dirty = true;
+    float _ambient_rate = 0.0f;
     std::uint64_t _commands_serial = 0;
     std::vector<DrawCommand> _commands;
 };

@@ -456,7 +456,21 @@ Control* Control::find_valid_focus_neighbor(Side side) const {
         return nullptr;
     }
     std::vector<Control*> all;
-    collect_controls(*focus_scope(this), all);
+    const Node* scope = focus_scope(this);
+    collect_controls(*scope, all);
+    // A layer whose one control has the focus (a lone button over the screen) holds no keyboard: the arrows
+    // look through the whole tree, as Tab does.
+    bool alone = std::none_of(all.begin(), all.end(), [this](Control* c) {
+        return c != this && c->_focus_mode == FocusMode::ALL && c->can_take_focus();
+    });
+    if (alone && scope->parent() != nullptr) {
+        const Node* root = scope;
+        while (root->parent() != nullptr) {
+            root = root->parent();
+        }
+        all.clear();
+        collect_controls(*root, all);
+    }
     Rect2 mine = global_rect();
     Vec2 dir = direction_of(side);
     Control* best = nullptr;
@@ -554,8 +568,10 @@ Control* Control::first_valid_focus(const Node& root, bool forward) {
         }
         const auto* layer = dynamic_cast<const CanvasLayer*>(focus_scope(c));
         int at = layer != nullptr ? layer->layer() : 0;
+        bool later = best != nullptr && c->_focus_start_last != best->_focus_start_last;
         // Within a layer the first in tree order going forward, the last going backward.
-        if (best == nullptr || at > best_layer || (at == best_layer && !forward)) {
+        if (later ? best->_focus_start_last
+                  : best == nullptr || at > best_layer || (at == best_layer && !forward)) {
             best = c;
             best_layer = at;
         }

@@ -131,8 +131,11 @@ public:
     [[nodiscard]] Control* find_next_valid_focus() const;
     [[nodiscard]] Control* find_previous_valid_focus() const;
     // Where keyboard navigation starts when nothing has the focus: the first (or, backward, the last)
-    // control under `root` that takes focus by keyboard, in the front-most layer that has one.
+    // control under `root` that takes focus by keyboard, in the front-most layer that has one; controls
+    // marked to start last (a lone button over every screen) only when no other can take it.
     [[nodiscard]] static Control* first_valid_focus(const Node& root, bool forward = true);
+    void set_focus_start_last(bool last) { _focus_start_last = last; }
+    [[nodiscard]] bool focus_start_last() const { return _focus_start_last; }
     // Visible in the tree, enabled for input and with a focus mode.
     [[nodiscard]] bool can_take_focus() const;
 
@@ -258,6 +261,7 @@ private:
     std::array<NodeHandle<Control>, 4> _neighbors;
     NodeHandle<Control> _focus_next;
     NodeHandle<Control> _focus_previous;
+    bool _focus_start_last = false;
 
     std::shared_ptr<Theme> _theme;
     std::string _variation;

@@ -31,6 +31,7 @@ GlyphAtlas::GlyphAtlas() {
 void GlyphAtlas::clear() {
     _pages.clear();
     _slots.clear();
+    _pictures.clear();
     add_page();
     Image& image = _pages[0]->edit_image();
     for (int y = 0; y < WHITE_BLOCK; ++y) {
@@ -86,6 +87,64 @@ void GlyphAtlas::add_page() {
     _shelf_height = 0;
 }
 
+std::pair<int, int> GlyphAtlas::place(int width, int height) {
+    if (_shelf_x + width + PADDING > PAGE_SIZE) {
+        _shelf_y += _shelf_height + PADDING;
+        _shelf_x = PADDING;
+        _shelf_height = 0;
+    }
+    if (_shelf_y + height + PADDING > PAGE_SIZE) {
+        add_page();
+    }
+    int x = _shelf_x;
+    int y = _shelf_y;
+    _shelf_x += width + PADDING;
+    _shelf_height = std::max(_shelf_height, height);
+    return {x, y};
+}
+
+const GlyphSlot* GlyphAtlas::picture(const Texture& texture) {
+    if (!texture.can_share_a_page() || texture.width() > MAX_PICTURE_SIDE || texture.height() > MAX_PICTURE_SIDE) {
+        return nullptr;
+    }
+    auto found = _pictures.find(texture.id());
+    if (found != _pictures.end() && found->second.version == texture.version()) {
+        return &found->second.slot;
+    }
+    const Image& source = texture.image();
+    const int w = source.width();
+    const int h = source.height();
+    // One texel around the picture repeats its edge, or for a repeated picture its opposite edge, so that
+    // smoothing there reads what the picture's own texture would give.
+    auto [x, y] = place(w + 2, h + 2);
+    const bool wraps = texture.repeat();
+    auto source_at = [wraps](int i, int n) { return wraps ? (i + n) % n : std::clamp(i, 0, n - 1); };
+    auto& page = _pages.back();
+    auto& pixels = page->edit_image().pixels();
+    const auto& from = source.pixels();
+    for (int row = -1; row <= h; ++row) {
+        int source_row = source_at(row, h);
+        for (int col = -1; col <= w; ++col) {
+            int source_col = source_at(col, w);
+            std::size_t to = (static_cast<std::size_t>(y + 1 + row) * PAGE_SIZE + static_cast<std::size_t>(x + 1 + col)) * 4;
+            std::size_t at = (static_cast<std::size_t>(source_row) * static_cast<std::size_t>(w) +
+                              static_cast<std::size_t>(source_col)) * 4;
+            std::copy(from.begin() + static_cast<std::ptrdiff_t>(at), from.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                      pixels.begin() + static_cast<std::ptrdiff_t>(to));
+        }
+    }
+    page->mark_rows_changed(y, y + h + 2);
+    GlyphSlot slot;
+    slot.page = page_count() - 1;
+    float inv = 1.0f / static_cast<float>(PAGE_SIZE);
+    slot.uv = Rect2(static_cast<float>(x + 1) * inv, static_cast<float>(y + 1) * inv, static_cast<float>(w) * inv,
+                    static_cast<float>(h) * inv);
+    slot.size = {static_cast<float>(w), static_cast<float>(h)};
+    Picture& held = _pictures[texture.id()];
+    held = {texture.version(), slot};
+    return &held.slot;
+}
+
 Vec2 GlyphAtlas::white_uv() const {
     float c = (static_cast<float>(WHITE_BLOCK) * 0.5f) / static_cast<float>(PAGE_SIZE);
     return {c, c};
@@ -100,18 +159,7 @@ const GlyphSlot* GlyphAtlas::add(const GlyphKey& key, int width, int height, con
                                  Vec2 offset) {
     width = std::clamp(width, 0, PAGE_SIZE - 2 * PADDING);
     height = std::clamp(height, 0, PAGE_SIZE - 2 * PADDING);
-    if (_shelf_x + width + PADDING > PAGE_SIZE) {
-        _shelf_y += _shelf_height + PADDING;
-        _shelf_x = PADDING;
-        _shelf_height = 0;
-    }
-    if (_shelf_y + height + PADDING > PAGE_SIZE) {
-        add_page();
-    }
-    int x = _shelf_x;
-    int y = _shelf_y;
-    _shelf_x += width + PADDING;
-    _shelf_height = std::max(_shelf_height, height);
+    auto [x, y] = place(width, height);
 
     auto& texture = _pages.back();
     Image& image = texture->edit_image();

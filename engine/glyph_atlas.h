@@ -1,13 +1,15 @@
 #pragma once
 // The process-wide atlas of rasterised glyphs: pages of white pixels whose alpha is the glyph's coverage,
 // so text tints like any shape. Page 0 also keeps a white block that plain-colour shapes sample, so shapes
-// and text share a texture and batch together. Glyphs are kept per raster scale (the physical pixels per
+// and text share a texture and batch together; small pictures (icons, art, papers drawn once) are copied
+// onto the pages too, so that they batch with them. Glyphs are kept per raster scale (the physical pixels per
 // design pixel they were drawn at); when the screen's scale changes, or the pages outgrow their budget,
 // the atlas starts over at the next frame and holds only what is drawn from then on.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +55,11 @@ public:
     // Copies a coverage bitmap (one byte per pixel, rows of pitch bytes) into a free spot.
     const GlyphSlot* add(const GlyphKey& key, int width, int height, const std::uint8_t* coverage, int pitch,
                          Vec2 offset);
+    // A small picture's place on the pages, copied there at its first use (and again when it changed), with a
+    // texel around it so that smoothing reads as the picture's own texture would there; nullptr for
+    // a picture that cannot share a page or is larger than MAX_PICTURE_SIDE.
+    static constexpr int MAX_PICTURE_SIDE = 384;
+    const GlyphSlot* picture(const Texture& texture);
     // Forgets every glyph (tests use it to start from a known state).
     void clear();
 
@@ -72,9 +79,16 @@ private:
 
     GlyphAtlas();
     void add_page();
+    // A free spot of that size on the last page (a new page when it is full).
+    std::pair<int, int> place(int width, int height);
 
     std::vector<std::shared_ptr<Texture>> _pages;
     std::unordered_map<GlyphKey, GlyphSlot, KeyHash> _slots;
+    struct Picture {
+        std::uint64_t version = 0;
+        GlyphSlot slot;
+    };
+    std::unordered_map<std::uint64_t, Picture> _pictures;
     // Shelf packing: the current shelf's top, height and fill on the last page.
     int _shelf_y = 0;
     int _shelf_height = 0;

@@ -81,29 +81,45 @@ bool HttpsPost::start() {
     headers = curl_slist_append(headers, "Accept:");
     _header_list = headers;
     auto timeout_ms = static_cast<long>(_options.timeout_s * 1000.0);
-    bool ok = curl_easy_setopt(easy, CURLOPT_URL, _options.url.c_str()) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_POST, 1L) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                               static_cast<curl_off_t>(_options.body.size())) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_POSTFIELDS, _options.body.data()) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                               static_cast<curl_off_t>(_options.max_answer_bytes)) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpsPost::on_write) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK;
-    if (ok && !_options.trust_store.empty()) {
+    // Each option must take; the first one refused is named in the failure.
+    const char* refused = nullptr;
+    CURLcode refusal = CURLE_OK;
+    auto set = [&](CURLoption option, const char* name, auto value) {
+        if (refused == nullptr) {
+            if (CURLcode result = curl_easy_setopt(easy, option, value); result != CURLE_OK) {
+                refused = name;
+                refusal = result;
+            }
+        }
+    };
+    set(CURLOPT_URL, "CURLOPT_URL", _options.url.c_str());
+    set(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR", "https");
+    set(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 0L);
+    set(CURLOPT_SSL_VERIFYPEER, "CURLOPT_SSL_VERIFYPEER", 1L);
+    set(CURLOPT_SSL_VERIFYHOST, "CURLOPT_SSL_VERIFYHOST", 2L);
+    set(CURLOPT_SSLVERSION, "CURLOPT_SSLVERSION", static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    // Behind a proxy from the environment the proxy's answer to CONNECT is not the server's head.
+    set(CURLOPT_SUPPRESS_CONNECT_HEADERS, "CURLOPT_SUPPRESS_CONNECT_HEADERS", 1L);
+    set(CURLOPT_NOSIGNAL, "CURLOPT_NOSIGNAL", 1L);
+    set(CURLOPT_TIMEOUT_MS, "CURLOPT_TIMEOUT_MS", timeout_ms);
+    set(CURLOPT_POST, "CURLOPT_POST", 1L);
+    set(CURLOPT_POSTFIELDSIZE_LARGE, "CURLOPT_POSTFIELDSIZE_LARGE", static_cast<curl_off_t>(_options.body.size()));
+    set(CURLOPT_POSTFIELDS, "CURLOPT_POSTFIELDS", _options.body.data());
+    set(CURLOPT_HTTPHEADER, "CURLOPT_HTTPHEADER", headers);
+    set(CURLOPT_MAXFILESIZE_LARGE, "CURLOPT_MAXFILESIZE_LARGE", static_cast<curl_off_t>(_options.max_answer_bytes));
+    set(CURLOPT_WRITEFUNCTION, "CURLOPT_WRITEFUNCTION", &HttpsPost::on_write);
+    set(CURLOPT_WRITEDATA, "CURLOPT_WRITEDATA", this);
+    if (!_options.trust_store.empty()) {
         // Only the named store is trusted: the system's folder of certificates is left out too.
-        ok = curl_easy_setopt(easy, CURLOPT_CAINFO, _options.trust_store.c_str()) == CURLE_OK &&
-             curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+        set(CURLOPT_CAINFO, "CURLOPT_CAINFO", _options.trust_store.c_str());
+        set(CURLOPT_CAPATH, "CURLOPT_CAPATH", static_cast<const char*>(nullptr));
     }
-    if (!ok || curl_multi_add_handle(multi, easy) != CURLM_OK) {
+    if (refused != nullptr) {
+        end(State::FAILED, std::string("libcurl refused ") + refused + " (" + curl_easy_strerror(refusal) + ")");
+        return false;
+    }
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
         end(State::FAILED, "libcurl refused the request");
         return false;
     }

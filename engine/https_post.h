@@ -1,6 +1,6 @@
 #pragma once
 // One HTTPS POST on libcurl's multi interface, advanced without blocking by poll() from the frame loop.
-// Certificate and host name are always verified; the trust store (a CA file) can be named, for loopback
+// TLS 1.2 or newer; certificate and host name are always verified; the trust store (a CA file) can be named, for loopback
 // tests, and nothing else about verification can be changed. Only https addresses are accepted, no
 // redirect is followed (a 3xx answer fails), the whole request has one time limit and a longer answer
 // than allowed fails.
@@ -31,7 +31,8 @@ public:
     HttpsPost(const HttpsPost&) = delete;
     HttpsPost& operator=(const HttpsPost&) = delete;
 
-    // False (and FAILED) when the address is not https or libcurl refuses the request; no connection is made.
+    // False (and FAILED) when the address is not https or libcurl refuses the request or one of its options
+    // (named in failure()); no connection is made.
     bool start();
     // Advances the transfer; RUNNING until it has ended.
     State poll();

@@ -28,6 +28,15 @@ struct Rect2 {
         float y1 = std::min(end().y, o.end().y);
         return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
+    [[nodiscard]] bool intersects(const Rect2& o) const {
+        return position.x < o.end().x && o.position.x < end().x && position.y < o.end().y && o.position.y < end().y;
+    }
+    // The smallest rectangle holding both.
+    [[nodiscard]] Rect2 merged(const Rect2& o) const {
+        Vec2 p0{std::min(position.x, o.position.x), std::min(position.y, o.position.y)};
+        Vec2 p1{std::max(end().x, o.end().x), std::max(end().y, o.end().y)};
+        return {p0, p1 - p0};
+    }
     [[nodiscard]] Rect2 grown(float by) const { return {position - Vec2{by, by}, size + Vec2{2 * by, 2 * by}}; }
     constexpr bool operator==(const Rect2&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "engine/renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -28,6 +29,14 @@ float axis_scale(const Transform2D& t) {
 bool is_axis_aligned(const Transform2D& t) {
     float size = std::fabs(t.a) + std::fabs(t.d);
     return std::fabs(t.b) <= AXIS_EPSILON * size && std::fabs(t.c) <= AXIS_EPSILON * size;
+}
+
+// Texture coordinates inside the picture itself: no repeat, no edge stretched past it.
+bool within_unit_square(const std::vector<Vertex>& vertices) {
+    constexpr float SLACK = 1e-4f;
+    return std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) {
+        return v.uv.x >= -SLACK && v.uv.y >= -SLACK && v.uv.x <= 1.0f + SLACK && v.uv.y <= 1.0f + SLACK;
+    });
 }
 
 }  // namespace
@@ -76,35 +85,83 @@ bool Renderer::init() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, r)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, lx)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, shape_alpha)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, tile_x)));
     return true;
 }
 
-void Renderer::begin_pass(unsigned fbo, int width_px, int height_px, const Transform2D& to_pixels, Color clear_color) {
+void Renderer::set_target(int width_px, int height_px, const Transform2D& to_pixels) {
     _width_px = std::max(1, width_px);
     _height_px = std::max(1, height_px);
     _to_pixels = to_pixels;
     _pass_scale = axis_scale(to_pixels);
+}
+
+Rect2 Renderer::pixel_box(float x0, float y0, float x1, float y1) {
+    float left = std::floor(x0) - 1.0f;
+    float top = std::floor(y0) - 1.0f;
+    return {left, top, std::ceil(x1) + 1.0f - left, std::ceil(y1) + 1.0f - top};
+}
+
+void Renderer::begin_pass(unsigned fbo, int width_px, int height_px, const Transform2D& to_pixels, Color clear_color,
+                          bool clear) {
+    set_target(width_px, height_px, to_pixels);
     _state = State{};
     _batch.clear();
     _bound_program = 0;
     _bound_texture = 0;
     _page_names.clear();
+    _clear_color = clear_color;
+    _damage.reset();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, _width_px, _height_px);
     glDisable(GL_SCISSOR_TEST);
+    _gl_clip = std::optional<Rect2>{};
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glClearColor(clear_color.r, clear_color.g, clear_color.b, clear_color.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (clear) {
+        glClearColor(clear_color.r, clear_color.g, clear_color.b, clear_color.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glEnable(GL_BLEND);
+    _gl_blend.reset();
     glBindVertexArray(_vao);
     glActiveTexture(GL_TEXTURE0);
     ++_stats.passes;
 }
 
-void Renderer::draw(const std::vector<DrawCommand>& commands, const Transform2D& transform, Color modulate,
-                    BlendMode blend, Material* material, Vec2 node_size, const std::optional<Rect2>& clip) {
+Rect2 Renderer::draw(const std::vector<DrawCommand>& commands, const Transform2D& transform, Color modulate,
+                     BlendMode blend, Material* material, Vec2 node_size, const std::optional<Rect2>& clip) {
+    return cover_or_draw(commands, transform, modulate, blend, material, node_size, clip, true);
+}
+
+Rect2 Renderer::measure(const std::vector<DrawCommand>& commands, const Transform2D& transform,
+                        const std::optional<Rect2>& clip) {
+    return cover_or_draw(commands, transform, Color{}, BlendMode::NORMAL, nullptr, {}, clip, false);
+}
+
+void Renderer::set_damage(const std::optional<Rect2>& box_px) {
+    flush();
+    _damage = box_px;
+    if (!box_px) {
+        return;
+    }
+    apply_clip(box_px);
+    glClearColor(_clear_color.r, _clear_color.g, _clear_color.b, _clear_color.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+Rect2 Renderer::cover_or_draw(const std::vector<DrawCommand>& commands, const Transform2D& transform, Color modulate,
+                              BlendMode blend, Material* material, Vec2 node_size, const std::optional<Rect2>& clip,
+                              bool drawing) {
     if (material != nullptr && (!material->shader() || material->shader()->program() == 0)) {
+        material = nullptr;
+    }
+    // A shape in one colour: drawn by the canvas program, the colour in the vertices (see the shader's main).
+    std::optional<Color> shape = material != nullptr ? material->shape_colour() : std::nullopt;
+    if (shape) {
         material = nullptr;
     }
     Transform2D to_target = _to_pixels * transform;
@@ -118,34 +175,79 @@ void Renderer::draw(const std::vector<DrawCommand>& commands, const Transform2D&
         float y1 = std::round(std::max(a.y, b.y));
         clip_px = Rect2(x0, y0, x1 - x0, y1 - y0);
     }
+    if (drawing && _damage) {
+        clip_px = clip_px ? clip_px->intersection(*_damage) : *_damage;
+        if (!clip_px->has_area()) {
+            return {};
+        }
+    }
+    Cover cover;
     const GlyphAtlas& atlas = GlyphAtlas::shared();
     Vec2 white = atlas.white_uv();
     for (const auto& command : commands) {
         if (command.text) {
-            draw_text(*command.text, transform, modulate,
-                      State{0, blend, material, material ? node_size : Vec2{}, clip_px});
+            draw_text(*command.text, transform, modulate, shape,
+                      State{0, blend, material, material ? node_size : Vec2{}, clip_px}, cover, drawing);
             continue;
         }
         if (command.vertices.empty()) {
             continue;
         }
+        if (!drawing) {
+            for (const Vertex& v : command.vertices) {
+                cover.add(to_target.xform(v.position));
+            }
+            continue;
+        }
         bool blank = !command.texture;
         State next{0, blend, material, material ? node_size : Vec2{}, clip_px};
+        // A small picture samples its copy on an atlas page; one repeated across the shape wraps there (the
+        // program takes the fraction of its coordinates inside the copy). Material shaders see the picture's
+        // own coordinates, so their pictures keep their textures.
+        const GlyphSlot* shared = nullptr;
+        bool tiled = false;
         if (blank) {
             next = atlas_state(0, next);
         } else {
-            next.texture = texture_for(command, transform)->gl_name();
-            // gl_name() may bind to upload; note it so the previous batch's texture is bound again on flush.
-            _bound_texture = next.texture;
+            Texture* texture = texture_for(command, transform);
+            tiled = texture->repeat() && !within_unit_square(command.vertices);
+            if (material == nullptr && (tiled || within_unit_square(command.vertices))) {
+                shared = GlyphAtlas::shared().picture(*texture);
+            }
+            if (shared != nullptr) {
+                next = atlas_state(shared->page, next);
+            } else {
+                next.texture = texture->gl_name();
+                // gl_name() may bind to upload; note it so the previous batch's texture is bound again on flush.
+                _bound_texture = next.texture;
+            }
         }
         use_state(next, command.vertices.size());
         for (const Vertex& v : command.vertices) {
             Vec2 p = to_target.xform(v.position);
-            Vec2 uv = blank ? white : v.uv;
+            cover.add(p);
+            Vec2 uv = blank ? white : shared != nullptr && !tiled ? shared->uv.position + v.uv * shared->uv.size : v.uv;
             Color c = v.color * modulate;
-            _batch.push_back({p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a, v.position.x, v.position.y});
+            float shape_alpha = -1.0f;
+            if (shape) {
+                shape_alpha = c.a;
+                c = Color(shape->r, shape->g, shape->b, shape->a * c.a);
+            }
+            GpuVertex out{p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a, v.position.x, v.position.y, shape_alpha};
+            if (shared != nullptr && tiled) {
+                out.tile_x = shared->uv.position.x;
+                out.tile_y = shared->uv.position.y;
+                out.tile_w = shared->uv.size.x;
+                out.tile_h = shared->uv.size.y;
+            }
+            _batch.push_back(out);
         }
     }
+    if (cover.x1 < cover.x0) {
+        return {};
+    }
+    Rect2 box = pixel_box(cover.x0, cover.y0, cover.x1, cover.y1);
+    return clip_px ? box.intersection(*clip_px) : box;
 }
 
 void Renderer::use_state(const State& next, std::size_t vertex_count) {
@@ -199,7 +301,8 @@ Renderer::State Renderer::atlas_state(int page, State state) {
     return state;
 }
 
-void Renderer::draw_text(const TextRun& run, const Transform2D& transform, Color modulate, State state) {
+void Renderer::draw_text(const TextRun& run, const Transform2D& transform, Color modulate,
+                         const std::optional<Color>& shape, State state, Cover& cover, bool drawing) {
     const auto& font = run.font;
     if (!font || run.glyphs.empty()) {
         return;
@@ -219,17 +322,24 @@ void Renderer::draw_text(const TextRun& run, const Transform2D& transform, Color
         _slots.push_back(g.face != nullptr ? font->glyph(*g.face, g.id, scale) : nullptr);
     }
     Color color = run.color * modulate;
+    float shape_alpha = -1.0f;
+    if (shape) {
+        shape_alpha = color.a;
+        color = Color(shape->r, shape->g, shape->b, shape->a * color.a);
+    }
     int page = -1;
     for (std::size_t i = 0; i < _slots.size(); ++i) {
         const GlyphSlot* slot = _slots[i];
         if (slot == nullptr || slot->size.x <= 0.0f || slot->size.y <= 0.0f) {
             continue;
         }
-        if (slot->page != page) {
+        if (drawing && slot->page != page) {
             page = slot->page;
             state = atlas_state(page, state);
         }
-        use_state(state, 6);
+        if (drawing) {
+            use_state(state, 6);
+        }
         Vec2 pen = to_target.xform(run.glyphs[i].pen);
         if (snap) {
             // Whole physical pixels: the baseline stays crisp however the canvas is scaled.
@@ -240,22 +350,63 @@ void Renderer::draw_text(const TextRun& run, const Transform2D& transform, Color
         const Vec2 corners[4] = {slot->offset, slot->offset + Vec2{slot->size.x, 0}, slot->offset + slot->size,
                                  slot->offset + Vec2{0, slot->size.y}};
         const Vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+        if (!drawing) {
+            for (const Vec2& corner : corners) {
+                cover.add(pen + rest.basis_xform(corner));
+            }
+            continue;
+        }
         for (int k : {0, 1, 2, 0, 2, 3}) {
             Vec2 p = pen + rest.basis_xform(corners[k]);
+            cover.add(p);
             Vec2 l = to_node.xform(p);
-            _batch.push_back({p.x, p.y, uvs[k].x, uvs[k].y, color.r, color.g, color.b, color.a, l.x, l.y});
+            _batch.push_back({p.x, p.y, uvs[k].x, uvs[k].y, color.r, color.g, color.b, color.a, l.x, l.y, shape_alpha});
         }
     }
 }
 
+void Renderer::send(Shader& shader, int location, int count, const float* values, bool integer) {
+    if (location < 0) {
+        return;
+    }
+    std::array<float, 4> held{};
+    std::copy(values, values + count, held.begin());
+    auto [it, added] = shader.held_values().try_emplace(location, held);
+    if (!added && it->second == held) {
+        return;
+    }
+    it->second = held;
+    ++_stats.uniform_sends;
+    if (integer) {
+        glUniform1i(location, static_cast<GLint>(values[0]));
+        return;
+    }
+    switch (count) {
+        case 1:
+            glUniform1f(location, values[0]);
+            break;
+        case 2:
+            glUniform2f(location, values[0], values[1]);
+            break;
+        default:
+            glUniform4f(location, values[0], values[1], values[2], values[3]);
+            break;
+    }
+}
+
 void Renderer::apply_material(Shader& shader, Material* material, Vec2 node_size) {
-    glUniform2f(shader.uniform_location("u_target_size"), static_cast<float>(_width_px), static_cast<float>(_height_px));
-    glUniform1i(shader.uniform_location("TEXTURE"), 0);
-    glUniform1i(shader.uniform_location("u_premultiplied_output"), _state.blend == BlendMode::PREMULTIPLIED ? 1 : 0);
-    glUniform1f(shader.uniform_location("TIME"), static_cast<float>(_time_seconds));
-    glUniform2f(shader.uniform_location("NODE_SIZE"), node_size.x, node_size.y);
-    glUniform2f(shader.uniform_location("SCREEN_PIXEL_SIZE"), 1.0f / static_cast<float>(_width_px),
-                1.0f / static_cast<float>(_height_px));
+    const float target[2] = {static_cast<float>(_width_px), static_cast<float>(_height_px)};
+    send(shader, shader.uniform_location("u_target_size"), 2, target, false);
+    const float unit = 0.0f;
+    send(shader, shader.uniform_location("TEXTURE"), 1, &unit, true);
+    const float premultiplied = _state.blend == BlendMode::PREMULTIPLIED ? 1.0f : 0.0f;
+    send(shader, shader.uniform_location("u_premultiplied_output"), 1, &premultiplied, true);
+    const float time = static_cast<float>(_time_seconds);
+    send(shader, shader.uniform_location("TIME"), 1, &time, false);
+    const float size[2] = {node_size.x, node_size.y};
+    send(shader, shader.uniform_location("NODE_SIZE"), 2, size, false);
+    const float pixel[2] = {1.0f / static_cast<float>(_width_px), 1.0f / static_cast<float>(_height_px)};
+    send(shader, shader.uniform_location("SCREEN_PIXEL_SIZE"), 2, pixel, false);
     if (material == nullptr) {
         return;
     }
@@ -265,24 +416,66 @@ void Renderer::apply_material(Shader& shader, Material* material, Vec2 node_size
             continue;
         }
         std::visit(
-            [location](const auto& v) {
+            [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, int>) {
-                    glUniform1i(location, v);
+                    const float f = static_cast<float>(v);
+                    send(shader, location, 1, &f, true);
                 } else if constexpr (std::is_same_v<T, bool>) {
-                    glUniform1i(location, v ? 1 : 0);
+                    const float f = v ? 1.0f : 0.0f;
+                    send(shader, location, 1, &f, true);
                 } else if constexpr (std::is_same_v<T, float>) {
-                    glUniform1f(location, v);
+                    send(shader, location, 1, &v, false);
                 } else if constexpr (std::is_same_v<T, Vec2>) {
-                    glUniform2f(location, v.x, v.y);
+                    const float f[2] = {v.x, v.y};
+                    send(shader, location, 2, f, false);
                 } else if constexpr (std::is_same_v<T, Vec4>) {
-                    glUniform4f(location, v.x, v.y, v.z, v.w);
+                    const float f[4] = {v.x, v.y, v.z, v.w};
+                    send(shader, location, 4, f, false);
                 } else if constexpr (std::is_same_v<T, Color>) {
-                    glUniform4f(location, v.r, v.g, v.b, v.a);
+                    const float f[4] = {v.r, v.g, v.b, v.a};
+                    send(shader, location, 4, f, false);
                 }
             },
             value);
     }
+}
+
+void Renderer::apply_blend(BlendMode blend) {
+    if (_gl_blend == blend) {
+        return;
+    }
+    _gl_blend = blend;
+    switch (blend) {
+        case BlendMode::NORMAL:
+            // Alpha accumulates as coverage, so an off-screen picture ends up premultiplied.
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::ADD:
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::PREMULTIPLIED:
+            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+    }
+}
+
+void Renderer::apply_clip(const std::optional<Rect2>& clip) {
+    if (_gl_clip && *_gl_clip == clip) {
+        return;
+    }
+    bool was_on = _gl_clip && _gl_clip->has_value();
+    _gl_clip = clip;
+    if (!clip) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    if (!was_on) {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    const Rect2& c = *clip;
+    glScissor(static_cast<GLint>(c.position.x), static_cast<GLint>(c.position.y),
+              static_cast<GLsizei>(std::max(0.0f, c.size.x)), static_cast<GLsizei>(std::max(0.0f, c.size.y)));
 }
 
 void Renderer::flush() {
@@ -310,26 +503,8 @@ void Renderer::flush() {
         _bound_texture = _state.texture;
         ++_stats.texture_changes;
     }
-    switch (_state.blend) {
-        case BlendMode::NORMAL:
-            // Alpha accumulates as coverage, so an off-screen picture ends up premultiplied.
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            break;
-        case BlendMode::ADD:
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            break;
-        case BlendMode::PREMULTIPLIED:
-            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            break;
-    }
-    if (_state.clip) {
-        glEnable(GL_SCISSOR_TEST);
-        const Rect2& c = *_state.clip;
-        glScissor(static_cast<GLint>(c.position.x), static_cast<GLint>(c.position.y),
-                  static_cast<GLsizei>(std::max(0.0f, c.size.x)), static_cast<GLsizei>(std::max(0.0f, c.size.y)));
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
+    apply_blend(_state.blend);
+    apply_clip(_state.clip);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     std::size_t bytes = _batch.size() * sizeof(GpuVertex);
     if (bytes > _vbo_capacity) {
@@ -338,6 +513,11 @@ void Renderer::flush() {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _batch.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_batch.size()));
+    if (_recording) {
+        static_assert(sizeof(GpuVertex) == VERTEX_FLOATS * sizeof(float));
+        const auto* floats = reinterpret_cast<const float*>(_batch.data());
+        _recorded.push_back({_bound_texture, std::vector<float>(floats, floats + _batch.size() * VERTEX_FLOATS)});
+    }
     ++_stats.draw_calls;
     _stats.vertices += static_cast<int>(_batch.size());
     _batch.clear();
@@ -345,8 +525,10 @@ void Renderer::flush() {
 
 void Renderer::end_pass() {
     flush();
+    _damage.reset();
     _pass_textures.clear();
     glDisable(GL_SCISSOR_TEST);
+    _gl_clip.reset();
 }
 
 }  // namespace quennor::engine

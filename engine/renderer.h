@@ -6,6 +6,9 @@
 // content scale, or an off-screen target's) times the node's scale, which steps along a ladder so that an
 // animated zoom reuses a few sizes instead of rasterising anew every frame.
 
+#include <array>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,7 +32,12 @@ struct DrawStats {
     int vertices = 0;
     int texture_changes = 0;
     int program_changes = 0;
+    int uniform_sends = 0;
     int passes = 0;
+    // The window's last picture: whether it was drawn whole, else the rectangles (in its pixels, rows from the
+    // top) drawn again over the picture before.
+    bool whole = true;
+    std::vector<Rect2> redrawn;
 };
 
 class Renderer {
@@ -43,12 +51,24 @@ public:
     [[nodiscard]] bool init();
 
     // Starts drawing into framebuffer fbo of the given pixel size; to_pixels maps the pass's canvas units to
-    // the target's pixels (rows from the top). The target is cleared to clear_color.
-    void begin_pass(unsigned fbo, int width_px, int height_px, const Transform2D& to_pixels, Color clear_color);
+    // the target's pixels (rows from the top). The target is cleared to clear_color, unless clear is false: then
+    // its picture stays, for drawing parts of it again (set_damage).
+    void begin_pass(unsigned fbo, int width_px, int height_px, const Transform2D& to_pixels, Color clear_color,
+                    bool clear = true);
     // clip is in canvas units of the pass, already transformed (an axis-aligned box); none draws unclipped.
-    void draw(const std::vector<DrawCommand>& commands, const Transform2D& transform, Color modulate, BlendMode blend,
-              Material* material, Vec2 node_size, const std::optional<Rect2>& clip);
+    // Returns the box the commands cover on the target, in its pixels (within the clip; empty for nothing).
+    Rect2 draw(const std::vector<DrawCommand>& commands, const Transform2D& transform, Color modulate, BlendMode blend,
+               Material* material, Vec2 node_size, const std::optional<Rect2>& clip);
+    // What draw() would cover, drawing nothing; outside a pass it takes the last pass's or set_target's mapping.
+    [[nodiscard]] Rect2 measure(const std::vector<DrawCommand>& commands, const Transform2D& transform,
+                                const std::optional<Rect2>& clip);
+    void set_target(int width_px, int height_px, const Transform2D& to_pixels);
+    // From now on in this pass, everything is drawn inside this box of the target's pixels alone, which is first
+    // cleared to the pass's clear colour; none draws everywhere again.
+    void set_damage(const std::optional<Rect2>& box_px);
     void end_pass();
+    // A box of target pixels grown to whole pixels with a pixel to spare (for smoothing at the edges).
+    [[nodiscard]] static Rect2 pixel_box(float x0, float y0, float x1, float y1);
 
     // Node scales are rounded to steps of a twelfth of an octave (1.5 and 2 are on the ladder) and capped.
     static constexpr int SCALE_STEPS_PER_DOUBLING = 12;
@@ -57,13 +77,46 @@ public:
     // canvas units are pass_scale pixels.
     [[nodiscard]] static float raster_scale(float pass_scale, float node_scale);
 
+    // While recording, each draw call's texture and vertices are kept (the bench replays them with bare GL
+    // calls as the floor to compare with). A vertex is VERTEX_FLOATS floats: x, y (target pixels), u, v, r,
+    // g, b, a, then the program's own.
+    static constexpr int VERTEX_FLOATS = 15;
+    struct RecordedBatch {
+        unsigned texture = 0;
+        std::vector<float> vertices;
+    };
+    void set_recording(bool on) {
+        _recording = on;
+        _recorded.clear();
+    }
+    [[nodiscard]] const std::vector<RecordedBatch>& recorded() const { return _recorded; }
+
     void set_time_seconds(double seconds) { _time_seconds = seconds; }
     [[nodiscard]] const DrawStats& stats() const { return _stats; }
     void reset_stats() { _stats = {}; }
 
 private:
+    struct Cover {
+        float x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        void add(Vec2 p) {
+            if (x1 < x0) {
+                x0 = x1 = p.x;
+                y0 = y1 = p.y;
+                return;
+            }
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+    };
     struct GpuVertex {
         float x, y, u, v, r, g, b, a, lx, ly;
+        // Negative for plain drawing; else a shape painted in the vertex colour, with this alpha of the tints.
+        float shape_alpha;
+        // A repeated picture's copy on an atlas page (0..1 page units) that its coordinates wrap within; no
+        // width for anything else.
+        float tile_x = 0, tile_y = 0, tile_w = 0, tile_h = 0;
     };
     struct State {
         unsigned texture = 0;
@@ -77,9 +130,18 @@ private:
     };
     void flush();
     void apply_material(Shader& shader, Material* material, Vec2 node_size);
+    // Sends a uniform only when its value differs from what the program holds.
+    void send(Shader& shader, int location, int count, const float* values, bool integer);
+    // The scissor and blend state of the batch, changed only when they differ from what GL holds.
+    void apply_clip(const std::optional<Rect2>& clip);
+    void apply_blend(BlendMode blend);
+    Rect2 cover_or_draw(const std::vector<DrawCommand>& commands, const Transform2D& transform, Color modulate,
+                        BlendMode blend, Material* material, Vec2 node_size, const std::optional<Rect2>& clip,
+                        bool drawing);
     // Starts a new batch when next differs from the current state or the batch would overflow.
     void use_state(const State& next, std::size_t vertex_count);
-    void draw_text(const TextRun& run, const Transform2D& transform, Color modulate, State state);
+    void draw_text(const TextRun& run, const Transform2D& transform, Color modulate, const std::optional<Color>& shape,
+                   State state, Cover& cover, bool drawing);
     // A glyph page's GL name, made at its first use in the pass; its pixels go up when a batch is drawn.
     [[nodiscard]] State atlas_state(int page, State state);
     // The texture a command samples: an SVG texture's rendering at its size on the target.
@@ -103,6 +165,13 @@ private:
     DrawStats _stats;
     unsigned _bound_program = 0;
     unsigned _bound_texture = 0;
+    Color _clear_color;
+    bool _recording = false;
+    std::vector<RecordedBatch> _recorded;
+    std::optional<Rect2> _damage;
+    // What GL holds now (unknown at a pass's start).
+    std::optional<std::optional<Rect2>> _gl_clip;
+    std::optional<BlendMode> _gl_blend;
 };
 
 }  // namespace quennor::engine

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <unordered_map>
 
 #include "engine/canvas_collector.h"
 #include "engine/canvas_layer.h"
@@ -33,6 +34,8 @@ constexpr int MAX_LAYOUT_ROUNDS = 64;
 constexpr std::int64_t PROCESS_BEAT_USEC = 100'000;
 // The longest rest otherwise.
 constexpr std::int64_t MAX_REST_USEC = 1'000'000;
+// How far ahead the pace of an ambient motion looks for it speeding up.
+constexpr double AMBIENT_LOOKAHEAD_SECONDS = 0.25;
 // The refresh rate without a window.
 constexpr int DEFAULT_REFRESH_HZ = 60;
 
@@ -355,7 +358,7 @@ bool SceneTree::iteration() {
     delete_freed();
     ++_frames;
     bool moving = std::any_of(_tweens.begin(), _tweens.end(), [](const auto& t) { return t->is_running(); });
-    _busy = drew || moving || _animated || !input.empty() || !_deferred.empty() || !_layout_queue.empty() ||
+    _busy = (drew && !_ambient_only) || moving || _animated || !input.empty() || !_deferred.empty() || !_layout_queue.empty() ||
             !_pending_input.empty() || !_free_queue.empty();
     return !os::quit_requested();
 }
@@ -403,6 +406,9 @@ void SceneTree::wait_for_next_frame() {
     }
     if (_wake_at_usec >= 0) {
         rest = std::min(rest, std::max<std::int64_t>(0, _wake_at_usec - now));
+    }
+    if (_next_ambient_usec >= 0) {
+        rest = std::min(rest, std::max<std::int64_t>(0, _next_ambient_usec - now));
     }
     _rested = true;
     if (rest <= 0) {
@@ -461,6 +467,12 @@ void SceneTree::route_pointer(InputEvent& event) {
 }
 
 void SceneTree::dispatch_input(InputEvent& event) {
+    if (event.type() == InputEvent::Type::KEY) {
+        key_seen.emit(event);
+        if (event.is_taken()) {
+            return;
+        }
+    }
     if (event.is_pointer()) {
         route_pointer(event);
     } else if (CanvasNode* focus = _focus.get();
@@ -709,7 +721,7 @@ void SceneTree::run_layout() {
     }
 }
 
-std::uint64_t SceneTree::picture_sum(const std::vector<CanvasItem>& items, bool& animated) const {
+std::uint64_t SceneTree::frame_sum() const {
     Sum sum;
     sum.add(_window->frame_width_px());
     sum.add(_window->frame_height_px());
@@ -718,15 +730,18 @@ std::uint64_t SceneTree::picture_sum(const std::vector<CanvasItem>& items, bool&
     sum.add(physical.y);
     sum.add(_clear_color);
     sum.add(Texture::content_serial());
-    animated = false;
+    return sum.value;
+}
+
+std::vector<SceneTree::DrawnItem> SceneTree::describe(const std::vector<CanvasItem>& items) const {
+    const Transform2D to_pixels = _window->canvas_to_pixels();
+    const float pass_scale = std::max(std::hypot(to_pixels.a, to_pixels.b), std::hypot(to_pixels.c, to_pixels.d));
+    const auto display_hz = static_cast<float>(std::max(1, _window->refresh_hz()));
+    std::vector<DrawnItem> drawn;
+    drawn.reserve(items.size());
     for (const CanvasItem& item : items) {
         CanvasNode* node = item.node;
-        // Recorded now if asked for; drawing uses the same list.
-        bool empty = node->commands().empty();
-        if (empty || item.modulate.a <= 0.0f) {
-            continue;
-        }
-        sum.add(node);
+        Sum sum;
         sum.add(node->commands_serial());
         sum.add(item.layer);
         sum.add(item.z);
@@ -738,18 +753,132 @@ std::uint64_t SceneTree::picture_sum(const std::vector<CanvasItem>& items, bool&
         }
         sum.add(node->blend_mode());
         sum.add(node->size());
+        DrawnItem entry{node, 0, {}, 0.0f, node->ambient_rate() > 0.0f};
+        if (entry.ambient_node) {
+            entry.motion_hz = std::min(node->ambient_rate(), display_hz);
+        }
         if (const Material* material = node->material().get()) {
             sum.add(material);
             sum.add(material->serial());
-            animated = animated || material->is_animated();
+            if (material->is_animated()) {
+                // One physical pixel a frame at most: the pixels its fastest point crosses a second, now or a
+                // little later (a motion that speeds up is not left behind).
+                const Transform2D& t = item.transform;
+                float scale = pass_scale * std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d));
+                float speed = std::max(material->ambient_speed(_time_seconds),
+                                       material->ambient_speed(_time_seconds + AMBIENT_LOOKAHEAD_SECONDS));
+                float hz = material->is_ambient() ? std::clamp(std::ceil(speed * scale), 1.0f, display_hz) : -1.0f;
+                entry.motion_hz = entry.motion_hz < 0.0f || hz < 0.0f ? -1.0f : std::max(entry.motion_hz, hz);
+            }
+        }
+        entry.sum = sum.value;
+        drawn.push_back(entry);
+    }
+    return drawn;
+}
+
+namespace {
+
+// Adds a box to the list to draw again, merging it with those it touches; past a few boxes, one holds them all.
+void add_damage(std::vector<Rect2>& damage, Rect2 box, const Rect2& frame) {
+    constexpr std::size_t MAX_BOXES = 8;
+    box = box.intersection(frame);
+    if (!box.has_area()) {
+        return;
+    }
+    for (std::size_t i = 0; i < damage.size();) {
+        if (damage[i].intersects(box)) {
+            box = box.merged(damage[i]);
+            damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;
+        } else {
+            ++i;
         }
     }
-    return sum.value;
+    damage.push_back(box);
+    if (damage.size() > MAX_BOXES) {
+        Rect2 all = damage.front();
+        for (const Rect2& r : damage) {
+            all = all.merged(r);
+        }
+        damage.assign(1, all);
+    }
+}
+
+}  // namespace
+
+bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasItem>& items, bool ambient_due,
+                          std::vector<Rect2>& damage, bool& other_change) {
+    Renderer& renderer = _window->renderer();
+    const Rect2 frame(0, 0, static_cast<float>(_window->frame_width_px()), static_cast<float>(_window->frame_height_px()));
+    std::unordered_map<const CanvasNode*, std::size_t> before;
+    before.reserve(_drawn.size());
+    for (std::size_t i = 0; i < _drawn.size(); ++i) {
+        before.emplace(_drawn[i].node, i);
+    }
+    std::vector<bool> kept(_drawn.size(), false);
+    std::size_t next_before = 0;
+    for (std::size_t j = 0; j < now.size(); ++j) {
+        DrawnItem& entry = now[j];
+        auto it = before.find(entry.node);
+        bool same = false;
+        if (it != before.end()) {
+            std::size_t i = it->second;
+            if (i < next_before) {
+                return false;
+            }
+            next_before = i + 1;
+            kept[i] = true;
+            same = _drawn[i].sum == entry.sum;
+            if (same) {
+                entry.box = _drawn[i].box;
+            } else {
+                add_damage(damage, _drawn[i].box, frame);
+            }
+        }
+        if (!same) {
+            const CanvasItem& item = items[j];
+            entry.box = renderer.measure(item.node->commands(), item.transform, item.clip);
+            add_damage(damage, entry.box, frame);
+            other_change = other_change || !entry.ambient_node;
+        } else if (entry.motion_hz < 0.0f || (entry.motion_hz > 0.0f && ambient_due)) {
+            add_damage(damage, entry.box, frame);
+            other_change = other_change || entry.motion_hz < 0.0f;
+        }
+    }
+    for (std::size_t i = 0; i < _drawn.size(); ++i) {
+        if (!kept[i]) {
+            add_damage(damage, _drawn[i].box, frame);
+            other_change = true;
+        }
+    }
+    // A moving node drawn again in part is drawn whole, so that no seam shows between two moments of it.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const DrawnItem& entry : now) {
+            if (entry.motion_hz == 0.0f || !entry.box.has_area()) {
+                continue;
+            }
+            bool touched = false;
+            bool inside = false;
+            for (const Rect2& r : damage) {
+                touched = touched || r.intersects(entry.box);
+                inside = inside || r.intersection(entry.box) == entry.box.intersection(frame);
+            }
+            if (touched && !inside) {
+                add_damage(damage, entry.box, frame);
+                grew = true;
+            }
+        }
+    }
+    return true;
 }
 
 bool SceneTree::draw() {
     if (!_window) {
         _animated = false;
+        _ambient_hz = 0.0f;
+        _next_ambient_usec = -1;
         return false;
     }
     // Before any pass: glyphs of a scale the screen no longer has are let go before this frame draws.
@@ -769,25 +898,87 @@ bool SceneTree::draw() {
             rendered = true;
         }
     }
-    std::vector<CanvasItem> items = CanvasCollector::collect(*_root);
-    std::uint64_t picture = picture_sum(items, _animated);
+    std::vector<CanvasItem> items;
+    for (CanvasItem& item : CanvasCollector::collect(*_root)) {
+        // Recorded now if asked for; drawing uses the same list.
+        if (!item.node->commands().empty() && item.modulate.a > 0.0f && (!item.clip || item.clip->has_area())) {
+            items.push_back(item);
+        }
+    }
+    // The picture sized to the window first: what is measured is measured on it.
+    unsigned frame = _window->begin_frame();
+    const int width = _window->frame_width_px();
+    const int height = _window->frame_height_px();
+    const Transform2D to_pixels = _window->canvas_to_pixels();
+    renderer.set_target(width, height, to_pixels);
+    std::vector<DrawnItem> drawn = describe(items);
+    std::uint64_t whole_sum = frame_sum();
     bool exposed = _window->take_expose();
-    if (!rendered && !exposed && !_draw_requested && !_animated && picture == _last_picture) {
+    std::int64_t now = _clock->now_usec();
+    bool ambient_due = _next_ambient_usec < 0 || now >= _next_ambient_usec;
+    std::vector<Rect2> damage;
+    bool other_change = false;
+    bool whole = rendered || exposed || _draw_requested || whole_sum != _last_frame_sum ||
+                 !damage_of(drawn, items, ambient_due, damage, other_change);
+    if (!whole && damage.empty()) {
         return false;
     }
+    const float frame_area = static_cast<float>(width) * static_cast<float>(height);
+    float damaged = 0.0f;
+    for (const Rect2& r : damage) {
+        damaged += r.size.x * r.size.y;
+    }
+    _ambient_only = !whole && !other_change;
+    // Most of the window changed: one pass over it all costs less than many boxes.
+    whole = whole || damaged > frame_area / 2.0f;
     _draw_requested = false;
-    _last_picture = picture;
+    _last_frame_sum = whole_sum;
     if (!rendered) {
         renderer.reset_stats();
     }
     renderer.set_time_seconds(_time_seconds);
-    unsigned frame = _window->begin_frame();
-    renderer.begin_pass(frame, _window->frame_width_px(), _window->frame_height_px(), _window->canvas_to_pixels(),
-                        _clear_color);
-    CanvasCollector::draw(items, renderer);
+    renderer.begin_pass(frame, width, height, to_pixels, _clear_color, whole);
+    auto draw_item = [&](std::size_t j) {
+        const CanvasItem& item = items[j];
+        return renderer.draw(item.node->commands(), item.transform, item.modulate, item.node->blend_mode(),
+                             item.node->material().get(), item.node->size(), item.clip);
+    };
+    if (whole) {
+        for (std::size_t j = 0; j < items.size(); ++j) {
+            drawn[j].box = draw_item(j);
+        }
+    } else {
+        for (const Rect2& box : damage) {
+            renderer.set_damage(box);
+            for (std::size_t j = 0; j < items.size(); ++j) {
+                if (drawn[j].box.intersects(box)) {
+                    draw_item(j);
+                }
+            }
+        }
+        renderer.set_damage(std::nullopt);
+    }
     renderer.end_pass();
-    _window->present();
+    if (whole || !_window->present_boxes(damage)) {
+        _window->present();
+    }
     _last_stats = renderer.stats();
+    _last_stats.whole = whole;
+    _last_stats.redrawn = whole ? std::vector<Rect2>{Rect2(0, 0, static_cast<float>(width), static_cast<float>(height))}
+                                : damage;
+    // The pace of what moves on screen: ambient motion at its own rate, other animation at the display's.
+    _animated = false;
+    _ambient_hz = 0.0f;
+    for (const DrawnItem& entry : drawn) {
+        _animated = _animated || entry.motion_hz < 0.0f;
+        _ambient_hz = std::max(_ambient_hz, entry.motion_hz);
+    }
+    if (_ambient_hz <= 0.0f) {
+        _next_ambient_usec = -1;
+    } else if (whole || ambient_due) {
+        _next_ambient_usec = now + static_cast<std::int64_t>(std::ceil(1'000'000.0 / _ambient_hz));
+    }
+    _drawn = std::move(drawn);
     ++_drawn_frames;
     return true;
 }

@@ -4,12 +4,16 @@
 // frame_drawn → deletion of nodes marked by free_later(). The tree owns the root node, the window (none
 // for logic-only tests, which still see every step but drawing) and the clock it reads (injectable).
 //
-// The picture is drawn only when it can differ from the one presented last: the drawn nodes, their
-// transforms, tints, clips, commands and materials, the textures and the window's size are summed up each
-// frame, and an unchanged sum draws nothing. Between frames the loop rests: while something moves (a
-// tween, an animated material, a picture that just changed, input just handled) until one refresh
-// interval after the last frame began, whether or not the swap waited for the display; otherwise until an
-// event arrives, a timer runs out, a wake asked for comes due, or, while nodes process, a short beat.
+// The picture is drawn only when it can differ from the one presented last: each drawn node's transform,
+// tint, clip, commands and material are summed up each frame, beside the textures and the window's size,
+// and unchanged sums draw nothing. When only some nodes changed (a hover, a tooltip, a caret, an ambient
+// motion) and the rest stands in the same order, only the boxes they covered before and cover now are drawn
+// again, over the last picture, which the window keeps; anything else draws the whole picture.
+// Ambient motion (a material or node marked so: an endless slow drift or pulse) is drawn only as often as it
+// needs, and alone. Between frames the loop rests: while something else moves (a tween, an animated
+// material, a picture that just changed, input just handled) until one refresh interval after the last
+// frame began, whether or not the swap waited for the display; otherwise until an event arrives, a timer
+// runs out, a wake asked for or the next ambient frame comes due, or, while nodes process, a short beat.
 
 #include <any>
 #include <cstdint>
@@ -128,6 +132,9 @@ public:
     // Every pointer event (a mouse event made from a touch too) before any node sees it; for overlays that
     // watch presses without taking them or the hover.
     Signal<const InputEvent&> pointer_seen;
+    // Every key event before the focused control sees it; a listener that takes it keeps it from every
+    // control and unhandled-input listener (keys that must work whatever has the focus).
+    Signal<InputEvent&> key_seen;
     Signal<Notification> window_notified;
     // The new focus owner (null when focus was released).
     Signal<CanvasNode*> focus_changed;
@@ -149,8 +156,22 @@ private:
     // Whether the picture was drawn.
     bool draw();
     void delete_freed();
-    // The sum of what the picture shows (see above), with whether an animated material is among it.
-    std::uint64_t picture_sum(const std::vector<CanvasItem>& items, bool& animated) const;
+    // What a drawn node showed in a picture: the sum of what it draws (see above), the box of frame pixels
+    // it covered, and the frames a second its motion needs (0: it stands; negative: the display's rate).
+    struct DrawnItem {
+        const CanvasNode* node = nullptr;
+        std::uint64_t sum = 0;
+        Rect2 box;
+        float motion_hz = 0.0f;
+        bool ambient_node = false;
+    };
+    // The sum of what the whole picture depends on besides its nodes.
+    [[nodiscard]] std::uint64_t frame_sum() const;
+    [[nodiscard]] std::vector<DrawnItem> describe(const std::vector<CanvasItem>& items) const;
+    // The boxes to draw again for the nodes now drawn against the last picture's; false when the nodes'
+    // order changed (all must be drawn). other_change tells whether anything but ambient motion changed.
+    bool damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasItem>& items, bool ambient_due,
+                   std::vector<Rect2>& damage, bool& other_change);
     // Seconds until the first running timer runs out (negative when none runs).
     [[nodiscard]] double next_timer_seconds() const;
     // Pointer events from the mouse or made from a touch: hover, then an active drag, then the controls.
@@ -203,7 +224,13 @@ private:
     std::int64_t _frame_started_usec = 0;
     // A frame due by then at the latest (negative: none asked for).
     std::int64_t _wake_at_usec = -1;
-    std::uint64_t _last_picture = 0;
+    std::uint64_t _last_frame_sum = 0;
+    std::vector<DrawnItem> _drawn;
+    // The frames a second the ambient motion on screen needs (0: none), and when its next frame is due.
+    float _ambient_hz = 0.0f;
+    std::int64_t _next_ambient_usec = -1;
+    // Whether the last picture drawn changed for ambient motion alone (it then sets no display-rate pace).
+    bool _ambient_only = false;
     bool _draw_requested = true;
     // Set by each frame: whether the next one follows at the refresh rate.
     bool _busy = true;

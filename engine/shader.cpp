@@ -20,14 +20,20 @@ layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec2 a_local;
+layout(location = 4) in float a_shape_alpha;
+layout(location = 5) in vec4 a_tile;
 uniform vec2 u_target_size;
+out vec4 TILE;
 out vec2 UV;
 out vec4 VERTEX_COLOR;
 out vec2 LOCAL;
+out float SHAPE_ALPHA;
 void main() {
     UV = a_uv;
     VERTEX_COLOR = a_color;
     LOCAL = a_local;
+    SHAPE_ALPHA = a_shape_alpha;
+    TILE = a_tile;
     gl_Position = vec4(a_position / u_target_size * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -36,6 +42,8 @@ constexpr const char* FRAGMENT_PRELUDE = R"(
 in vec2 UV;
 in vec4 VERTEX_COLOR;
 in vec2 LOCAL;
+in float SHAPE_ALPHA;
+in vec4 TILE;
 uniform sampler2D TEXTURE;
 uniform float TIME;
 uniform vec2 NODE_SIZE;
@@ -46,10 +54,18 @@ out vec4 o_color;
 
 constexpr const char* FRAGMENT_MAIN = R"(
 void main() {
-    vec4 color = texture(TEXTURE, UV) * VERTEX_COLOR;
+    // A repeated picture drawn from its copy on an atlas page wraps inside the copy.
+    vec4 sampled = texture(TEXTURE, TILE.z > 0.0 ? TILE.xy + fract(UV) * TILE.zw : UV);
+    vec4 color = sampled * VERTEX_COLOR;
+    float cover = VERTEX_COLOR.a;
+    // A shape painted in one colour: the texture gives the coverage alone, the vertex its colour.
+    if (SHAPE_ALPHA >= 0.0) {
+        color = vec4(VERTEX_COLOR.rgb, VERTEX_COLOR.a * sampled.a);
+        cover = SHAPE_ALPHA;
+    }
     fragment(color);
     if (u_premultiplied_output) {
-        color.rgb *= VERTEX_COLOR.a;
+        color.rgb *= cover;
     }
     o_color = color;
 }
@@ -124,6 +140,7 @@ unsigned Shader::program() {
         _program = 0;
         _failed = false;
         _locations.clear();
+        _held.clear();
         _context_serial = gl::context_serial();
     }
     if (_program != 0 || _failed) {

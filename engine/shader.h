@@ -4,7 +4,10 @@
 // which receives the textured, tinted colour and may change it. It can read TEXTURE (sampler2D), UV,
 // VERTEX_COLOR, LOCAL (the point in the node's own pixels), TIME (seconds), NODE_SIZE (the node's size) and
 // SCREEN_PIXEL_SIZE (one pixel of the target, in 0..1 units). Shaders are loaded once per name and shared.
+// The renderer's own program draws a material that only paints a shape in one colour (see
+// Material::set_shape_colour_parameter) by itself, the colour in the vertices.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,6 +38,9 @@ public:
     // The renderer's side: the linked program (compiled on first use; 0 when it does not compile).
     [[nodiscard]] unsigned program();
     [[nodiscard]] int uniform_location(const std::string& uniform);
+    // The uniform values the program holds, by location (four floats; whole numbers as floats), so that only
+    // changed values are sent; forgotten when the program is built again.
+    [[nodiscard]] std::map<int, std::array<float, 4>>& held_values() { return _held; }
 
 private:
     std::string _name;
@@ -43,6 +49,7 @@ private:
     bool _failed = false;
     std::uint64_t _context_serial = 0;
     std::map<std::string, int, std::less<>> _locations;
+    std::map<int, std::array<float, 4>> _held;
 };
 
 }  // namespace quennor::engine

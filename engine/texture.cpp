@@ -103,6 +103,7 @@ void Texture::mark_rows_changed(int first_row, int end_row) {
         return;
     }
     ++_content_serial;
+    ++_version;
     if (_dirty_first_row == _dirty_end_row) {
         _dirty_first_row = first_row;
         _dirty_end_row = end_row;
@@ -130,6 +131,7 @@ void Texture::set_image(Image image) {
     _height = _image.height();
     _changed = true;
     ++_content_serial;
+    ++_version;
     _svg.reset();
     _renderings.clear();
 }
@@ -137,12 +139,14 @@ void Texture::set_image(Image image) {
 void Texture::set_filter(TextureFilter filter) {
     _params_changed = _params_changed || filter != _filter;
     _content_serial += filter != _filter ? 1 : 0;
+    _version += filter != _filter ? 1 : 0;
     _filter = filter;
 }
 
 void Texture::set_repeat(bool repeat) {
     _params_changed = _params_changed || repeat != _repeat;
     _content_serial += repeat != _repeat ? 1 : 0;
+    _version += repeat != _repeat ? 1 : 0;
     _repeat = repeat;
 }
 

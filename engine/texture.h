@@ -43,6 +43,7 @@ public:
     void mark_changed() {
         _changed = true;
         ++_content_serial;
+        ++_version;
     }
     // Only rows first_row up to (not including) end_row changed: the next upload sends just those.
     void mark_rows_changed(int first_row, int end_row);
@@ -68,6 +69,14 @@ public:
     // The renderer's side: the GL name, uploading pixels when needed (needs a current context).
     [[nodiscard]] unsigned gl_name();
 
+    // Which texture this is, never reused by another, and a count of its changes of pixels or sampling.
+    [[nodiscard]] std::uint64_t id() const { return _id; }
+    [[nodiscard]] std::uint64_t version() const { return _version; }
+    // Whether it may be drawn from a shared atlas page instead (pixels in memory, smoothed).
+    [[nodiscard]] bool can_share_a_page() const {
+        return !_gpu_only && !_premultiplied && _filter == TextureFilter::LINEAR && !_image.empty();
+    }
+
     // Moves on whenever the pixels or sampling of any texture change: the frame loop draws again then.
     [[nodiscard]] static std::uint64_t content_serial() { return _content_serial; }
 
@@ -87,6 +96,9 @@ private:
     };
 
     static inline std::uint64_t _content_serial = 0;
+    static inline std::uint64_t _ids = 0;
+    std::uint64_t _id = ++_ids;
+    std::uint64_t _version = 0;
     Image _image;
     std::shared_ptr<const std::string> _svg;
     // Most recently used first.

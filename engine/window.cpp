@@ -47,6 +47,12 @@ int mask_from_sdl(Uint32 state) {
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    // An X window drawn through GLX can put a part of its back buffer on screen (GLX_MESA_copy_sub_buffer):
+    // a small change then costs a small copy, not the whole window's. Null elsewhere.
+    using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+    CopySubBuffer copy_sub_buffer = nullptr;
+    void* display = nullptr;
+    unsigned long drawable = 0;
     // Made at its first use.
     SDL_Cursor* hand = nullptr;
 };
@@ -76,6 +82,8 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
     if (settings.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
     }
+    self->_least_scale = std::max(0.0f, settings.least_scale);
+    self->_least_canvas = {std::max(0.0f, settings.least_canvas.x), std::max(0.0f, settings.least_canvas.y)};
     int width = std::max(1, settings.width);
     int height = std::max(1, settings.height);
 
@@ -111,7 +119,18 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
+    if (self->_least_scale > 0.0f && self->_least_canvas.x > 0.0f && self->_least_canvas.y > 0.0f) {
+        // The least canvas at the least scale, in screen points (physical pixels over the display's density).
+        Vec2 points = self->size();
+        Vec2 physical = self->physical_size();
+        float density = points.x > 0.0f && physical.x > 0.0f ? physical.x / points.x : 1.0f;
+        SDL_SetWindowMinimumSize(
+            self->_impl->window,
+            static_cast<int>(std::ceil(self->_least_canvas.x * self->_least_scale / density)),
+            static_cast<int>(std::ceil(self->_least_canvas.y * self->_least_scale / density)));
+    }
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    self->find_sub_buffer_copy();
     gl::set_gles(self->_gles);
     gl::set_context_serial(gl::next_context_serial());
     self->_renderer = std::make_unique<Renderer>();
@@ -168,12 +187,20 @@ Rect2 Window::physical_canvas_rect() const {
 }
 
 float Window::content_scale() const {
-    return fit_scale(physical_size());
+    Vec2 physical = physical_size();
+    float scale = std::max(fit_scale(physical), _least_scale);
+    if (scale > 0.0f && _least_canvas.x > 0.0f && _least_canvas.y > 0.0f &&
+        (physical.x / scale < _least_canvas.x || physical.y / scale < _least_canvas.y)) {
+        // Held under its least size (a display smaller than that): the least canvas fitted in, so that
+        // nothing of the screens is cut off.
+        scale = std::max(0.0f, std::min(physical.x / _least_canvas.x, physical.y / _least_canvas.y));
+    }
+    return scale;
 }
 
 Vec2 Window::canvas_size() const {
     Vec2 physical = physical_size();
-    float scale = fit_scale(physical);
+    float scale = content_scale();
     if (!(scale > 0.0f)) {
         return DESIGN_SIZE;
     }
@@ -181,11 +208,14 @@ Vec2 Window::canvas_size() const {
 }
 
 Vec2 Window::window_to_canvas(Vec2 window_point) const {
-    float scale = fit_scale(size());
-    if (!(scale > 0.0f)) {
+    Vec2 points = size();
+    Vec2 physical = physical_size();
+    float scale = content_scale();
+    if (!(scale > 0.0f) || !(points.x > 0.0f)) {
         return {};
     }
-    return {window_point.x / scale, window_point.y / scale};
+    float per_point = scale * points.x / physical.x;
+    return {window_point.x / per_point, window_point.y / per_point};
 }
 
 PolledEvents Window::poll() {
@@ -364,9 +394,13 @@ int Window::frame_height_px() const {
 }
 
 Transform2D Window::canvas_to_pixels() const {
-    Vec2 canvas = canvas_size();
-    return Transform2D::scaling({static_cast<float>(frame_width_px()) / canvas.x,
-                                 static_cast<float>(frame_height_px()) / canvas.y});
+    Vec2 physical = physical_size();
+    float scale = content_scale();
+    if (!(scale > 0.0f) || !(physical.x > 0.0f) || !(physical.y > 0.0f)) {
+        return {};
+    }
+    return Transform2D::scaling({static_cast<float>(frame_width_px()) / (physical.x / scale),
+                                 static_cast<float>(frame_height_px()) / (physical.y / scale)});
 }
 
 void Window::present() {
@@ -387,6 +421,65 @@ void Window::present() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(_impl->window);
     _presented = true;
+}
+
+void Window::find_sub_buffer_copy() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string_view(driver) != "x11") {
+        return;
+    }
+    using GetDisplay = void* (*)();
+    using GetDrawable = unsigned long (*)();
+    using QueryExtensions = const char* (*)(void*, int);
+    auto get_display = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+    auto get_drawable = reinterpret_cast<GetDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+    auto query = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    if (get_display == nullptr || get_drawable == nullptr || query == nullptr) {
+        return;
+    }
+    void* display = get_display();
+    unsigned long drawable = get_drawable();
+    const char* extensions = display != nullptr ? query(display, 0) : nullptr;
+    if (drawable == 0 || extensions == nullptr ||
+        std::string_view(extensions).find("GLX_MESA_copy_sub_buffer") == std::string_view::npos) {
+        return;
+    }
+    _impl->copy_sub_buffer =
+        reinterpret_cast<Impl::CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    _impl->display = display;
+    _impl->drawable = drawable;
+}
+
+bool Window::present_boxes(const std::vector<Rect2>& boxes) {
+    if (_impl->copy_sub_buffer == nullptr || !_presented) {
+        return false;
+    }
+    Vec2 physical = physical_size();
+    Rect2 fit = physical_canvas_rect();
+    int x0 = static_cast<int>(fit.position.x);
+    int top = static_cast<int>(physical.y - fit.position.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _frame->gl_name());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, static_cast<GLsizei>(physical.x), static_cast<GLsizei>(physical.y));
+    glDisable(GL_SCISSOR_TEST);
+    for (const Rect2& box : boxes) {
+        int x = static_cast<int>(box.position.x);
+        int y = static_cast<int>(box.position.y);
+        int w = static_cast<int>(box.size.x);
+        int h = static_cast<int>(box.size.y);
+        // The picture's rows run from the top; the window's from the bottom: blit flipped.
+        glBlitFramebuffer(x, y, x + w, y + h, x0 + x, top - y, x0 + x + w, top - y - h, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (const Rect2& box : boxes) {
+        int x = static_cast<int>(box.position.x);
+        int y = static_cast<int>(box.position.y);
+        int w = static_cast<int>(box.size.x);
+        int h = static_cast<int>(box.size.y);
+        _impl->copy_sub_buffer(_impl->display, _impl->drawable, x0 + x, top - y - h, w, h);
+    }
+    return true;
 }
 
 Image Window::capture() const {

@@ -1,8 +1,10 @@
 #pragma once
 // The SDL window with its GL context and renderer. The game draws on a canvas of the window's shape: the
 // 1280×720 design canvas fitted inside the window with its aspect kept sets the scale, and the canvas
-// reaches on to the window's edges on the longer side (a 4:3 window shows a canvas 1280×960, a 21:9 one
-// about 1707×720), at the window's physical pixel density. The frame is drawn into a picture of the
+// reaches on to the window's edges on the longer side (a 4:3 window of 1600×1200 shows a canvas 1280×960, a
+// 21:9 one about 1707×720), at the window's physical pixel density. The scale never goes below the settings'
+// least scale: a smaller window shows a smaller canvas at that scale (1200×800 shows 1200×800), down to the
+// least canvas, which is also the window's least size. The frame is drawn into a picture of the
 // window's size, which present() puts on screen and capture() reads back.
 
 #include <cstdint>
@@ -29,6 +31,16 @@ struct WindowSettings {
     bool visible = true;
     bool resizable = true;
     bool vsync = true;
+    // The fewest physical pixels a design pixel takes. The interface draws no words under its text floor on
+    // the design canvas, so at one physical pixel or more per design pixel they stay above it on screen: a
+    // window too small to fit the design canvas at that scale gets a smaller canvas instead of smaller words.
+    float least_scale = 1.0f;
+    // The smallest canvas the screens are laid out for, in design pixels: the window's least size at the least
+    // scale. A window held smaller still (on a display smaller than that) fits this canvas in below the least
+    // scale rather than cut the screens off. 1116
+    // wide is where a location's row of four cards beside the Pocket, and three plates between the fight's
+    // columns, fit without shrinking; 720 high is the design canvas's height.
+    Vec2 least_canvas{1116.0f, 720.0f};
 };
 
 struct PolledEvents {
@@ -80,6 +92,9 @@ public:
     [[nodiscard]] int frame_height_px() const;
     // Puts the frame on screen: bars, the picture, swap.
     void present();
+    // Puts only these boxes of the picture (its pixels, rows from the top) on screen, the rest of the window
+    // left as shown; false (nothing done) where the window cannot, and then present() must.
+    bool present_boxes(const std::vector<Rect2>& boxes);
     // The picture last presented, rows from the top (empty before the first frame).
     [[nodiscard]] Image capture() const;
 
@@ -90,6 +105,7 @@ public:
     [[nodiscard]] bool text_input() const;
 
 private:
+    void find_sub_buffer_copy();
     Window() = default;
 
     struct Impl;
@@ -99,6 +115,8 @@ private:
     bool _gles = false;
     bool _presented = false;
     bool _exposed = true;
+    float _least_scale = 0.0f;
+    Vec2 _least_canvas;
 };
 
 }  // namespace quennor::engine

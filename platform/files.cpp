@@ -1,10 +1,14 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -13,6 +17,7 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -405,6 +410,168 @@ bool make_dirs(std::string_view path) {
     }
     auto os_path = to_os_path(path);
     return os_path && operations().make_dirs(*os_path);
+}
+
+namespace {
+
+// The machine path of a user or plain path; none for packaged paths, which are never written or locked.
+std::optional<fs::path> own_os_path(std::string_view path) {
+    return is_packaged(path) ? std::nullopt : to_os_path(path);
+}
+
+}  // namespace
+
+PlacedFile read_placed(std::string_view path, std::int64_t max_bytes) {
+    PlacedFile out;
+    auto os_path = own_os_path(path);
+    if (!os_path) {
+        return out;
+    }
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    int fd = ::open(os_path->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        out.status = errno == ENOENT || errno == ENOTDIR ? PlacedRead::MISSING
+                     : errno == ELOOP                    ? PlacedRead::NOT_REGULAR
+                                                         : PlacedRead::CANT_READ;
+        return out;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        out.status = S_ISREG(info.st_mode) ? PlacedRead::CANT_READ : PlacedRead::NOT_REGULAR;
+        ::close(fd);
+        return out;
+    }
+    out.size = static_cast<std::int64_t>(info.st_size);
+    if (out.size > max_bytes) {
+        out.status = PlacedRead::TOO_BIG;
+        ::close(fd);
+        return out;
+    }
+    out.status = PlacedRead::OK;
+    out.text.reserve(static_cast<std::size_t>(out.size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t step = ::read(fd, buffer, sizeof buffer);
+        if (step < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (step < 0) {
+            out.status = PlacedRead::CANT_READ;
+            break;
+        }
+        if (step == 0) {
+            break;
+        }
+        // A file that grows while it is read is still held to the limit.
+        if (static_cast<std::int64_t>(out.text.size()) + step > max_bytes) {
+            out.status = PlacedRead::TOO_BIG;
+            break;
+        }
+        out.text.append(buffer, static_cast<std::size_t>(step));
+    }
+    ::close(fd);
+    if (out.status != PlacedRead::OK) {
+        out.text.clear();
+    }
+    return out;
+}
+
+std::optional<std::int64_t> placed_size(std::string_view path) {
+    auto os_path = own_os_path(path);
+    struct stat info {};
+    if (!os_path || ::lstat(os_path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+bool entry_exists(std::string_view path) {
+    auto os_path = own_os_path(path);
+    struct stat info {};
+    return os_path && ::lstat(os_path->c_str(), &info) == 0;
+}
+
+bool remove_entry(std::string_view path) {
+    auto os_path = own_os_path(path);
+    if (!os_path) {
+        return false;
+    }
+    return ::unlink(os_path->c_str()) == 0 || errno == ENOENT;
+}
+
+int create_sole(std::string_view path) {
+    auto os_path = own_os_path(path);
+    if (!os_path) {
+        return -1;
+    }
+    const char* name = os_path->c_str();
+    struct stat info {};
+    if (::lstat(name, &info) == 0) {
+        if (S_ISREG(info.st_mode)) {
+            // Another writer's file stays: it holds its lock until it is done.
+            int other = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (other >= 0) {
+                bool busy = ::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+                ::close(other);
+                if (busy) {
+                    return -1;
+                }
+            }
+        }
+        if (::unlink(name) != 0 && errno != ENOENT) {
+            return -1;
+        }
+    }
+    int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+FileLock::FileLock(std::string_view path, double wait_s) {
+    auto os_path = own_os_path(path);
+    if (!os_path) {
+        return;
+    }
+    std::error_code ec;
+    if (os_path->has_parent_path()) {
+        fs::create_directories(os_path->parent_path(), ec);
+    }
+    int fd = ::open(os_path->c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(wait_s, 0.0));
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            _fd = fd;
+            return;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::close(fd);
+}
+
+FileLock::~FileLock() {
+    if (_fd >= 0) {
+        ::close(_fd);  // closing the descriptor releases the lock
+    }
 }
 
 std::string temp_name(std::string_view name, long pid, unsigned long n) {

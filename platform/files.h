@@ -7,6 +7,7 @@
 // An overlay root (an update pack's files) can shadow packaged files; the packaged tree is never written.
 // The user data root is $XDG_DATA_HOME/quennor (or ~/.local/share/quennor), or QUENNOR_USER_DIR.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -74,6 +75,42 @@ inline constexpr std::string_view TEMP_SUFFIX = ".tmp";
 [[nodiscard]] bool rename(std::string_view from, std::string_view to);
 [[nodiscard]] bool remove(std::string_view path);
 [[nodiscard]] bool make_dirs(std::string_view path);
+
+// Reading a file that other hands may have put in one of the game's folders (a queue's items): only a regular
+// file is read, opened without following a link (O_NOFOLLOW) and checked on the open file itself, never
+// waiting on a FIFO, and only when it is at most max_bytes long (a longer one is not read at all).
+enum class PlacedRead { OK, MISSING, NOT_REGULAR, TOO_BIG, CANT_READ };
+struct PlacedFile {
+    PlacedRead status = PlacedRead::MISSING;
+    std::string text;
+    std::int64_t size = 0;  // the file's length, also for TOO_BIG
+};
+[[nodiscard]] PlacedFile read_placed(std::string_view path, std::int64_t max_bytes);
+// The length of the regular file at the path itself (a link is not followed); nullopt for anything else.
+[[nodiscard]] std::optional<std::int64_t> placed_size(std::string_view path);
+// Whether anything stands at the path itself, a dangling link included.
+[[nodiscard]] bool entry_exists(std::string_view path);
+// Removes what stands at the path itself (a link, never what it names); true when nothing stands there after.
+bool remove_entry(std::string_view path);
+// A new file for writing, the only writer of that name: whatever stood at the path is removed first (a link
+// itself, never followed) unless another writer holds it; then the file is created exclusively
+// (O_CREAT|O_EXCL|O_NOFOLLOW) and locked (flock) until closed. The descriptor, or -1.
+[[nodiscard]] int create_sole(std::string_view path);
+
+// An exclusive lock (flock) on a lock file, held while the object lives. Another process (or another lock
+// object on the same file) waits until it is released or the wait is over.
+class FileLock {
+public:
+    // Waits up to wait_s seconds for the lock on the file at `path` (created when missing, never through a link).
+    FileLock(std::string_view path, double wait_s);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    [[nodiscard]] bool held() const { return _fd >= 0; }
+
+private:
+    int _fd = -1;
+};
 
 // "<name>.<pid>-<n>.tmp": the temporary name of this process's n-th write of a file named `name`.
 [[nodiscard]] std::string temp_name(std::string_view name, long pid, unsigned long n);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "core/capped_gain.h"
 #include "core/rng.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -97,12 +98,7 @@ int Enemy::heal(int amount) {
     if (refuse_negative(amount) || is_dead()) {
         return 0;
     }
-    const int old = _health;
-    _health = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(_health) + amount, _max_health));
-    if (_health != old) {
-        health_changed.emit(old, _health);
-    }
-    return _health - old;
+    return gain_capped(_health, amount, _max_health, health_changed);
 }
 
 void Enemy::gain_block(int amount) {

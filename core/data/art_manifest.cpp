@@ -26,6 +26,18 @@ bool ArtManifest::has_art(const std::string& art_id) const {
     return _assets && _assets->contains(art_id);
 }
 
+bool ArtManifest::is_placeholder(const std::string& art_id) const {
+    if (!_assets) {
+        return false;
+    }
+    auto entry = _assets->find(art_id);
+    if (entry == _assets->end() || !entry->is_object()) {
+        return false;
+    }
+    auto flag = entry->find("placeholder");
+    return flag != entry->end() && flag->is_boolean() && flag->get<bool>();
+}
+
 std::string ArtManifest::image_path(const std::string& art_id) const {
     if (!_assets) {
         return "";

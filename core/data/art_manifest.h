@@ -25,6 +25,8 @@ public:
     // The entry's "path", empty when the id is unknown or its entry has no string "path".
     [[nodiscard]] std::string image_path(const std::string& art_id) const;
     [[nodiscard]] bool has_art(const std::string& art_id) const;
+    // Whether the entry says its picture stands in for art still to come ("placeholder": true).
+    [[nodiscard]] bool is_placeholder(const std::string& art_id) const;
     // Nothing for a value that is no string or a known art id; otherwise a warning at the given place.
     [[nodiscard]] std::optional<ValidationIssue> check(const Json& art_id, const std::string& file,
                                                        const std::string& card, const std::string& path) const;

@@ -10,6 +10,8 @@
 
 #include "core/feedback/report_builder.h"
 #include "platform/files.h"
+#include "platform/format.h"
+#include "platform/log.h"
 #include "platform/os.h"
 
 namespace quennor {
@@ -27,17 +29,19 @@ bool digits(std::string_view text, std::size_t from, std::size_t count, int& val
     return true;
 }
 
-std::optional<std::int64_t> file_size(const std::string& path) {
-    auto os_path = files::to_os_path(path);
-    if (!os_path) {
-        return std::nullopt;
+// The remains of an interrupted write of an item: the writer's own temporary name for a ".json" file
+// ("<name>.json.<pid>-<n>.tmp"), or the plain "<name>.json.tmp" of earlier versions.
+bool is_item_temp(std::string_view name) {
+    const std::string ending = std::string(ReportQueue::EXTENSION) + std::string(files::TEMP_SUFFIX);
+    if (name.ends_with(ending)) {
+        return true;
     }
-    std::error_code error;
-    auto size = std::filesystem::file_size(*os_path, error);
-    if (error) {
-        return std::nullopt;
+    if (!files::temp_writer(name)) {
+        return false;
     }
-    return static_cast<std::int64_t>(size);
+    std::string_view written = name.substr(0, name.size() - files::TEMP_SUFFIX.size());
+    written = written.substr(0, written.rfind('.'));
+    return written.ends_with(ReportQueue::EXTENSION);
 }
 
 }  // namespace
@@ -102,7 +106,7 @@ bool ReportQueue::_is_whole(const Json& item) const {
 }
 
 double ReportQueue::_created_unix(const std::string& path) const {
-    if (auto text = files::read_text(path)) {
+    if (auto text = _read_item(path)) {
         if (auto document = json::parse(*text); document && document->is_object()) {
             auto created = document->find("created");
             if (created != document->end() && created->is_string()) {
@@ -144,11 +148,13 @@ std::vector<std::string> ReportQueue::pending(double now) const {
     if (now < 0) {
         now = os::unix_time();
     }
-    std::string temp_ending = std::string(EXTENSION) + std::string(files::TEMP_SUFFIX);
     std::vector<std::string> names;
     for (const std::string& name : files::list_files(_folder)) {
         std::string path = files::join(_folder, name);
-        if (name.ends_with(temp_ending)) {
+        if (!files::placed_size(path)) {
+            continue;  // a link, or anything else that is not a regular file, is never an item
+        }
+        if (is_item_temp(name)) {
             auto modified = modified_unix(path);
             if (modified && now - *modified > TEMP_STALE_SECONDS) {
                 (void)files::remove(path);
@@ -162,12 +168,22 @@ std::vector<std::string> ReportQueue::pending(double now) const {
     double max_age = static_cast<double>(_max_age_days) * static_cast<double>(SECONDS_PER_DAY);
     for (const std::string& name : names) {
         std::string path = files::join(_folder, name);
+        auto size = files::placed_size(path);
+        if (!size) {
+            continue;
+        }
+        // One item over the whole queue's limit could never be kept: it goes unread.
+        if (*size > _max_bytes) {
+            log::print(format(OVERSIZED_LINE, name, *size, _max_bytes));
+            (void)files::remove_entry(path);
+            continue;
+        }
         if (now - _created_unix(path) > max_age) {
             (void)files::remove(path);
             continue;
         }
         kept.push_back(path);
-        sizes.push_back(file_size(path).value_or(0));
+        sizes.push_back(*size);
     }
     std::int64_t total = 0;
     for (std::int64_t size : sizes) {
@@ -188,13 +204,28 @@ Json ReportQueue::read(const std::string& path) const {
     if (!_is_own(path)) {
         return Json::object();
     }
-    if (auto text = files::read_text(path)) {
-        if (auto document = json::parse(*text); document && document->is_object() && _is_whole(*document)) {
+    files::PlacedFile file = files::read_placed(path, _max_bytes);
+    if (file.status == files::PlacedRead::NOT_REGULAR) {
+        return Json::object();  // not an item of this queue: left as it is, never read
+    }
+    if (file.status == files::PlacedRead::OK) {
+        if (auto document = json::parse(file.text); document && document->is_object() && _is_whole(*document)) {
             return *document;
         }
     }
-    (void)files::remove(path);
+    if (file.status == files::PlacedRead::TOO_BIG) {
+        log::print(format(OVERSIZED_LINE, files::file_name(path), file.size, _max_bytes));
+    }
+    (void)files::remove_entry(path);
     return Json::object();
+}
+
+std::optional<std::string> ReportQueue::_read_item(const std::string& path) const {
+    files::PlacedFile file = files::read_placed(path, _max_bytes);
+    if (file.status != files::PlacedRead::OK) {
+        return std::nullopt;
+    }
+    return std::move(file.text);
 }
 
 void ReportQueue::remove(const std::string& path) const {

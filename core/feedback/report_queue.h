@@ -22,6 +22,8 @@ public:
     static constexpr std::int64_t SECONDS_PER_DAY = 86'400;
     static constexpr const char* EXTENSION = ".json";
     static constexpr double TEMP_STALE_SECONDS = 60.0;
+    // An item file longer than the queue's byte limit, dropped unread.
+    static constexpr const char* OVERSIZED_LINE = "queue: %s is %d bytes, over the limit of %d; dropped unread";
 
     explicit ReportQueue(std::string dir = DEFAULT_DIR, int max_reports = MAX_REPORTS,
                          std::int64_t max_bytes = MAX_BYTES, int max_age_days = MAX_AGE_DAYS);
@@ -31,7 +33,8 @@ public:
     [[nodiscard]] virtual std::string enqueue(const Json& item);
     // The waiting items' paths, oldest first, after pruning; `now` in Unix seconds, negative for the clock.
     [[nodiscard]] std::vector<std::string> pending(double now = -1) const;
-    // The item, or an empty object (the file is then deleted). Paths outside the folder give an empty object.
+    // The item, or an empty object (the file is then deleted). Paths outside the folder, and anything there
+    // that is not a regular file (a link, a FIFO), give an empty object and stay unread.
     [[nodiscard]] Json read(const std::string& path) const;
     // Deletes an item file of this folder; any other path is left alone.
     void remove(const std::string& path) const;
@@ -57,6 +60,8 @@ protected:
     [[nodiscard]] virtual std::string _file_name(const Json& item) const;
     [[nodiscard]] virtual bool _is_whole(const Json& item) const;
     [[nodiscard]] virtual double _created_unix(const std::string& path) const;
+    // The text of an item file: a regular file, not followed through a link, within the byte limit.
+    [[nodiscard]] std::optional<std::string> _read_item(const std::string& path) const;
     // A direct child of the folder with a safe file name.
     [[nodiscard]] bool _is_own(const std::string& path) const;
 

@@ -18,6 +18,7 @@
 #include "core/data/enemy_database.h"
 #include "core/data/expedition_boss.h"
 #include "core/data/game_data.h"
+#include "core/data/investigator_database.h"
 #include "core/data/location_card_data.h"
 #include "core/data/location_database.h"
 #include "core/data/location_deck_data.h"
@@ -342,6 +343,11 @@ private:
 
     void check_run() {
         const Json& run = _doc["run"];
+        // The run's maxima, its Expedition shop and its recording all come from its investigator.
+        const std::string& investigator = text(run["investigator_id"]);
+        if (!_data.investigators || !_data.investigators->has_investigator(investigator)) {
+            error("run.investigator_id", format("unknown investigator \"%s\"", investigator));
+        }
         for (const char* stat : {"health", "sanity"}) {
             std::string max_key = std::string("max_") + stat;
             std::int64_t value = number(run[stat]);

@@ -30,9 +30,10 @@ struct UpdateCheck::Job {
 
 namespace {
 
+// Whatever stands at the download's path goes, a link itself included (never what it names).
 void delete_part(const std::string& path) {
-    if (files::exists(path)) {
-        (void)files::remove(path);
+    if (files::entry_exists(path)) {
+        (void)files::remove_entry(path);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/version/game_version.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "platform/log.h"
 #include "platform/metadata.h"
 #include "platform/os.h"
 #include "platform/regex.h"
@@ -108,6 +109,22 @@ std::string UpdateStore::pack_path(std::int64_t build) const {
 std::string UpdateStore::heartbeat_path() const {
     return files::join(_dir, HEARTBEAT_FILE);
 }
+
+std::string UpdateStore::lock_path() const {
+    return files::join(_dir, LOCK_FILE);
+}
+
+namespace {
+
+// The state's lock for one change; a line names the change that could not have it.
+bool locked(const files::FileLock& lock, const char* change) {
+    if (!lock.held()) {
+        log::error("UpdateStore", format(UpdateStore::LOCK_BUSY_LINE, change));
+    }
+    return lock.held();
+}
+
+}  // namespace
 
 UpdateStore::Document UpdateStore::_read() const {
     Document document;
@@ -303,6 +320,10 @@ bool UpdateStore::stage(const std::string& downloaded_path, std::string_view man
     if (is_second_copy()) {
         return false;
     }
+    files::FileLock lock(lock_path(), LOCK_WAIT_S);
+    if (!locked(lock, "staging")) {
+        return false;
+    }
     Document document = _read();
     if (document.state == TRIAL) {
         return false;
@@ -343,8 +364,14 @@ std::string UpdateStore::boot_step(const UpdateVerifier& verifier, std::int64_t 
                                    const std::string& platform, const std::string& channel) {
     _verified_pack.reset();
     Boot boot{verifier, base_build, engine, platform, channel};
+    // A copy that can't have the lock in time runs beside one that has it: a second copy.
+    files::FileLock lock(lock_path(), LOCK_WAIT_S);
     Document document = _read();
-    found_another_copy = is_second_copy() || (may_run_twice(platform) && another_copy_running());
+    found_another_copy =
+        !lock.held() || is_second_copy() || (may_run_twice(platform) && another_copy_running());
+    if (!found_another_copy) {
+        (void)write_heartbeat(_dir, os::process_id(), clock ? clock() : os::unix_time());
+    }
     if (found_another_copy) {
         if (document.current > 0 && _pack_ok(document, document.current, boot)) {
             return pack_path(document.current);
@@ -404,6 +431,10 @@ bool UpdateStore::mark_good() {
     if (is_second_copy()) {
         return false;
     }
+    files::FileLock lock(lock_path(), LOCK_WAIT_S);
+    if (!locked(lock, "confirming")) {
+        return false;
+    }
     Document document = _read();
     if (document.state != TRIAL) {
         return false;
@@ -415,6 +446,10 @@ bool UpdateStore::mark_good() {
 
 bool UpdateStore::abandon_current() {
     if (is_second_copy()) {
+        return false;
+    }
+    files::FileLock lock(lock_path(), LOCK_WAIT_S);
+    if (!locked(lock, "giving up the current pack")) {
         return false;
     }
     Document document = _read();

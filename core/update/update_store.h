@@ -55,6 +55,11 @@ public:
     static constexpr const char* TEMP_SUFFIX = ".tmp";
     static constexpr double STALE_SECONDS = 10.0;
     static constexpr double HEARTBEAT_SECONDS = 2.0;
+    // Held (flock) for the boot step and every change of the state, so two copies started together take
+    // their turns; a copy that can't have it within LOCK_WAIT_S goes on as a second copy.
+    static constexpr const char* LOCK_FILE = "update.lock";
+    static constexpr double LOCK_WAIT_S = 3.0;
+    static constexpr const char* LOCK_BUSY_LINE = "update: the update state is busy (%s); nothing changed";
 
     explicit UpdateStore(std::string dir = DEFAULT_DIR);
     virtual ~UpdateStore() = default;
@@ -72,6 +77,7 @@ public:
     [[nodiscard]] const std::string& dir() const { return _dir; }
     [[nodiscard]] std::string pack_path(std::int64_t build) const;
     [[nodiscard]] std::string heartbeat_path() const;
+    [[nodiscard]] std::string lock_path() const;
 
     // The state document as read, normalised: "version", "state", the three builds, "rejected", "failures",
     // "manifest".
@@ -84,7 +90,8 @@ public:
                              std::string_view signature);
     // The start-of-game step: strikes an unconfirmed trial or promotes a pending build, checks the pack in
     // use again and keeps only the builds still needed. The path of the pack to load, or empty; the pack's
-    // bytes, checked in memory, are verified_pack().
+    // bytes, checked in memory, are verified_pack(). A first copy announces itself (the running-copy file)
+    // under the lock, before it changes anything, so a copy that comes next finds it.
     [[nodiscard]] std::string boot_step(const UpdateVerifier& verifier, std::int64_t base_build,
                                         const std::string& engine, const std::string& platform,
                                         const std::string& channel);

@@ -65,8 +65,8 @@ private:
 
 }  // namespace
 
-CombatLayout::CombatLayout(const ThemeTokens& tokens, float screen_width)
-    : width(screen_width), height(engine::Window::DESIGN_SIZE.y) {
+CombatLayout::CombatLayout(const ThemeTokens& tokens, float screen_width, float screen_height)
+    : width(screen_width), height(std::max(screen_height, engine::Window::DESIGN_SIZE.y)) {
     Reader read(tokens);
     // The variant with the largest "width_from" not above the width; compact below both.
     std::string variant = "compact";
@@ -141,6 +141,17 @@ CombatLayout::CombatLayout(const ThemeTokens& tokens, float screen_width)
     _tip_arrow = read.combat("keyword_tooltip/arrow");
     _tip_card_top = read.combat("keyword_tooltip/card_top");
     _tip_arrow_inset = read.combat("keyword_tooltip/arrow_inset");
+
+    // The tokens place the table on the design canvas. A taller canvas keeps the hand, the seal, the piles
+    // and end turn at its bottom edge and the reward page in its middle; a wider one keeps the fan in the
+    // middle of the room the design width gives it.
+    float drop = height - engine::Window::DESIGN_SIZE.y;
+    for (float* bottom_piece : {&_hand_lift_top, &_hand_top, &_seal_top, &_energy_caption_top, &_piles_top,
+                                &_end_turn_top, &_warning_top, &_play_line_top, &_play_label_top}) {
+        *bottom_piece += drop;
+    }
+    _reward_top += drop / 2.0f;
+    _fan_shift = std::max(0.0f, std::floor((width - engine::Window::DESIGN_SIZE.x) / 2.0f));
 }
 
 Rect2 CombatLayout::plaque_rect(int index) const {
@@ -252,7 +263,9 @@ CombatLayout::CardPose CombatLayout::card_pose(int index, int count, bool lifted
         step = std::min(_hand_step_max,
                         std::floor((span_right - span_left - _card_size.x) / static_cast<float>(count - 1)));
     }
-    float x = span_left + static_cast<float>(index) * step;
+    float fan_width = _card_size.x + static_cast<float>(std::max(count - 1, 0)) * step;
+    float x = span_left + std::min(_fan_shift, std::max(0.0f, span_right - span_left - fan_width)) +
+              static_cast<float>(index) * step;
     if (lifted) {
         x = std::max(x, right(pocket_rect()) + _bracket_reach);
         return {{x, _hand_lift_top}, 0.0f, LIFTED_Z};

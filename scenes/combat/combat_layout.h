@@ -11,6 +11,7 @@
 
 #include "engine/rect2.h"
 #include "engine/vec2.h"
+#include "engine/window.h"
 #include "scenes/common/tooltip.h"
 
 namespace quennor {
@@ -46,10 +47,12 @@ public:
     // The size a label takes when wrapped to a width.
     using WrapProbe = std::function<engine::Vec2(float width)>;
 
-    CombatLayout(const ThemeTokens& tokens, float screen_width);
+    // A height below the design canvas's counts as the design height.
+    CombatLayout(const ThemeTokens& tokens, float screen_width,
+                 float screen_height = engine::Window::DESIGN_SIZE.y);
 
     float width = 0.0f;
-    // The design height of the viewport, not the screen's present height.
+    // The screen's height, the design height at least.
     float height = 0.0f;
     bool wide = false;
     int caption_px = 0;
@@ -104,6 +107,8 @@ private:
                                       const Rects& lifted) const;
 
     float _margin = 0.0f;
+    // How far right of the span's left end the fan starts on a canvas wider than the design's.
+    float _fan_shift = 0.0f;
     engine::Vec2 _card_size;
     float _end_turn_height = 0.0f;
     float _clear_of_hand = 0.0f;

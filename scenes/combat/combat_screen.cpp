@@ -17,6 +17,7 @@
 #include "core/save/save_manager.h"
 #include "core/story/story_runner.h"
 #include "engine/input_event.h"
+#include "engine/input_map.h"
 #include "engine/scene_tree.h"
 #include "engine/tween.h"
 #include "platform/format.h"
@@ -37,6 +38,7 @@
 #include "scenes/common/player_card_view.h"
 #include "scenes/common/press_detector.h"
 #include "scenes/common/stat_plaque.h"
+#include "scenes/common/key_focus.h"
 #include "scenes/common/ui_theme.h"
 #include "scenes/expedition/expedition_screens.h"
 #include "scenes/investigation/location_card_text.h"
@@ -57,17 +59,21 @@ CombatScreen::CombatScreen() : engine::Control("CombatScreen") {
         _pointer_link.disconnect();
         _drag_link.disconnect();
         _pointer_link = tree()->pointer_seen.connect(*this, [this](const engine::InputEvent& event) { on_press(event); });
+        _key_link.disconnect();
+        _key_link = tree()->key_seen.connect(*this, [this](engine::InputEvent& event) { on_key_seen(event); });
         _drag_link = tree()->drag_ended.connect(*this, [this](bool) { on_drag_ended(); });
         layout_table();
     });
     tree_exiting.connect(*this, [this] {
         _pointer_link.disconnect();
+        _key_link.disconnect();
         _drag_link.disconnect();
     });
 }
 
 CombatScreen::~CombatScreen() {
     _pointer_link.disconnect();
+    _key_link.disconnect();
     _drag_link.disconnect();
     _fight_links.disconnect_all();
     _runner_links.disconnect_all();
@@ -234,6 +240,7 @@ void CombatScreen::add_plate(const EnemyRef& enemy, int place) {
     plate->setup(enemy, _combat->prepared(), _combat->context().db());
     plate->set_key(enemy == _combat->key_enemy());
     plate->tapped.connect(*this, [this](EnemyView* tapped) { on_plate_tapped(tapped); });
+    key_focus::make_stop(*plate, [this, plate] { on_plate_tapped(plate); }, kit::colour("paper-100"));
     plate->card_dropped.connect(*this, [this](EnemyView* on, const CardRef& card, Vec2 point) {
         on_dropped(card, on->enemy, point - global_position());
     });
@@ -336,6 +343,17 @@ void CombatScreen::refresh_hand() {
             view = hand_row->make_child<HandCardView>();
             view->setup(card, db, true);
             view->tapped.connect(*this, [this](HandCardView* tapped) { on_card_tapped(tapped); });
+            key_focus::take_accept(*view, [this, view] { on_card_tapped(view); });
+            view->set_focus_ring_colour(kit::colour("paper-100"));
+            // A focused card lifts and shows its keywords as a resting pointer does.
+            view->focus_entered.connect(*this, [this, view] {
+                hand_row->layout();
+                open_card_tooltip(view);
+            });
+            view->focus_exited.connect(*this, [this, view] {
+                hand_row->layout();
+                close_card_tooltip(view);
+            });
             view->drag_refused.connect(*this, [this](HandCardView* refused) { on_drag_refused(refused); });
             view->drag_started.connect(*this, [this](HandCardView* started) { on_drag_started(started); });
             view->details_requested.connect(*this, [this](HandCardView* asked, bool) { open_card_tooltip(asked); });
@@ -375,6 +393,76 @@ void CombatScreen::refresh_hand() {
     if (changed) {
         UiTheme::resync_hover(*this);
     }
+}
+
+// Left and right walk the hand (and the plates); up from the hand goes to the plates, down from them back
+// to the selected card or the first one.
+void CombatScreen::link_focus() {
+    // A dead enemy's plate is no stop.
+    std::vector<EnemyView*> living;
+    for (EnemyView* plate : _plates) {
+        bool alive = plate->enemy && !plate->enemy->is_dead();
+        plate->set_focus_mode(alive ? engine::FocusMode::ALL : engine::FocusMode::NONE);
+        if (alive) {
+            living.push_back(plate);
+        }
+    }
+    for (std::size_t i = 0; i < _views.size(); ++i) {
+        HandCardView* view = _views[i];
+        view->set_focus_neighbor(engine::Side::LEFT, i > 0 ? _views[i - 1] : nullptr);
+        view->set_focus_neighbor(engine::Side::RIGHT, i + 1 < _views.size() ? _views[i + 1] : nullptr);
+        view->set_focus_neighbor(engine::Side::TOP, living.empty() ? nullptr : living.front());
+    }
+    HandCardView* back = view_of(_selected);
+    if (back == nullptr && !_views.empty()) {
+        back = _views.front();
+    }
+    for (std::size_t i = 0; i < living.size(); ++i) {
+        EnemyView* plate = living[i];
+        plate->set_focus_neighbor(engine::Side::LEFT, i > 0 ? living[i - 1] : nullptr);
+        plate->set_focus_neighbor(engine::Side::RIGHT, i + 1 < living.size() ? living[i + 1] : nullptr);
+        plate->set_focus_neighbor(engine::Side::BOTTOM, back);
+    }
+}
+
+// After a play by keyboard the focus stays in the hand, on the card that took the played one's place.
+void CombatScreen::keep_hand_focus(int index) {
+    if (index < 0) {
+        return;
+    }
+    engine::NodeHandle<CombatScreen> self = handle_as<CombatScreen>();
+    call_deferred([self, index] {
+        CombatScreen* screen = self.get();
+        if (screen == nullptr || !screen->is_inside_tree() || screen->tree()->focus_owner() != nullptr ||
+            screen->_views.empty()) {
+            return;
+        }
+        HandCardView* next = screen->_views[static_cast<std::size_t>(
+            std::min(index, static_cast<int>(screen->_views.size()) - 1))];
+        if (next->can_take_focus()) {
+            next->grab_focus();
+        }
+    });
+}
+
+int CombatScreen::focused_hand_place() const {
+    if (!is_inside_tree()) {
+        return -1;
+    }
+    engine::CanvasNode* focused = tree()->focus_owner();
+    for (std::size_t i = 0; i < _views.size(); ++i) {
+        if (_views[i] == focused) {
+            return static_cast<int>(i);
+        }
+    }
+    for (EnemyView* plate : _plates) {
+        if (plate == focused) {
+            HandCardView* chosen = view_of(_selected);
+            auto at = std::find(_views.begin(), _views.end(), chosen);
+            return at != _views.end() ? static_cast<int>(at - _views.begin()) : 0;
+        }
+    }
+    return -1;
 }
 
 bool CombatScreen::players_turn() const {
@@ -461,6 +549,7 @@ void CombatScreen::refresh_playable(bool reflow) {
     }
     refresh_previews(chosen, hovered);
     refresh_choice(chosen, targeted, targets, hovered);
+    link_focus();
 }
 
 void CombatScreen::refresh_previews(const CardRef& chosen, const EnemyRef& hovered) {
@@ -689,12 +778,13 @@ void CombatScreen::pass_drops(engine::Control& control) {
 
 // ---- Playing ----
 
-void CombatScreen::play(const CardRef& card, const EnemyRef& target) {
+void CombatScreen::play(CardRef card, EnemyRef target) {
     const CardDatabase& db = *_combat->context().db();
     auto before = card->current_data(db);
     std::string name = before ? before->name() : card->card_id();
     bool unknowable = before && before->has_tag(CardData::Tag::UNKNOWABLE);
     std::string card_id = card->card_id();
+    keep_hand_focus(focused_hand_place());
     RunActionResult answer = apply(RunActions::fight_play(card, RunActions::enemy_index(*_combat, target)));
     _selected = nullptr;
     const PlayResult* result = answer.play();
@@ -724,7 +814,9 @@ RunActionResult CombatScreen::apply(const Json& action) {
 }
 
 void CombatScreen::save_run() {
-    if (!_runner) {
+    // A screen already replaced (on its way out at the end of the frame) no longer speaks for the run: a
+    // late write would bring back a save that the way to the title has just deleted.
+    if (!_runner || is_freeing()) {
         return;
     }
     WriteError error = SaveManager::save(*_runner, save_path);
@@ -856,9 +948,64 @@ void CombatScreen::on_press(const engine::InputEvent& event) {
     }
 }
 
-void CombatScreen::unhandled_input(engine::InputEvent& event) {
-    if (event.type() == engine::InputEvent::Type::KEY && event.is_pressed() && !event.is_echo()) {
+void CombatScreen::on_key_seen(engine::InputEvent& event) {
+    if (event.is_pressed() && !event.is_echo()) {
         press_seen(false);
+    }
+}
+
+void CombatScreen::unhandled_input(engine::InputEvent& event) {
+    // With nothing focused, Tab and the arrows start in the hand (up: on the plates).
+    if (enter_by_key(event)) {
+        return;
+    }
+    // The cancel key drops a chosen card, an inspected one or the Pocket's choice of a target.
+    if (!key_focus::pressed(event, engine::InputMap::UI_CANCEL) || !is_visible_in_tree() || pile_page_open() ||
+        (!_selected && !_inspected && !_pocket_choice)) {
+        return;
+    }
+    event.take();
+    _selected = nullptr;
+    _inspected = nullptr;
+    _pocket_choice = false;
+    show_message("");
+    refresh_playable();
+}
+
+bool CombatScreen::enter_by_key(engine::InputEvent& event) {
+    if (event.type() != engine::InputEvent::Type::KEY || !event.is_pressed() || !is_visible_in_tree() ||
+        tree()->focus_owner() != nullptr || pile_page_open() || page_up()) {
+        return false;
+    }
+    bool up = event.is_action_pressed(engine::InputMap::UI_UP, true);
+    if (!up && !event.is_action_pressed(engine::InputMap::UI_FOCUS_NEXT, true) &&
+        !event.is_action_pressed(engine::InputMap::UI_LEFT, true) &&
+        !event.is_action_pressed(engine::InputMap::UI_RIGHT, true) &&
+        !event.is_action_pressed(engine::InputMap::UI_DOWN, true)) {
+        return false;
+    }
+    std::vector<engine::Control*> order;
+    if (up) {
+        order.insert(order.end(), _plates.begin(), _plates.end());
+    }
+    order.insert(order.end(), _views.begin(), _views.end());
+    order.insert(order.end(), _plates.begin(), _plates.end());
+    for (engine::Control* control : order) {
+        if (control->can_take_focus()) {
+            event.take();
+            control->grab_focus();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CombatScreen::gui_input(engine::InputEvent& event) {
+    // A press on the empty table lets go of the keyboard focus.
+    if (event.type() == engine::InputEvent::Type::MOUSE_BUTTON && event.is_pressed() && is_inside_tree()) {
+        if (auto* focused = dynamic_cast<engine::Control*>(tree()->focus_owner())) {
+            focused->release_focus();
+        }
     }
 }
 

@@ -254,6 +254,7 @@ public:
 
     void process(double delta_seconds) override;
     void unhandled_input(engine::InputEvent& event) override;
+    void gui_input(engine::InputEvent& event) override;
     // Above the play line the table takes a dragged hand card.
     [[nodiscard]] bool can_drop(engine::Vec2 local_point, const std::any& data) const override;
     void drop(engine::Vec2 local_point, const std::any& data) override;
@@ -305,7 +306,8 @@ private:
     void on_drag_ended();
     [[nodiscard]] bool can_take_drop(engine::Vec2 table_point, const std::any& data) const;
     void take_drop(engine::Vec2 table_point, const std::any& data);
-    void play(const CardRef& card, const EnemyRef& target);
+    // By value: the caller may pass the selection, which playing clears.
+    void play(CardRef card, EnemyRef target);
     void on_pocket_tapped();
     void use_pocket(const CardRef& target);
     void on_end_turn();
@@ -316,6 +318,11 @@ private:
     [[nodiscard]] bool pile_page_open() const;
     void on_press(const engine::InputEvent& event);
     void on_key_press();
+    void on_key_seen(engine::InputEvent& event);
+    void link_focus();
+    bool enter_by_key(engine::InputEvent& event);
+    void keep_hand_focus(int index);
+    [[nodiscard]] int focused_hand_place() const;
     void press_seen(bool left);
 
     // The enemy turn.
@@ -407,6 +414,7 @@ private:
     std::shared_ptr<engine::Tween> _journal_fade;
     HandCardView* _tooltip_view = nullptr;
     Connection _pointer_link;
+    Connection _key_link;
     Connection _drag_link;
     std::vector<Connection> _cutscene_waits;
 };

@@ -42,6 +42,7 @@
 #include "scenes/common/ui_theme.h"
 #include "scenes/investigation/card_detail_panel.h"
 #include "scenes/investigation/ending_panel.h"
+#include "scenes/common/screen_hold.h"
 #include "scenes/investigation/pocket_slot.h"
 #include "scenes/investigation/results_panel.h"
 #include "scenes/shell/cutscene_player.h"
@@ -139,6 +140,7 @@ void CombatScreen::build() {
 
     end_turn_button = make_child<EndTurnButton>();
     end_turn_button->confirmed.connect(*this, [this] { on_end_turn(); });
+    end_turn_button->hold_hint_wanted.connect(*this, [this] { show_message(std::string(EndTurnButton::HOLD_HINT)); });
     pass_drops(*end_turn_button);
 
     hand_row = make_child<HandRow>();
@@ -247,6 +249,17 @@ void CombatScreen::build_pages() {
              animator, detail_panel, results_panel, ending_panel, reward_panel, _cutscene_player}) {
         page->set_z_index(OVERLAY_Z);
     }
+    // The pages over the table hold it and keep the focus; their first step has it when they show.
+    auto kept = [this] { return std::vector<engine::Node*>{_cutscene_player, detail_panel, animator}; };
+    ScreenHold::follow(*results_panel, [this] { return results_panel->action_button; }, kept);
+    ScreenHold::follow(*ending_panel, [this] { return ending_panel->back_button; }, kept);
+    ScreenHold::follow(
+        *reward_panel,
+        [this]() -> engine::Control* {
+            const auto& offered = reward_panel->offered();
+            return offered.empty() ? static_cast<engine::Control*>(reward_panel->skip_button) : offered.front();
+        },
+        kept);
 }
 
 // ---- Laying out ----
@@ -266,7 +279,7 @@ void CombatScreen::layout_table() {
     if (size().x <= 0.0f || hand_row == nullptr || !is_inside_tree()) {
         return;
     }
-    _layout.emplace(*ThemeTokens::shared(), size().x);
+    _layout.emplace(*ThemeTokens::shared(), size().x, size().y);
     const CombatLayout& layout = *_layout;
     int caption = layout.caption_px;
     _location_box->set_rect(layout.location_rect());

@@ -10,7 +10,9 @@
 #include "engine/input_event.h"
 #include "engine/label.h"
 #include "engine/panel_container.h"
+#include "engine/scene_tree.h"
 #include "engine/text_case.h"
+#include "engine/text_field.h"
 #include "engine/texture_rect.h"
 #include "platform/format.h"
 #include "scenes/common/kit_tokens.h"
@@ -68,6 +70,11 @@ EndTurnButton::EndTurnButton() : CaptionButton(std::string(TEXT)) {
     set_custom_minimum_size({FIXED_WIDTH(), FIXED_HEIGHT()});
     set_unhandled_input(true);
     set_processing(true);
+    tree_entered.connect(*this, [this] {
+        _key_link.disconnect();
+        _key_link = tree()->key_seen.connect(*this, [this](engine::InputEvent& event) { on_key(event); });
+    });
+    tree_exiting.connect(*this, [this] { _key_link.disconnect(); });
 
     if (ThemeTokens* tokens = ThemeTokens::shared()) {
         const Json* names = tokens->component("end_turn/keys");
@@ -178,26 +185,81 @@ void EndTurnButton::gui_input(engine::InputEvent& event) {
         begin_hold();
     } else if (_mouse_down) {
         _mouse_down = false;
+        bool early = _holding && !_fired;
         end_hold();
+        if (early) {
+            hold_hint_wanted.emit();
+        }
     }
 }
 
-void EndTurnButton::unhandled_input(engine::InputEvent& event) {
-    if (event.type() != engine::InputEvent::Type::KEY || event.is_echo() || is_disabled() || !is_visible_in_tree()) {
+void EndTurnButton::on_key(engine::InputEvent& event) {
+    if (event.is_taken() || event.type() != engine::InputEvent::Type::KEY) {
         return;
     }
     const auto& key = static_cast<const engine::KeyEvent&>(event);
     if (!is_hold_key(key)) {
         return;
     }
-    if (key.pressed) {
-        _key_down = true;
-        begin_hold();
-    } else if (_key_down) {
+    if (!key.pressed) {
+        if (!_key_down) {
+            return;
+        }
+        event.take();
         _key_down = false;
+        bool tap = !_fired && _progress < TAP_SHARE;
         end_hold();
+        if (tap) {
+            pass_tap(key);
+        }
+        return;
+    }
+    if (key.echo) {
+        if (_key_down) {
+            event.take();
+        }
+        return;
+    }
+    // Keys off (a pile page open), the screen held under a page or form, or the turn not the player's.
+    if (!is_unhandled_input() || is_disabled() || !is_visible_in_tree() || !can_process() || tree() == nullptr) {
+        return;
+    }
+    auto* focused = dynamic_cast<engine::Control*>(tree()->focus_owner());
+    if (dynamic_cast<engine::TextField*>(focused) != nullptr) {
+        return;
     }
     event.take();
+    _tap_target = focused != nullptr ? focused->handle_as<engine::Control>() : engine::NodeHandle<engine::Control>{};
+    _key_down = true;
+    begin_hold();
+}
+
+void EndTurnButton::pass_tap(const engine::KeyEvent& key) {
+    engine::Control* target = _tap_target.get();
+    _tap_target = {};
+    if (target == nullptr || !target->has_focus()) {
+        hold_hint_wanted.emit();
+        return;
+    }
+    // Fresh events: the hold took the real ones.
+    auto fresh = [&key](bool pressed) {
+        engine::KeyEvent made;
+        made.keycode = key.keycode;
+        made.physical_keycode = key.physical_keycode;
+        made.shift = key.shift;
+        made.ctrl = key.ctrl;
+        made.alt = key.alt;
+        made.meta = key.meta;
+        made.pressed = pressed;
+        return made;
+    };
+    engine::NodeHandle<engine::Control> alive = target->handle_as<engine::Control>();
+    engine::KeyEvent down = fresh(true);
+    target->on_input(down);
+    if (engine::Control* still = alive.get(); still != nullptr && still->has_focus()) {
+        engine::KeyEvent up = fresh(false);
+        still->on_input(up);
+    }
 }
 
 void EndTurnButton::on_pointer_exit() {
@@ -270,7 +332,11 @@ void EndTurnButton::advance(double milliseconds) {
             return;
         }
         double hold_ms = token_ms("hold_ms");
+        const bool tap_before = _progress < TAP_SHARE;
         _progress = hold_ms > 0.0 ? std::min(_progress + milliseconds / hold_ms, 1.0) : 1.0;
+        if (tap_before && _progress >= TAP_SHARE) {
+            update_warning();
+        }
         if (_progress >= 1.0 - COMPLETE_EPSILON) {
             _holding = false;
             _fired = true;
@@ -289,7 +355,9 @@ void EndTurnButton::advance(double milliseconds) {
 }
 
 void EndTurnButton::update_warning() {
-    bool shown = _holding && _energy > 0 && !is_disabled() && is_visible_in_tree();
+    // A hold key shows it only once the press is past a tap, so a tap on the focused control never flashes it.
+    bool shown = _holding && (!_key_down || _progress >= TAP_SHARE) && _energy > 0 && !is_disabled() &&
+                 is_visible_in_tree();
     _warning_label->set_text(format(UNSPENT, _energy));
     warning->set_visible(shown);
     if (shown) {

@@ -3,13 +3,16 @@
 // with the pointer or a hold key, for the hold time; the button fills from the left while held and drains
 // back when let go early, and only a completed hold emits `confirmed`. A small slip above it warns of energy
 // left unspent while it is held. During the enemy turn it shows a waiting face, and once the fight is over
-// its caption is struck through. It never takes keyboard focus: the hold keys work wherever the pointer is.
+// its caption is struck through. It never takes keyboard focus: the hold keys work wherever the pointer is
+// and whatever control has the focus (but a text field). A hold key let go at once is a tap of the accept
+// key on the focused control, so Enter and Space still pick cards and press buttons.
 
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "engine/key.h"
+#include "engine/node_handle.h"
 #include "platform/signal.h"
 #include "scenes/common/caption_button.h"
 
@@ -29,6 +32,10 @@ public:
     static constexpr std::string_view WAITING_TEXT = "Enemies' turn";
     static constexpr std::string_view WAITING_HINT = "wait";
     static constexpr std::string_view UNSPENT = "%d Energy unspent";
+    // Shown by the fight screen when the button was clicked instead of held.
+    static constexpr std::string_view HOLD_HINT = "Hold End turn (or Space or Enter) to end your turn.";
+    // A hold key let go before this share of the hold is a tap on the focused control.
+    static constexpr double TAP_SHARE = 0.5;
     static constexpr float FOOT_BAR = 6.0f;
     static constexpr float WARNING_TUCK = 4.0f;
     static constexpr engine::Vec2 WARNING_PADDING{12.0f, 6.0f};
@@ -45,6 +52,8 @@ public:
     EndTurnButton();
 
     Signal<> confirmed;
+    // A click let go before the hold completed, or a hold key tapped with nothing focused to take it.
+    Signal<> hold_hint_wanted;
     engine::PanelContainer* warning = nullptr;
 
     [[nodiscard]] bool waiting() const { return _waiting; }
@@ -69,7 +78,6 @@ public:
 
     void process(double delta_seconds) override;
     void notification(engine::Notification what) override;
-    void unhandled_input(engine::InputEvent& event) override;
     void on_pointer_exit() override;
 
 protected:
@@ -84,6 +92,9 @@ private:
     void update_warning();
     void place_warning_slip();
     [[nodiscard]] bool is_hold_key(const engine::KeyEvent& key) const;
+    // Every key event of the tree, before the focused control sees it.
+    void on_key(engine::InputEvent& event);
+    void pass_tap(const engine::KeyEvent& key);
 
     bool _waiting = false;
     double _progress = 0.0;
@@ -97,6 +108,9 @@ private:
     std::optional<std::pair<engine::Vec2, float>> _warning_place;
     engine::Label* _warning_label = nullptr;
     bool _was_visible = true;
+    // The control that had the focus when the hold key went down; a tap goes to it.
+    engine::NodeHandle<engine::Control> _tap_target;
+    Connection _key_link;
 };
 
 }  // namespace quennor

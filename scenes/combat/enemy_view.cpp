@@ -161,7 +161,7 @@ EnemyView::EnemyView() : engine::Control("EnemyView") {
     _health->add_theme_color_override("font_color", kit::semantic("text.primary"));
     _maximum = numbers->make_child<engine::Label>("", "Maximum");
     use_font(*_maximum, style_font("body"));
-    _maximum->add_theme_color_override("font_color", kit::semantic("text.muted"));
+    _maximum->add_theme_color_override("font_color", kit::colour("ash-700"));
 
     _chips_row = _mount->make_child<engine::FlowContainer>("Chips");
     int chip_gap = static_cast<int>(enemy_number("chip_gap"));
@@ -199,7 +199,7 @@ EnemyView::EnemyView() : engine::Control("EnemyView") {
     _prefix = slip_row->make_child<engine::Label>("", "Prefix");
     _prefix->set_uppercase(true);
     _prefix->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
-    _prefix->add_theme_color_override("font_color", kit::colour("sepia-700"));
+    _prefix->add_theme_color_override("font_color", kit::colour("sepia-800"));
     use_font(*_prefix, style_font("caption"));
     _slip->hide();
 
@@ -439,7 +439,7 @@ void EnemyView::refresh_slip() {
         if (!weighted) {
             mark = line->make_child<engine::Label>(std::string(NEXT_MARK), "Mark");
             use_font(*mark, style_font("body"));
-            mark->add_theme_color_override("font_color", kit::colour("sepia-500"));
+            mark->add_theme_color_override("font_color", kit::colour("sepia-800"));
             mark->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
         }
         auto* view = line->make_child<IntentView>(true);
@@ -448,7 +448,7 @@ void EnemyView::refresh_slip() {
         auto* odds = cell->make_child<engine::Label>(weighted ? CombatText::intent_odds(*enemy, intent) : "", "Odds");
         odds->set_uppercase(true);
         odds->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
-        odds->add_theme_color_override("font_color", kit::colour("sepia-700"));
+        odds->add_theme_color_override("font_color", kit::colour("sepia-800"));
         use_font(*odds, style_font("caption"));
         odds->set_visible(!odds->text().empty());
         _slip_views.push_back(view);

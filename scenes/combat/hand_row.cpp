@@ -49,13 +49,13 @@ std::vector<HandCardView*> HandRow::cards() const {
 
 CombatLayout HandRow::combat_layout() const {
     engine::Control* owner = screen.get();
-    float width = owner != nullptr && owner->size().x > 0.0f ? owner->size().x : parent_anchor_rect().size.x;
+    engine::Vec2 screen = owner != nullptr && owner->size().x > 0.0f ? owner->size() : parent_anchor_rect().size;
     if (ThemeTokens* tokens = ThemeTokens::shared()) {
-        return {*tokens, width};
+        return {*tokens, screen.x, screen.y};
     }
     // Without a token document every measure reads 0.
     static const std::unique_ptr<ThemeTokens> none = ThemeTokens::from_json(Json::object());
-    return {*none, width};
+    return {*none, screen.x, screen.y};
 }
 
 bool HandRow::reflow_running() const { return _reflow && _reflow->is_valid(); }
@@ -101,8 +101,15 @@ void HandRow::layout(bool animate) {
         view->set_size(card);
         view->set_pivot({card.x / 2.0f, card.y});
         CombatLayout::CardPose pose = table.card_pose(i, count, view == chosen);
-        Vec2 position = into_row.xform(pose.position) - Vec2{0.0f, static_cast<float>(view->lift())};
-        view->set_z_index(view->is_ghost() ? CombatLayout::HAND_Z_BASE - 1 : pose.z);
+        // A card with the keyboard focus lifts as a selected one does.
+        int lift = view->lift();
+        if (lift == 0 && view->has_focus()) {
+            lift = static_cast<int>(kit::number("selected_lift/player_card"));
+        }
+        Vec2 position = into_row.xform(pose.position) - Vec2{0.0f, static_cast<float>(lift)};
+        // The focused card is drawn over its neighbours, as the last card of the fan is.
+        int z = view->has_focus() && !view->selected() ? CombatLayout::HAND_Z_BASE + count : pose.z;
+        view->set_z_index(view->is_ghost() ? CombatLayout::HAND_Z_BASE - 1 : z);
         targets.push_back({view->handle_as<HandCardView>(), position, pose.rotation_deg * DEGREES});
     }
     if (targets == _targets) {

@@ -1,5 +1,7 @@
 #include "scenes/combat/reward_panel.h"
 
+#include "scenes/common/key_focus.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -112,7 +114,7 @@ void RewardPanel::on_resized() {
     if (tokens == nullptr) {
         return;
     }
-    engine::Rect2 rect = CombatLayout(*tokens, size().x).reward_rect();
+    engine::Rect2 rect = CombatLayout(*tokens, size().x, size().y).reward_rect();
     _page->set_custom_minimum_size(rect.size);
     _page->pin_top(rect.center().x, rect.position.y, engine::GrowDirection::BOTH);
 }
@@ -130,10 +132,15 @@ void RewardPanel::show_reward(const CardReward& offer, const CardDatabase& db, c
     for (const std::string& id : offer.choices()) {
         auto* view = _cards->make_child<HandCardView>();
         view->show_card(shared_card(db, id), &db, false);
-        view->set_focus_mode(engine::FocusMode::ALL);
         view->tapped.connect(*this, [this](HandCardView* tapped) {
             auto at = std::find(_views.begin(), _views.end(), tapped);
             choose(at == _views.end() ? -1 : static_cast<int>(at - _views.begin()));
+        });
+        // The accept key chooses the focused card, and Take then has the focus.
+        key_focus::take_accept(*view, [this, view] {
+            auto at = std::find(_views.begin(), _views.end(), view);
+            choose(at == _views.end() ? -1 : static_cast<int>(at - _views.begin()));
+            key_focus::focus_later(take_button);
         });
         view->details_requested.connect(*this, [this](HandCardView* v, bool modal) { details_requested.emit(v, modal); });
         view->details_dismissed.connect(*this, [this](HandCardView* v) { details_dismissed.emit(v); });

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <variant>
 #include <nlohmann/json.hpp>
 
 #include "core/settings/settings.h"
@@ -70,15 +72,46 @@ std::shared_ptr<engine::Material> AccentMaterial::make(ThemeTokens* tokens) {
     return material;
 }
 
+namespace {
+
+// The surface's size, and the drift's pace on it: a point of the gradient crosses the surface's extent along the
+// gradient, stretched by 1 / hue_span, as the window moves by 1 − hue_span in drift_seconds, eased by the
+// smoothstep (its slope, 6x(1 − x), is 0 at the turns and 1.5 times the mean half-way). The loop draws the drift
+// as often as that moves a pixel.
+void fit(engine::Material& material, engine::Vec2 size) {
+    material.set_parameter("surface_size", size);
+    auto number = [&material](std::string_view name) {
+        auto value = material.parameter(name);
+        return value && std::holds_alternative<float>(*value) ? std::get<float>(*value) : 0.0f;
+    };
+    float drift = number("drift_seconds");
+    float span = number("hue_span");
+    float radians = number("angle_degrees") * std::numbers::pi_v<float> / 180.0f;
+    float extent = std::fabs(std::cos(radians)) * size.x + std::fabs(std::sin(radians)) * size.y;
+    if (!(drift > 0.0f && span > 0.0f && extent > 0.0f)) {
+        material.set_ambient_speed(0.0f);
+        return;
+    }
+    float mean = extent * std::max(0.0f, 1.0f - span) / span / drift;
+    material.set_ambient_speed([mean, drift](double seconds) {
+        double leg = std::fmod(seconds, 2.0 * drift) / drift;
+        leg = leg < 0.0 ? leg + 2.0 : leg;
+        double x = leg < 1.0 ? leg : 2.0 - leg;
+        return static_cast<float>(mean * 6.0 * x * (1.0 - x));
+    });
+}
+
+}  // namespace
+
 std::shared_ptr<engine::Material> AccentMaterial::apply(engine::Control& control) {
     auto material = make();
     control.set_material(material);
-    material->set_parameter("surface_size", control.size());
+    fit(*material, control.size());
     std::weak_ptr<engine::Material> weak = material;
     engine::Control* target = &control;
     control.resized.connect(control, [weak, target] {
         if (auto m = weak.lock()) {
-            m->set_parameter("surface_size", target->size());
+            fit(*m, target->size());
         }
     });
     return material;

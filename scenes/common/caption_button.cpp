@@ -180,11 +180,18 @@ void CaptionButton::place_pieces() {
             _seal = seal->handle_as<InkSeal>();
         }
         float d = seal_diameter();
+        float x = left;
+        if (text().empty() && size().x > 0.0f) {
+            // A seal alone (an icon button) stands in the middle of its face, inside its edges.
+            float inset = tokens ? static_cast<float>(tokens->spacing("space-1")) : 4.0f;
+            d = std::max(0.0f, std::min(d, std::min(size().x, size().y) - 2.0f * inset));
+            x = (size().x - d) / 2.0f;
+        }
         seal->set_diameter(d);
         seal->set_icon(_seal_icon);
         seal->set_inverted(_seal_inverted);
         seal->set_ring_token(_seal_inverted || !tokens ? std::string() : tokens->text_at("seal/ring_button"));
-        seal->set_rect({{left, (size().y - d) / 2.0f}, {d, d}});
+        seal->set_rect({{x, (size().y - d) / 2.0f}, {d, d}});
     }
     if (_lead_icon.empty() || _lead_size <= 0.0f) {
         if (engine::TextureRect* lead = _lead.get()) {
@@ -208,30 +215,6 @@ void CaptionButton::place_pieces() {
     lead->set_rect({{left, (size().y - _lead_size) / 2.0f}, {_lead_size, _lead_size}});
 }
 
-std::shared_ptr<engine::StyleBox> CaptionButton::face_for_state() const {
-    std::shared_ptr<engine::StyleBox> box;
-    switch (draw_mode()) {
-        case DrawMode::DISABLED:
-            box = theme_stylebox("disabled");
-            break;
-        case DrawMode::PRESSED:
-            box = theme_stylebox("pressed");
-            break;
-        case DrawMode::HOVER_PRESSED:
-            box = theme_stylebox("hover_pressed");
-            if (!box) {
-                box = theme_stylebox("pressed");
-            }
-            break;
-        case DrawMode::HOVER:
-            box = theme_stylebox("hover");
-            break;
-        case DrawMode::NORMAL:
-            break;
-    }
-    return box ? box : theme_stylebox("normal");
-}
-
 void CaptionButton::draw(engine::Canvas& canvas) {
     engine::Button::draw(canvas);
     ThemeTokens* tokens = ThemeTokens::shared();
@@ -248,7 +231,7 @@ void CaptionButton::draw(engine::Canvas& canvas) {
     if (shown.empty() || !font) {
         return;
     }
-    auto face = face_for_state();
+    auto face = stylebox_for(draw_mode());
     engine::Rect2 inner({}, size());
     if (face) {
         inner = face->content_rect(inner);

@@ -59,7 +59,6 @@ protected:
 private:
     void refit();
     void place_pieces();
-    [[nodiscard]] std::shared_ptr<engine::StyleBox> face_for_state() const;
 
     std::string _seal_icon;
     bool _seal_inverted = false;

@@ -96,6 +96,8 @@ void CardArt::set_overlay(Overlay overlay) {
     redraw();
 }
 
+bool CardArt::is_placeholder(const std::string& id) { return !id.empty() && manifest().is_placeholder(id); }
+
 std::shared_ptr<engine::Texture> CardArt::texture_for(const std::string& id) {
     if (id.empty()) {
         return nullptr;

@@ -71,6 +71,8 @@ public:
     // The image of an art id, or null: empty or unknown id, or nothing packaged at its path. The manifest
     // is read on the first lookup of the process.
     [[nodiscard]] static std::shared_ptr<engine::Texture> texture_for(const std::string& id);
+    // Whether the manifest marks the art id's picture as a stand-in for art still to come.
+    [[nodiscard]] static bool is_placeholder(const std::string& id);
     // Tests: forget the manifest so that the next lookup reads it again.
     static void reset_manifest();
     // A dashed polyline whose pattern runs on around corners; dash is (dash, gap). A dash or gap of zero

@@ -8,6 +8,8 @@
 #include "scenes/combat/hand_row.h"
 #include "scenes/common/card_art.h"
 #include "scenes/common/drawn_control.h"
+#include "engine/style_box_flat.h"
+#include "scenes/common/key_focus.h"
 #include "scenes/common/kit_tokens.h"
 #include "scenes/common/press_detector.h"
 #include "scenes/common/shape_math.h"
@@ -35,6 +37,14 @@ HandCardView::HandCardView() {
     _ghost_layer = make_child<DrawnControl>("Ghost", [this](engine::Canvas& c, Vec2 s) { draw_ghost(c, s); });
     _ghost_layer->set_size(card_size());
     _ghost_layer->hide();
+    _focus_ring = key_focus::add_ring(*this);
+}
+
+void HandCardView::set_focus_ring_colour(engine::Color colour) {
+    if (_focus_ring) {
+        _focus_ring->border_color = colour;
+        redraw_all();
+    }
 }
 
 HandCardView::~HandCardView() = default;

@@ -12,6 +12,10 @@
 #include "platform/signal.h"
 #include "scenes/common/player_card_view.h"
 
+namespace quennor::engine {
+class StyleBoxFlat;
+}
+
 namespace quennor {
 
 class DrawnControl;
@@ -48,6 +52,8 @@ public:
     void set_ghost(bool on);
     [[nodiscard]] bool is_ghost() const { return _ghost; }
     [[nodiscard]] DrawnControl& ghost_layer() const { return *_ghost_layer; }
+    // The focus ring shows while the view has the keyboard focus; owners on the dark desk lighten it.
+    void set_focus_ring_colour(engine::Color colour);
 
     // The payload while playable with an instance, else none.
     [[nodiscard]] std::optional<HandCardDrag> drag_payload() const;
@@ -70,6 +76,7 @@ private:
 
     PressDetector* _detector = nullptr;
     DrawnControl* _ghost_layer = nullptr;
+    std::shared_ptr<engine::StyleBoxFlat> _focus_ring;
     bool _bracketed = false;
     bool _ghost = false;
     int _own_redraws = 0;

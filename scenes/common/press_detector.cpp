@@ -98,7 +98,27 @@ void PressDetector::notification(engine::Notification what) {
     }
 }
 
+// The tree tells only the front-most node that the pointer left it: a jump from an inner piece of the
+// target straight off the target tells the target nothing, so the hover is watched frame by frame.
+void PressDetector::process(double /*delta_seconds*/) {
+    if (!_hovering && _hover_timer->is_stopped()) {
+        set_processing(false);
+        return;
+    }
+    if (!pointer_over_target()) {
+        on_pointer_left(false);
+    }
+}
+
+bool PressDetector::pointer_over_target() const {
+    engine::Control* target = _target.get();
+    engine::SceneTree* t = tree();
+    engine::CanvasNode* over = t != nullptr ? t->hovered() : nullptr;
+    return target != nullptr && over != nullptr && (over == target || target->is_ancestor_of(over));
+}
+
 void PressDetector::end_hover() {
+    set_processing(false);
     _hover_timer->stop();
     if (_hovering) {
         _hovering = false;
@@ -212,12 +232,14 @@ void PressDetector::hover_rule(engine::Vec2 point) {
         _rest_point = point;
         _hover_timer->stop();
         _hovering = true;
+        set_processing(true);
         hover_started.emit();
         return;
     }
     if (_hover_timer->is_stopped() || (point - _rest_point).length() > _rest_radius) {
         _rest_point = point;
         _hover_timer->start(_hover_seconds);
+        set_processing(true);
     }
 }
 

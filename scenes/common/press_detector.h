@@ -57,6 +57,8 @@ public:
     [[nodiscard]] static PressDetector* of(const engine::Control& control);
 
     void notification(engine::Notification what) override;
+    // While a hover is pending or shown: ends it once the pointer is over nothing of the target's.
+    void process(double delta_seconds) override;
 
 private:
     void on_event(engine::InputEvent& event);
@@ -64,6 +66,7 @@ private:
     void on_pointer_left(bool target_leaving);
     void hover_rule(engine::Vec2 canvas_point);
     void end_hover();
+    [[nodiscard]] bool pointer_over_target() const;
     void on_long_press_timeout();
     [[nodiscard]] std::int64_t frame() const;
 

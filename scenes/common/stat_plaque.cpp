@@ -139,6 +139,10 @@ StatPlaque::StatPlaque() : engine::PanelContainer("StatPlaque"), _fonts(std::mak
                          false, width);
     });
     _wash->hide();
+    // The pulse is ambient: a slow fade of a thin edge and a faint wash, smooth enough at this many frames a
+    // second, drawn alone while the rest of the screen stands.
+    constexpr float PULSE_FRAMES_PER_SECOND = 30.0f;
+    _wash->set_ambient_rate(PULSE_FRAMES_PER_SECOND);
     build_tag();
     _delta = _overlay->add(std::make_unique<DeltaTab>("plaque"));
 }
@@ -327,7 +331,7 @@ void StatPlaque::reserve_compact() {
 void StatPlaque::apply_look() {
     Color low = kit::colour("rust-700");
     _value->add_theme_color_override("font_color", _low ? low : kit::semantic("text.primary"));
-    _maximum->add_theme_color_override("font_color", _low ? low : kit::semantic("text.muted"));
+    _maximum->add_theme_color_override("font_color", _low ? low : kit::colour("ash-700"));
     _caption->add_theme_color_override("font_color", _low ? low : kit::colour("sepia-700"));
     std::string caption = _caption_word;
     if (!_compact && _low) {

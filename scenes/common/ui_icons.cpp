@@ -44,6 +44,8 @@ std::shared_ptr<engine::Texture> UiIcons::texture(std::string_view name) {
 std::shared_ptr<engine::Material> UiIcons::tint_material(engine::Color colour) {
     auto material = engine::Material::make(engine::Shader::load(TINT_SHADER));
     material->set_parameter("tint", colour);
+    // The tint shader paints the icon's shape in "tint" alone: every icon joins the batch of what is around it.
+    material->set_shape_colour_parameter("tint");
     return material;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/scroll_container.h"
 #include "engine/style_box_flat.h"
 #include "platform/format.h"
+#include "scenes/common/screen_hold.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/common/drawn_control.h"
 #include "scenes/common/hand_card_view.h"
@@ -485,6 +486,7 @@ DeckPage* DeckPage::open_over(engine::Control& parent, const std::vector<CardRef
     auto* page = parent.make_child<DeckPage>();
     page->set_mouse_filter(engine::PointerFilter::STOP);
     page->open(cards, database, title, back_name);
+    ScreenHold::follow(*page, [page] { return &page->back_button(); });
     engine::NodeHandle<DeckPage> self = page->handle_as<DeckPage>();
     page->call_deferred([self] {
         DeckPage* shown = self.get();

@@ -19,6 +19,7 @@
 #include "engine/font.h"
 #include "engine/image.h"
 #include "engine/input_event.h"
+#include "engine/input_map.h"
 #include "engine/label.h"
 #include "engine/scene_tree.h"
 #include "engine/texture.h"
@@ -30,6 +31,7 @@
 #include "scenes/common/drawn_control.h"
 #include "scenes/common/hud.h"
 #include "scenes/common/ink_seal.h"
+#include "scenes/common/key_focus.h"
 #include "scenes/common/kit_tokens.h"
 #include "scenes/common/press_detector.h"
 #include "scenes/common/stat_plaque.h"
@@ -192,6 +194,7 @@ MapScreen::MapScreen() : engine::Control("MapScreen"), save_path(SaveManager::ex
         }
     }
     if (p.deck) {
+        (void)key_focus::add_ring(*p.deck);
         p.deck->set_focus_mode(engine::FocusMode::ALL);
         p.deck->set_accessible_name(std::string(DECK_TEXT));
         p.deck->set_default_cursor_shape(engine::CursorShape::POINTING_HAND);
@@ -555,6 +558,22 @@ void MapScreen::unhandled_input(engine::InputEvent& event) {
         _parts->pointer_last = false;
     }
     if (!is_visible_in_tree() || tree() == nullptr || tree()->focus_owner() != nullptr) {
+        return;
+    }
+    // Tab with nothing focused starts on the stations that can be chosen now.
+    if (event.is_action_pressed(engine::InputMap::UI_FOCUS_NEXT, true)) {
+        bool backward = event.type() == engine::InputEvent::Type::KEY &&
+                        static_cast<const engine::KeyEvent&>(event).shift;
+        std::vector<MapNodeView*> stops;
+        for (MapNodeView* view : _parts->views) {
+            if (view->can_take_focus()) {
+                stops.push_back(view);
+            }
+        }
+        if (!stops.empty()) {
+            engine::Control::accept_event(event);
+            (backward ? stops.back() : stops.front())->grab_focus();
+        }
         return;
     }
     int side = event.is_action_pressed("ui_right", true) ? 1 : event.is_action_pressed("ui_left", true) ? -1 : 0;

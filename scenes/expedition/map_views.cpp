@@ -79,7 +79,7 @@ void draw_ring(engine::Canvas& canvas, Vec2 centre, float radius, Color colour, 
 
 MapNodeView::MapNodeView(int index, std::string kind)
     : engine::Button("", format("Station%d", index)), _index(index), _kind(std::move(kind)) {
-    set_focus_mode(engine::FocusMode::ALL);
+    set_focus_mode(engine::FocusMode::NONE);
     _caption = caption_for(_kind);
     _icon = std::string(words_for(ICONS, _kind));
     _label = make_child<DrawnControl>("Label", [this](engine::Canvas& c, Vec2 size) { draw_label(c, size); });
@@ -136,6 +136,8 @@ void MapNodeView::set_boss(const std::string& place, const std::string& boss_nam
 
 void MapNodeView::set_state(Station state) {
     _state = state;
+    // Only a station that can be chosen now is a keyboard stop.
+    set_focus_mode(state == Station::REACHABLE ? engine::FocusMode::ALL : engine::FocusMode::NONE);
     restyle();
 }
 

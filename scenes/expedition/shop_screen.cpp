@@ -237,14 +237,8 @@ void ShopScreen::build_stock() {
             std::shared_ptr<const LocationCardData> card =
                 data && data->locations ? data->locations->get_card(shop->pocket[i].card_id) : nullptr;
             slot->show_item(std::dynamic_pointer_cast<const LocationItemData>(card));
-            slot->set_focus_mode(engine::FocusMode::ALL);
+            // The slot is a keyboard stop of its own: the accept key taps it.
             slot->tapped.connect(*this, [this, index] { tap_pocket(index); });
-            slot->gui_input_received.connect(*this, [this, index](engine::InputEvent& event) {
-                if (event.is_action_pressed("ui_accept")) {
-                    engine::Control::accept_event(event);
-                    tap_pocket(index);
-                }
-            });
             slot->details_requested.connect(*this, [this, index](bool modal) { show_pocket_details(index, modal); });
             slot->details_dismissed.connect(*this, [this] { dismiss_hover(); });
             _pocket_offers.push_back(slot);

@@ -71,9 +71,10 @@ SurveyLayer::SurveyLayer(int kind, std::int64_t sheet_seed)
     _through = _bake->add(std::make_unique<Stretched>("Through", *_render));
     _view = add(std::make_unique<Stretched>("View", *_bake));
     _seed_offset = seed_offset_for(sheet_seed, _kind);
-    auto shader = engine::Shader::load(_kind == GRAPHITE ? GRAPHITE_SHADER : INK_SHADER);
+    auto shader = engine::Shader::load(SHADER);
     if (shader) {
         _material = engine::Material::make(shader);
+        _material->set_parameter("look", _kind);
         _material->set_parameter("seed_offset", _seed_offset);
         _material->set_parameter("content_size", Vec2{1.0f, 1.0f});
         if (_kind == GRAPHITE) {

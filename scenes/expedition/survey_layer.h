@@ -23,8 +23,8 @@ public:
     static constexpr int GRAPHITE = 1;
     static constexpr int MAX_TEXTURE = 4096;
     static constexpr int SEED_RANGE = 1024;
-    static constexpr const char* INK_SHADER = "survey_hand";
-    static constexpr const char* GRAPHITE_SHADER = "survey_graphite";
+    // Both looks in one program, its "look" set to the layer's kind.
+    static constexpr const char* SHADER = "survey";
 
     explicit SurveyLayer(int kind = INK, std::int64_t sheet_seed = 7);
     ~SurveyLayer() override;

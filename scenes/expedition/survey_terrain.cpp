@@ -126,6 +126,8 @@ SurveyTerrain::SurveyTerrain() : engine::Control("SurveyTerrain") {
     _neat_line = neat.get();
     _wash = wash.get();
     _pencil = pencil.get();
+    _layers = {paper->handle_as<DrawnControl>(), neat->handle_as<DrawnControl>(), wash->handle_as<DrawnControl>(),
+               pencil->handle_as<DrawnControl>()};
     _spare.push_back(std::move(paper));
     _spare.push_back(std::move(neat));
     _spare.push_back(std::move(wash));
@@ -140,9 +142,10 @@ SurveyTerrain::SurveyTerrain() : engine::Control("SurveyTerrain") {
 
 SurveyTerrain::~SurveyTerrain() {
     // The drawing controls call back into the terrain: any still attached elsewhere draw nothing from now on.
-    for (DrawnControl* piece : {_paper, _neat_line, _wash, _pencil}) {
+    for (const auto& layer : _layers) {
+        DrawnControl* piece = layer.get();
         bool spare = std::any_of(_spare.begin(), _spare.end(), [piece](const auto& held) { return held.get() == piece; });
-        if (!spare) {
+        if (piece != nullptr && !spare) {
             piece->set_painter({});
         }
     }
@@ -896,6 +899,28 @@ void SurveyTerrain::draw_along_arc(engine::Canvas& canvas, const std::string& te
     canvas.reset_transform();
 }
 
+float SurveyTerrain::cartouche_title_room() {
+    return static_cast<float>(survey_tokens::number("cartouche/width") - 2.0 -
+                              survey_tokens::entry("cartouche/padding", 0) -
+                              survey_tokens::entry("cartouche/padding", 2));
+}
+
+int SurveyTerrain::cartouche_title_px(const std::string& title) {
+    int size = std::clamp(static_cast<int>(survey_tokens::number("cartouche/title_size")), 1,
+                          engine::Font::MAX_SIZE_PX);
+    ThemeTokens* tokens = ThemeTokens::shared();
+    auto display = tokens ? tokens->font("display") : nullptr;
+    if (!display) {
+        return size;
+    }
+    int floor = tokens->text_floor();
+    float room = cartouche_title_room();
+    while (size > floor && display->with_size(size)->string_width(title) > room) {
+        --size;
+    }
+    return size;
+}
+
 void SurveyTerrain::draw_cartouche(engine::Canvas& canvas) const {
     if (!_leg) {
         return;
@@ -911,10 +936,8 @@ void SurveyTerrain::draw_cartouche(engine::Canvas& canvas) const {
     float top = box.position.y + 1.0f + static_cast<float>(survey_tokens::entry("cartouche/padding", 1));
     float title_line = static_cast<float>(survey_tokens::number("cartouche/title_line"));
     if (tokens) {
-        int size = std::clamp(static_cast<int>(survey_tokens::number("cartouche/title_size")), 1,
-                              engine::Font::MAX_SIZE_PX);
         if (auto display = tokens->font("display")) {
-            auto font = display->with_size(size);
+            auto font = display->with_size(cartouche_title_px(cartouche_title()));
             canvas.draw_string(font, {left, top + (title_line - font->height()) / 2.0f + font->ascent()},
                                cartouche_title(), ink);
         }

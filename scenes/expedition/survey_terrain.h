@@ -105,6 +105,11 @@ public:
     [[nodiscard]] engine::Rect2 wash_rect() const;
 
     [[nodiscard]] std::string cartouche_title() const;
+    // The size the legend's title is drawn at: its token size, made smaller (down to the text floor) until the
+    // title fits between the legend's inner edges.
+    [[nodiscard]] static int cartouche_title_px(const std::string& title);
+    // The room the title has across the legend.
+    [[nodiscard]] static float cartouche_title_room();
     [[nodiscard]] std::string area_lettering() const;
     [[nodiscard]] std::string ground_kind() const;
     [[nodiscard]] std::vector<std::string> feature_labels() const;
@@ -173,6 +178,8 @@ private:
     DrawnControl* _wash = nullptr;
     DrawnControl* _lettering = nullptr;
     std::vector<std::unique_ptr<engine::Node>> _spare;
+    // The four drawing layers again, as handles: one attached elsewhere may be gone before the terrain.
+    std::array<engine::NodeHandle<DrawnControl>, 4> _layers;
     std::array<std::shared_ptr<engine::Texture>, 2> _foxing;
 
     std::optional<RegionLeg> _leg;

@@ -61,6 +61,8 @@ FeedbackOverlay::FeedbackOverlay() : engine::CanvasLayer(LAYER, "FeedbackOverlay
     button->set_name("ReportButton");
     button->set_seal_icon(ICON);
     button->set_custom_minimum_size(side());
+    // Tab from nothing starts on the screen's own controls; the button is reached after them.
+    button->set_focus_start_last(true);
     button->set_size(side());
     button->pressed.connect(*this, [this] { open_report(); });
     _button = _root->add(std::move(button));

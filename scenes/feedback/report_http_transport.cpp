@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/https_post.h"
+#include "platform/log.h"
 
 namespace quennor {
 
@@ -65,6 +66,7 @@ void ReportHttpTransport::post(const std::string& url, std::vector<std::uint8_t>
     options.trust_store = _trust_store;
     auto request = std::make_unique<engine::HttpsPost>(std::move(options));
     if (!request->start()) {
+        log::error("ReportHttpTransport", request->failure());
         if (done) {
             done(ReportAnswer{});
         }

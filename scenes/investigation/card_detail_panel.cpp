@@ -1,5 +1,8 @@
 #include "scenes/investigation/card_detail_panel.h"
 
+#include "engine/input_map.h"
+#include "scenes/common/key_focus.h"
+
 #include <algorithm>
 
 #include "core/data/card_data.h"
@@ -88,6 +91,13 @@ void CardDetailPanel::show_details(const std::string& title, const std::string& 
     place();
     show();
     set_pointer_handling();
+    // A modal page holds the screen and takes the keyboard focus; accept or cancel closes it.
+    set_focus_mode(modal ? engine::FocusMode::ALL : engine::FocusMode::NONE);
+    if (modal && _hold.page() == nullptr && parent() != nullptr && is_inside_tree()) {
+        _hold.hold_under(this, [this]() -> engine::Control* { return this; });
+    } else if (!modal) {
+        _hold.release();
+    }
 }
 
 void CardDetailPanel::show_card(std::shared_ptr<const CardData> data, bool modal, bool upgraded,
@@ -124,6 +134,8 @@ void CardDetailPanel::show_beside(const Rect2& card_rect) {
 void CardDetailPanel::dismiss() {
     hide();
     _modal = false;
+    set_focus_mode(engine::FocusMode::NONE);
+    _hold.release();
 }
 
 void CardDetailPanel::place() {
@@ -154,6 +166,12 @@ void CardDetailPanel::set_pointer_handling() {
 }
 
 void CardDetailPanel::gui_input(engine::InputEvent& event) {
+    if (_modal && (key_focus::pressed(event, engine::InputMap::UI_ACCEPT) ||
+                   key_focus::pressed(event, engine::InputMap::UI_CANCEL))) {
+        accept_event(event);
+        dismiss();
+        return;
+    }
     if (!_modal || event.type() != engine::InputEvent::Type::MOUSE_BUTTON) {
         return;
     }

@@ -10,6 +10,7 @@
 
 #include "engine/control.h"
 #include "engine/rect2.h"
+#include "scenes/common/screen_hold.h"
 
 namespace quennor::engine {
 class ColorRect;
@@ -66,6 +67,7 @@ private:
     void set_pointer_handling();
 
     bool _modal = false;
+    ScreenHold _hold;
     engine::Rect2 _beside;
     engine::ColorRect* _dim = nullptr;
     PaperPanel* _page = nullptr;

@@ -13,6 +13,10 @@
 #include "core/investigation/leave_cost.h"
 #include "core/investigation/pocket_use_resolver.h"
 #include "core/playtest/run_actions.h"
+#include "engine/input_map.h"
+#include "engine/scene_tree.h"
+#include "scenes/common/kit_tokens.h"
+#include "scenes/common/key_focus.h"
 #include "core/run_state.h"
 #include "core/story/story_runner.h"
 #include "engine/box_container.h"
@@ -384,6 +388,7 @@ void InvestigationScreen::refresh_row() {
             _row_box->add(std::move(made));
             _row_box->move_child(view, previous != nullptr ? previous->index_in_parent() + 1 : 0);
             view->tapped.connect(*this, [this](LocationCardView* tapped) { select_card(tapped->index); });
+            key_focus::make_stop(*view, [this, view] { select_by_key(view->index); }, kit::colour("paper-100"));
             view->details_requested.connect(
                 *this, [this](LocationCardView* asked, bool modal) { open_card_details(asked, modal); });
             view->details_dismissed.connect(*this, [this](LocationCardView*) { close_hover_details(); });
@@ -431,6 +436,84 @@ void InvestigationScreen::select_card(int index) {
     }
     _selection = _selection == index ? NO_SELECTION : index;
     refresh();
+}
+
+// The accept key on a row card is its tap; the choices it opens take the focus, the first one first.
+void InvestigationScreen::select_by_key(int index) {
+    select_card(index);
+    focus_first_action();
+}
+
+void InvestigationScreen::focus_first_action() {
+    if (!_action_buttons.empty()) {
+        key_focus::focus_later(_action_buttons.front());
+    }
+}
+
+// The focus after a step, when the control that had it is gone: the first choice still shown, else the row
+// card at the place of the one acted on, else the first row card.
+void InvestigationScreen::refocus_after_step(int place) {
+    engine::NodeHandle<InvestigationScreen> self = handle_as<InvestigationScreen>();
+    call_deferred([self, place] {
+        InvestigationScreen* screen = self.get();
+        if (screen == nullptr || !screen->is_inside_tree() || screen->tree()->focus_owner() != nullptr) {
+            return;
+        }
+        std::vector<engine::Control*> order;
+        for (CaptionButton* button : screen->_action_buttons) {
+            order.push_back(button);
+        }
+        if (!screen->_views.empty()) {
+            auto last = static_cast<int>(screen->_views.size()) - 1;
+            order.push_back(screen->_views[static_cast<std::size_t>(std::clamp(place, 0, last))]);
+        }
+        for (engine::Control* control : order) {
+            if (control->can_take_focus()) {
+                control->grab_focus();
+                return;
+            }
+        }
+    });
+}
+
+void InvestigationScreen::unhandled_input(engine::InputEvent& event) {
+    // With nothing focused, Tab and the arrows start on the row.
+    if (event.type() == engine::InputEvent::Type::KEY && event.is_pressed() && is_visible_in_tree() &&
+        tree()->focus_owner() == nullptr && !page_covers() && (event.is_action_pressed(engine::InputMap::UI_FOCUS_NEXT, true) ||
+                                                         event.is_action_pressed(engine::InputMap::UI_LEFT, true) ||
+                                                         event.is_action_pressed(engine::InputMap::UI_RIGHT, true) ||
+                                                         event.is_action_pressed(engine::InputMap::UI_UP, true) ||
+                                                         event.is_action_pressed(engine::InputMap::UI_DOWN, true))) {
+        for (LocationCardView* view : _views) {
+            if (view->can_take_focus()) {
+                event.take();
+                view->grab_focus();
+                return;
+            }
+        }
+    }
+    // The cancel key closes an open choice of a target, then the choices of the selected card or Pocket.
+    if (!key_focus::pressed(event, engine::InputMap::UI_CANCEL) || !is_visible_in_tree() || run() == nullptr ||
+        (!_choosing && _selection == NO_SELECTION)) {
+        return;
+    }
+    event.take();
+    int was = _selection;
+    if (_choosing) {
+        end_choosing();
+    } else {
+        _selection = NO_SELECTION;
+    }
+    refresh();
+    engine::Control* back = nullptr;
+    if (_selection != NO_SELECTION) {
+        back = _action_buttons.empty() ? nullptr : _action_buttons.front();
+    } else if (was == POCKET_SELECTED) {
+        back = _pocket;
+    } else if (was >= 0 && was < static_cast<int>(_views.size())) {
+        back = _views[static_cast<std::size_t>(was)];
+    }
+    key_focus::focus_later(back);
 }
 
 void InvestigationScreen::tap_pocket() {
@@ -551,6 +634,10 @@ void InvestigationScreen::press_action(std::size_t index) {
     }
     // The entry may be replaced while its function runs.
     Wanted entry = _shown_actions[index];
+    bool keyed = is_inside_tree() && index < _action_buttons.size() && _action_buttons[index]->has_focus();
+    if (keyed) {
+        refocus_after_step(_selection);
+    }
     if (!entry.reason.empty()) {
         disarm_leave();
         show_warning(entry.reason);
@@ -574,6 +661,10 @@ RunActionResult InvestigationScreen::perform(const ActionStep& step) {
     _cold_names.clear();
     _before_cold.clear();
     RunActionResult result = step();
+    if (is_freeing()) {
+        // The step led to another screen, which shows the run from here on.
+        return result;
+    }
     if (result.ok) {
         _selection = NO_SELECTION;
         save();
@@ -728,7 +819,8 @@ void InvestigationScreen::disarm_leave() {
 // --- saving
 
 void InvestigationScreen::save() {
-    if (!runner) {
+    // As on the fight screen: a replaced screen writes nothing.
+    if (!runner || is_freeing()) {
         return;
     }
     WriteError error = SaveManager::save(*runner, save_path);

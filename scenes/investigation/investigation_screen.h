@@ -167,6 +167,9 @@ public:
     // Taps, as the row's views and the Pocket slot give them.
     void select_card(int index);
     void tap_pocket();
+    void select_by_key(int index);
+    void focus_first_action();
+    void refocus_after_step(int place);
     void press_leave();
     // The scale of a row of that many cards.
     [[nodiscard]] float row_scale(int count) const;
@@ -218,6 +221,7 @@ public:
 
 protected:
     void gui_input(engine::InputEvent& event) override;
+    void unhandled_input(engine::InputEvent& event) override;
     void on_resized() override;
 
 private:

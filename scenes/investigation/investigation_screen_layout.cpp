@@ -11,6 +11,9 @@
 #include "core/investigation/investigation_scene_state.h"
 #include "core/investigation/pocket_use_resolver.h"
 #include "core/playtest/run_actions.h"
+#include "engine/input_map.h"
+#include "scenes/common/key_focus.h"
+#include "scenes/common/screen_hold.h"
 #include "core/run_state.h"
 #include "core/story/story_runner.h"
 #include "engine/box_container.h"
@@ -75,6 +78,7 @@ InvestigationScreen::InvestigationScreen() : engine::Control("InvestigationScree
     _uses = PocketUseResolver::create_default();
     set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
     set_mouse_filter(engine::PointerFilter::STOP);
+    set_unhandled_input(true);
 
     // The main layout, kept aside until the first showing.
     auto margin = std::make_unique<engine::MarginContainer>("Margin");
@@ -223,6 +227,17 @@ void InvestigationScreen::build() {
     _player->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
     AudioPlayer::cutscenes(_player);
 
+    // The pages over the screen hold it and keep the focus; their first step has it when they show.
+    auto kept = [this] { return std::vector<engine::Node*>{_player, _details, _animator}; };
+    ScreenHold::follow(*_results, [this] { return _results->action_button; }, kept);
+    ScreenHold::follow(*_ending, [this] { return _ending->back_button; }, kept);
+    ScreenHold::follow(
+        *_rest,
+        [this]() -> engine::Control* {
+            std::vector<CaptionButton*> choices = _rest->choice_buttons();
+            return choices.empty() ? nullptr : choices.front();
+        },
+        kept);
     _results->action_pressed.connect(*this, [this] { on_results_action(); });
     _rest->chosen.connect(*this,
                           [this](SeasonRest::Choice choice, const CardRef& card) { on_rest_chosen(choice, card); });
@@ -238,6 +253,14 @@ void InvestigationScreen::build() {
     _player->finished.connect(*this, [this] { on_cutscene_finished(); });
 
     _pocket->tapped.connect(*this, [this] { tap_pocket(); });
+    // Down from the Pocket reaches Leave, not the report button that stands between them.
+    _pocket->set_focus_neighbor(engine::Side::BOTTOM, leave_button);
+    // The accept key on the Pocket opens its choice, which takes the focus.
+    _pocket->gui_input_received.connect(*this, [this](engine::InputEvent& event) {
+        if (_pocket->has_focus() && key_focus::pressed(event, engine::InputMap::UI_ACCEPT)) {
+            focus_first_action();
+        }
+    });
     _pocket->card_dropped.connect(*this, [this](int row_index) {
         perform([this, row_index] { return RunActions::apply(runner.get(), RunActions::scene_pocket(row_index)); });
     });
@@ -573,6 +596,13 @@ std::vector<Rect2> InvestigationScreen::tip_avoid() const {
     }
     if (_selection >= 0 && _selection < static_cast<int>(_views.size())) {
         rects.push_back(drawn_rect(*_views[static_cast<std::size_t>(_selection)]));
+    }
+    // The hint and flavour lines under the row are read as the note comes: it keeps off them too.
+    for (const engine::Label* line : {_hint, _message, _journal, _reward}) {
+        if (line->is_visible_in_tree() && !line->shown_text().empty()) {
+            Rect2 words = line->global_rect();
+            rects.push_back({words.position, {words.size.x, std::max(words.size.y, line->combined_minimum_size().y)}});
+        }
     }
     return rects;
 }

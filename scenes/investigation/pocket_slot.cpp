@@ -1,5 +1,7 @@
 #include "scenes/investigation/pocket_slot.h"
 
+#include "scenes/common/key_focus.h"
+
 #include <cmath>
 #include <limits>
 
@@ -56,6 +58,7 @@ PocketSlot::PocketSlot(bool compact) : engine::PanelContainer("PocketSlot"), _co
     add_theme_stylebox_override("panel", _ticket);
     _detector = make_child<PressDetector>(*this);
     _detector->tapped.connect(*this, [this] { tapped.emit(); });
+    key_focus::make_stop(*this, [this] { tapped.emit(); });
     _detector->long_pressed.connect(*this, [this] { details_requested.emit(true); });
     _detector->hover_started.connect(*this, [this] { details_requested.emit(false); });
     _detector->hover_ended.connect(*this, [this] { details_dismissed.emit(); });

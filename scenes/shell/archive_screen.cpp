@@ -13,6 +13,7 @@
 #include "core/story/story_runner.h"
 #include "engine/box_container.h"
 #include "engine/canvas.h"
+#include "engine/window.h"
 #include "engine/color_rect.h"
 #include "engine/font.h"
 #include "engine/input_event.h"
@@ -431,6 +432,11 @@ void ArchiveScreen::place_folders() {
     float pitch = token("pitch");
     float drop = token("unselected_drop");
     float lift = token("lift");
+    // Folders that leave room on a wide canvas stand in its middle.
+    float content = _folders.empty() ? 0.0f
+                                     : first_x + static_cast<float>(_folders.size() - 1) * pitch +
+                                           token_pair("folder").x + first_x;
+    first_x += std::max(0.0f, std::floor((size().x - content) / 2.0f));
     for (std::size_t i = 0; i < _folders.size(); ++i) {
         StoryFolder* folder = _folders[i];
         float y = drop - (folder == _selected ? lift : 0.0f);
@@ -457,17 +463,19 @@ void ArchiveScreen::lay_out() {
     back_button->set_position({MARGIN, MARGIN});
     back_button->set_size(back_button->combined_minimum_size());
 
-    float title_top = token("title_top");
+    // On a canvas taller than the design's the whole column stands in the middle.
+    float lead = std::max(0.0f, std::floor((size().y - engine::Window::DESIGN_SIZE.y) / 2.0f));
+    float title_top = token("title_top") + lead;
     _heading->set_position({0.0f, title_top});
     _heading->set_size({width, HEADING_LINE});
     _subtitle->set_position({0.0f, title_top + HEADING_LINE + token("title_gap")});
     _subtitle->set_size({width, SUBTITLE_LINE});
 
-    float row_top = token("row_top");
+    float row_top = token("row_top") + lead;
     _row->set_position({0.0f, row_top});
     _row->set_size({width, token("row_height")});
 
-    float actions_top = token("actions_top");
+    float actions_top = token("actions_top") + lead;
     float action_height = token("action_height");
     float gutter_height = std::max(0.0f, actions_top - GUTTER_ACTIONS_CLEAR - row_top);
     _gutters[0]->set_position({0.0f, row_top});
@@ -476,7 +484,7 @@ void ArchiveScreen::lay_out() {
         gutter->set_size({GUTTER_WIDTH, gutter_height});
     }
     float inset = kit::measure("archive/mark/inset");
-    float mark_top = kit::measure("archive/mark/top");
+    float mark_top = kit::measure("archive/mark/top") + lead;
     _marks[0]->set_position({inset, mark_top});
     _marks[1]->set_position({width - inset - MARK_WIDTH, mark_top});
     for (engine::Label* mark : _marks) {
@@ -526,7 +534,7 @@ void ArchiveScreen::on_continue() {
     if (result.status == SaveLoadResult::Status::FAILED) {
         set_aside(result);
         kept = SaveManager::has_save(_save_path);
-        _message->set_text(format(FAILED_TEXT, result.summary()));
+        _message->set_text(format(result.unreadable ? UNREADABLE_TEXT : FAILED_TEXT, result.summary()));
     } else {
         note_refusal(result.status);
     }

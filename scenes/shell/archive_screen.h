@@ -59,6 +59,8 @@ public:
     static constexpr const char* OTHER_KIND_TEXT =
         "That file holds the other kind of run, so it is kept as it is and can't be continued here.";
     static constexpr const char* FAILED_TEXT = "Your save couldn't be loaded (%s). Start a new story.";
+    // A save the system couldn't read at all may be whole: it is kept where it is.
+    static constexpr const char* UNREADABLE_TEXT = "Your save couldn't be read (%s). It stays where it is.";
     static constexpr const char* REPLACE_TEXT = "A new story replaces your saved journal.";
     static constexpr const char* NEWER_SAVE_REPLACE_TEXT =
         "A new story replaces your saved journal, which was made by a newer version of the game.";

@@ -54,7 +54,9 @@ CutscenePanelArt::CutscenePanelArt() : engine::Control("CutscenePanelArt") {
 
 void CutscenePanelArt::set_art_id(std::string id) {
     _art_id = std::move(id);
-    _image = CardArt::texture_for(_art_id);
+    // A stand-in picture sets its description in its own small type, cut to fit: the panel draws its own
+    // paper instead and the note slip shows the description whole.
+    _image = CardArt::is_placeholder(_art_id) ? nullptr : CardArt::texture_for(_art_id);
     redraw();
 }
 
@@ -145,6 +147,20 @@ void CutscenePlayer::play(const CutsceneData* cutscene, std::vector<std::string>
     show();
     if (is_inside_tree()) {
         grab_focus();
+        _focus_watch.disconnect();
+        _focus_watch = tree()->focus_changed.connect(*this, [this](engine::CanvasNode* focused) {
+            engine::Node* screen = parent();
+            if (!_playing || focused == nullptr || focused == this || is_ancestor_of(focused) || screen == nullptr ||
+                !screen->is_ancestor_of(focused)) {
+                return;
+            }
+            engine::NodeHandle<CutscenePlayer> self = handle_as<CutscenePlayer>();
+            call_deferred([self] {
+                if (self && self->_playing && self->is_visible_in_tree()) {
+                    self->grab_focus();
+                }
+            });
+        });
     }
     _index = -1;
     layout();
@@ -229,6 +245,7 @@ void CutscenePlayer::skip() {
 
 void CutscenePlayer::finish() {
     _playing = false;
+    _focus_watch.disconnect();
     stop_motion();
     hide();
     release_focus();
@@ -245,6 +262,10 @@ void CutscenePlayer::on_input(engine::InputEvent& event) {
     if (accept || press) {
         event.take();
         tap();
+    } else if (event.type() == engine::InputEvent::Type::KEY && event.is_action_pressed("ui_cancel") && _playing) {
+        // The cancel key skips the whole cutscene, as the Skip button does.
+        event.take();
+        skip();
     }
 }
 
@@ -324,7 +345,10 @@ void CutscenePlayer::layout() {
     skip_button->set_size(skip_size);
     const float gutter = skip_size.x + 2.0f * MARGIN;
     const float frame_width = std::min(std::max(w - 2.0f * gutter, 1.0f), available * 16.0f / 9.0f);
-    _frame->set_rect(engine::Rect2({(w - frame_width) * 0.5f, 0.0f}, {frame_width, available}));
+    // The frame keeps the margin from the top edge that the Skip button keeps.
+    const float frame_height = std::max(available - MARGIN, 1.0f);
+    const float fitted_width = std::min(frame_width, frame_height * 16.0f / 9.0f);
+    _frame->set_rect(engine::Rect2({(w - fitted_width) * 0.5f, MARGIN}, {fitted_width, frame_height}));
     _narration->set_rect(engine::Rect2({MARGIN, available}, {std::max(w - 2.0f * MARGIN, 1.0f), band}));
     skip_button->set_position({w - skip_size.x - MARGIN, MARGIN});
     if (panel()) {

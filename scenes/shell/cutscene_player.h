@@ -123,6 +123,8 @@ private:
     bool _playing = false;
     std::shared_ptr<engine::Tween> _motion;
     double _progress = 1.0;
+    // While playing, focus that moves to the screen behind comes back to the player.
+    Connection _focus_watch;
 };
 
 }  // namespace quennor

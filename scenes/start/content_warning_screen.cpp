@@ -5,6 +5,7 @@
 #include "engine/label.h"
 #include "engine/margin_container.h"
 #include "scenes/common/caption_button.h"
+#include "scenes/common/key_focus.h"
 #include "scenes/common/kit_tokens.h"
 #include "scenes/common/paper_panel.h"
 #include "scenes/common/ui_theme.h"
@@ -34,6 +35,8 @@ ContentWarningScreen::ContentWarningScreen() : engine::Control("ContentWarningSc
     continue_button = row->add(UiTheme::make_button("", UiTheme::ButtonStyle::PRIMARY));
     continue_button->set_name("Continue");
     continue_button->pressed.connect(*this, [this] { continued.emit(); });
+    // The one way on has the keyboard focus once the page is up.
+    tree_entered.connect(*this, [this] { key_focus::focus_later(continue_button); });
 }
 
 void ContentWarningScreen::setup(const ContentWarningData& warning) {

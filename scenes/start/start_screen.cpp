@@ -18,6 +18,7 @@
 #include "engine/font.h"
 #include "engine/label.h"
 #include "engine/scene_tree.h"
+#include "engine/window.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/os.h"
@@ -363,6 +364,25 @@ void StartScreen::setup(std::shared_ptr<const GameData> data, std::shared_ptr<Pl
     show_build_stamp();
     read_expedition_save();
     show_choices();
+    set_processing(true);
+}
+
+void StartScreen::process(double /*delta_seconds*/) {
+    follow_the_disk();
+}
+
+void StartScreen::follow_the_disk() {
+    // A save written or deleted after the title was set up (by a screen that was on its way out, say) must
+    // not leave Continue offering what is not there, or hiding what is.
+    const bool story = SaveManager::has_save(save_path);
+    const bool expedition = SaveManager::has_save(expedition_save_path);
+    if ((story == _story_on_disk && expedition == _expedition_on_disk) || _confirm_row->is_visible()) {
+        return;
+    }
+    if (expedition != _expedition_on_disk) {
+        read_expedition_save();
+    }
+    show_choices();
 }
 
 bool StartScreen::story_completed() const {
@@ -386,6 +406,7 @@ std::string StartScreen::build_type_text(GameVersion::BuildType type) {
 }
 
 void StartScreen::read_expedition_save() {
+    _expedition_on_disk = SaveManager::has_save(expedition_save_path);
     _expedition_loadable = false;
     _expedition_unreadable = false;
     _expedition_retired = false;
@@ -444,7 +465,8 @@ void StartScreen::show_choices() {
     _question->set_text("");
     const bool story_newer = story_counts_newer();
     const bool expedition_newer = expedition_counts_newer();
-    const bool story_shown = SaveManager::has_save(save_path) && !story_newer && !_story_other_kind;
+    _story_on_disk = SaveManager::has_save(save_path);
+    const bool story_shown = _story_on_disk && !story_newer && !_story_other_kind;
     const bool expedition_shown = (_expedition_loadable || _expedition_unreadable || _expedition_retired) &&
                                   !expedition_newer && !_expedition_other_kind;
     _story_button->set_visible(story_shown);
@@ -472,20 +494,31 @@ void StartScreen::set_aside(const std::string& path, const SaveLoadResult& resul
     set_aside_and_report(path, result, SET_ASIDE_LINE, SET_ASIDE_FAILED_LINE);
 }
 
-void StartScreen::on_continue_story() {
+std::optional<SaveLoadResult> StartScreen::load_to_continue(const std::string& path, SaveManager::Kind kind,
+                                                            Signal<StoryRunner*>& requested) {
     continue_pressed.emit();
     if (!_data) {
+        return std::nullopt;
+    }
+    SaveLoadResult result = SaveManager::load_save(path, *_data, kind);
+    if (result.status == SaveLoadResult::Status::LOADED) {
+        _continued = std::move(result.runner);
+        requested.emit(_continued.get());
+        return std::nullopt;
+    }
+    return result;
+}
+
+void StartScreen::on_continue_story() {
+    std::optional<SaveLoadResult> result = load_to_continue(save_path, SaveManager::Kind::STORY, continue_requested);
+    if (!result) {
         return;
     }
-    SaveLoadResult result = SaveManager::load_save(save_path, *_data, SaveManager::Kind::STORY);
-    switch (result.status) {
-        case SaveLoadResult::Status::LOADED:
-            _continued = std::move(result.runner);
-            continue_requested.emit(_continued.get());
-            return;
+    switch (result->status) {
         case SaveLoadResult::Status::FAILED:
-            set_aside(save_path, result);
-            _message->set_text(format(STORY_FAILED_TEXT, result.summary()));
+            set_aside(save_path, *result);
+            _message->set_text(
+                format(result->unreadable ? STORY_UNREADABLE_TEXT : STORY_FAILED_TEXT, result->summary()));
             break;
         case SaveLoadResult::Status::NEWER:
             _story_newer = true;
@@ -494,6 +527,7 @@ void StartScreen::on_continue_story() {
             _story_other_kind = true;
             _message->set_text(OTHER_KIND_TEXT);
             break;
+        case SaveLoadResult::Status::LOADED:
         case SaveLoadResult::Status::RETIRED:
         case SaveLoadResult::Status::NO_SAVE:
             break;
@@ -502,22 +536,21 @@ void StartScreen::on_continue_story() {
 }
 
 void StartScreen::on_continue_expedition() {
-    continue_pressed.emit();
-    if (!_data) {
+    std::optional<SaveLoadResult> result =
+        load_to_continue(expedition_save_path, SaveManager::Kind::EXPEDITION, expedition_continue_requested);
+    if (!result) {
         return;
     }
-    SaveLoadResult result = SaveManager::load_save(expedition_save_path, *_data, SaveManager::Kind::EXPEDITION);
-    switch (result.status) {
+    switch (result->status) {
         case SaveLoadResult::Status::LOADED:
-            _continued = std::move(result.runner);
-            expedition_continue_requested.emit(_continued.get());
-            return;
+            break;
         case SaveLoadResult::Status::FAILED:
-            set_aside(expedition_save_path, result);
+            set_aside(expedition_save_path, *result);
             // A file that couldn't be moved stays offered, as unreadable as before.
             _expedition_loadable = false;
             _expedition_unreadable = SaveManager::has_save(expedition_save_path);
-            _message->set_text(format(EXPEDITION_FAILED_TEXT, result.summary()));
+            _message->set_text(
+                format(result->unreadable ? EXPEDITION_UNREADABLE_TEXT : EXPEDITION_FAILED_TEXT, result->summary()));
             break;
         case SaveLoadResult::Status::RETIRED:
             if (SaveManager::retire(expedition_save_path) != WriteError::OK) {
@@ -605,7 +638,9 @@ void StartScreen::place_column() {
         return;
     }
     const bool lifted = _update_row->is_visible() && _download_button->is_visible();
-    const float top = token("title_top") + (lifted ? NOTICE_LIFT : 0.0f);
+    // On a canvas taller than the design's the column stands in the middle.
+    const float lead = std::max(0.0f, std::floor((size().y - engine::Window::DESIGN_SIZE.y) / 2.0f));
+    const float top = token("title_top") + lead + (lifted ? NOTICE_LIFT : 0.0f);
     _column->set_offset(engine::Side::TOP, top);
     _column->set_offset(engine::Side::BOTTOM, top);
     _column->set_offset(engine::Side::LEFT, -450.0f);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,10 @@ public:
     static constexpr const char* NEW_EXPEDITION_REASON = "Finish a story to begin a survey";
     static constexpr const char* STORY_FAILED_TEXT = "Your save couldn't be loaded (%s). Start a new story.";
     static constexpr const char* EXPEDITION_FAILED_TEXT = "Your Expedition couldn't be loaded (%s). Start a new one.";
+    // A save the system couldn't read at all may be whole: it is kept where it is.
+    static constexpr const char* STORY_UNREADABLE_TEXT = "Your save couldn't be read (%s). It stays where it is.";
+    static constexpr const char* EXPEDITION_UNREADABLE_TEXT =
+        "Your Expedition couldn't be read (%s). It stays where it is.";
     static constexpr const char* VERSION_LINE = "v%s · build %d";
     static constexpr const char* DEVELOPMENT_WORDS = "Development build";
     static constexpr const char* PLAYTEST_WORDS = "Playtest build";
@@ -157,6 +162,7 @@ public:
 
 protected:
     void on_resized() override;
+    void process(double delta_seconds) override;
 
 private:
     void build_column();
@@ -166,6 +172,8 @@ private:
 
     void read_expedition_save();
     void show_choices();
+    // The choices read again when a save file came or went since they were last read.
+    void follow_the_disk();
     void on_continue_story();
     void on_continue_expedition();
     void on_new_expedition();
@@ -174,6 +182,10 @@ private:
     void ask(const char* question);
     // Moves an unreadable save aside and prints where it went (or that it stayed) and every issue.
     void set_aside(const std::string& path, const SaveLoadResult& result);
+    // Continue's first steps for either save: the press goes up, the save is read again, and a run that
+    // loads is handed on through `requested`. The load's result when it is for the caller to handle.
+    [[nodiscard]] std::optional<SaveLoadResult> load_to_continue(const std::string& path, SaveManager::Kind kind,
+                                                                 Signal<StoryRunner*>& requested);
     [[nodiscard]] bool story_counts_newer() const;
     [[nodiscard]] bool expedition_counts_newer() const;
     [[nodiscard]] bool story_completed() const;
@@ -212,6 +224,9 @@ private:
     engine::HBoxContainer* _resume_row = nullptr;
     engine::HBoxContainer* _begin_row = nullptr;
     engine::HBoxContainer* _confirm_row = nullptr;
+    // Whether each save file was there when the choices were last read.
+    bool _story_on_disk = false;
+    bool _expedition_on_disk = false;
     ResumeButton* _story_button = nullptr;
     ResumeButton* _expedition_button = nullptr;
     CaptionButton* _archive_button = nullptr;

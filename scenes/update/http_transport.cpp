@@ -7,8 +7,11 @@
 #include <charconv>
 #include <cstdio>
 
+#include <unistd.h>
+
 #include "platform/files.h"
 #include "platform/format.h"
+#include "platform/log.h"
 #include "platform/os.h"
 
 namespace quennor {
@@ -111,6 +114,26 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     return length;
 }
 
+// Sets options one after another until one is refused, which is then named.
+struct Options {
+    explicit Options(CURL* easy) : easy(easy) {}
+
+    template <typename Value>
+    Options& set(CURLoption option, const char* name, Value value) {
+        if (refused == nullptr) {
+            if (CURLcode result = curl_easy_setopt(easy, option, value); result != CURLE_OK) {
+                refused = name;
+                code = result;
+            }
+        }
+        return *this;
+    }
+
+    CURL* easy;
+    const char* refused = nullptr;
+    CURLcode code = CURLE_OK;
+};
+
 }  // namespace
 
 HttpTransport::HttpTransport() : clock_ms(os::ticks_msec) {
@@ -195,9 +218,13 @@ void HttpTransport::fetch(const std::string& url, double timeout_s, std::int64_t
 
 void HttpTransport::download(const std::string& url, const std::string& to_path, double budget_s,
                              std::int64_t max_bytes, DownloadDone done) {
-    auto os_path = files::is_packaged(to_path) ? std::nullopt : files::to_os_path(to_path);
-    std::FILE* file = os_path ? std::fopen(os_path->c_str(), "wb") : nullptr;
+    // A new file of its own, one writer at a time, never written through a link.
+    int fd = files::create_sole(to_path);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (file == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         done({});
         return;
     }
@@ -235,23 +262,32 @@ void HttpTransport::_start_attempt(Request& request) {
     for (const char* header : HEADERS) {
         request.headers = curl_slist_append(request.headers, header);
     }
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request.headers);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    Options options(easy);
+    options.set(CURLOPT_URL, "CURLOPT_URL", request.url.c_str())
+        .set(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "https")
+        .set(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 0L)
+        .set(CURLOPT_HTTPGET, "CURLOPT_HTTPGET", 1L)
+        .set(CURLOPT_HTTP_VERSION, "CURLOPT_HTTP_VERSION", static_cast<long>(CURL_HTTP_VERSION_1_1))
+        .set(CURLOPT_HTTPHEADER, "CURLOPT_HTTPHEADER", request.headers)
+        .set(CURLOPT_SSL_VERIFYPEER, "CURLOPT_SSL_VERIFYPEER", 1L)
+        .set(CURLOPT_SSL_VERIFYHOST, "CURLOPT_SSL_VERIFYHOST", 2L)
+        .set(CURLOPT_SSLVERSION, "CURLOPT_SSLVERSION", static_cast<long>(CURL_SSLVERSION_TLSv1_2))
+        // Behind a proxy from the environment the proxy's answer to CONNECT is not the server's head.
+        .set(CURLOPT_SUPPRESS_CONNECT_HEADERS, "CURLOPT_SUPPRESS_CONNECT_HEADERS", 1L)
+        .set(CURLOPT_FORBID_REUSE, "CURLOPT_FORBID_REUSE", 1L)
+        .set(CURLOPT_TIMEOUT_MS, "CURLOPT_TIMEOUT_MS", static_cast<long>(std::min<std::int64_t>(left_ms, 1L << 30)))
+        .set(CURLOPT_HEADERFUNCTION, "CURLOPT_HEADERFUNCTION", on_header)
+        .set(CURLOPT_HEADERDATA, "CURLOPT_HEADERDATA", &request)
+        .set(CURLOPT_WRITEFUNCTION, "CURLOPT_WRITEFUNCTION", on_body)
+        .set(CURLOPT_WRITEDATA, "CURLOPT_WRITEDATA", &request);
     if (!ca_file.empty()) {
-        curl_easy_setopt(easy, CURLOPT_CAINFO, ca_file.c_str());
+        options.set(CURLOPT_CAINFO, "CURLOPT_CAINFO", ca_file.c_str());
     }
-    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min<std::int64_t>(left_ms, 1L << 30)));
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &request);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
+    if (options.refused != nullptr) {
+        log::error("HttpTransport", format(REFUSED_OPTION_LINE, options.refused, curl_easy_strerror(options.code)));
+        _finish(request, 0);
+        return;
+    }
     if (curl_multi_add_handle(static_cast<CURLM*>(_multi), easy) != CURLM_OK) {
         _finish(request, 0);
     }

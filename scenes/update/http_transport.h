@@ -1,7 +1,7 @@
 #pragma once
 // The update check's HTTPS transport: GET requests on libcurl's multi interface, polled once per frame and
-// never blocking. Peer and host are always verified; only the trust store can be replaced (tests use a
-// throw-away CA). Redirects are followed here, by redirect_target, never by the client; every attempt
+// never blocking. TLS 1.2 or newer, peer and host always verified; only the trust store can be replaced
+// (tests use a throw-away CA). A proxy named by the environment is used as libcurl finds it. Redirects are followed here, by redirect_target, never by the client; every attempt
 // gets a new client, and one deadline holds for the whole request.
 
 #include <array>
@@ -25,6 +25,8 @@ public:
     static constexpr std::array<const char*, 3> HEADERS{"User-Agent: Quennor-updater", "Accept-Encoding: identity",
                                                         "Accept: */*"};
     static constexpr int DEFAULT_PORT = 443;
+    // An option the client would not take: the request fails (code 0) with this line.
+    static constexpr const char* REFUSED_OPTION_LINE = "libcurl refused %s (%s); the request fails";
 
     struct UrlParts {
         std::string host;

@@ -208,6 +208,23 @@ TEST(FocusTest, WithNothingFocusedANavigationKeyNoOneTakesStartsAtTheFirstContro
     viewport.tap_key(keys::TAB);
     viewport.step();
     EXPECT_EQ(focused_name(viewport.tree()), "ok");
+
+    // A button over every screen marked to start last is the start only when nothing else can take it.
+    auto* top = viewport.root().make_child<CanvasLayer>(20);
+    auto* report = top->make_child<Button>("Report", "report");
+    report->set_rect({1200, 20, 40, 40});
+    report->set_focus_start_last(true);
+    viewport.step();
+    for (bool ok_shown : {true, false}) {
+        ok->set_visible(ok_shown);
+        for (Button* b : pad.buttons) {
+            b->set_focus_mode(ok_shown ? FocusMode::ALL : FocusMode::NONE);
+        }
+        viewport.tree().set_focus(nullptr);
+        viewport.tap_key(keys::TAB, {.shift = !ok_shown});
+        viewport.step();
+        EXPECT_EQ(focused_name(viewport.tree()), ok_shown ? "ok" : "report");
+    }
 }
 
 }  // namespace quennor::engine

@@ -30,7 +30,8 @@ TEST(EngineGalleryTest, DrawsLikeTheGoldenAtEachWindowSize) {
     files::set_overlay_root(testing::fixture("engine"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
-        testing::HeadlessViewport viewport(true, c.width, c.height);
+        // Below the design size the scale may go under 1 here: the drawing at such scales is what is looked at.
+        testing::HeadlessViewport viewport(true, c.width, c.height, 0.0f);
         ASSERT_TRUE(viewport.has_window());
         testing::build_engine_gallery(viewport.root());
         viewport.step(2);

@@ -266,15 +266,42 @@ TEST_F(RendererTest, TheCanvasTakesTheWindowsShape) {
     expect_pixel(image, 19, 19, RED);
     expect_pixel(image, 21, 21, BLACK);
     // 4:3: the canvas grows downward to 1280×960.
-    window.set_size(1024, 768);
+    window.set_size(1600, 1200);
     viewport.step();
+    EXPECT_FLOAT_EQ(window.content_scale(), 1.25f);
+    EXPECT_NEAR(window.canvas_size().x, 1280.0f, 0.01f);
+    EXPECT_NEAR(window.canvas_size().y, 960.0f, 0.01f);
+    Vec2 corner = window.window_to_canvas({1600, 1200});
+    EXPECT_NEAR(corner.x, 1280.0f, 0.01f);
+    EXPECT_NEAR(corner.y, 960.0f, 0.01f);
+    // Smaller than the design canvas: the scale stays at its least, the canvas is the window's size.
+    window.set_size(1200, 800);
+    viewport.step();
+    EXPECT_FLOAT_EQ(window.content_scale(), 1.0f);
+    EXPECT_EQ(window.canvas_size(), Vec2(1200, 800));
+    EXPECT_EQ(window.window_to_canvas({1200, 800}), Vec2(1200, 800));
+    // Under the least canvas the window does not go.
+    window.set_size(800, 600);
+    viewport.step();
+    EXPECT_EQ(window.size(), WindowSettings{}.least_canvas);
+    EXPECT_EQ(window.canvas_size(), WindowSettings{}.least_canvas);
+}
+
+// Without a least scale the scale follows the window below the design size: fewer physical pixels than
+// design pixels, the canvas still of the window's shape.
+TEST(RendererWindowTest, WithoutALeastScaleTheCanvasShrinksIntoTheWindow) {
+    testing::HeadlessViewport viewport(true, 1024, 768, 0.0f);
+    ASSERT_TRUE(viewport.has_window());
+    Window& window = *viewport.tree().window();
+    if (window.size().x != 1024.0f) {
+        GTEST_SKIP() << "this video driver does not size windows";
+    }
     EXPECT_FLOAT_EQ(window.content_scale(), 0.8f);
     EXPECT_NEAR(window.canvas_size().x, 1280.0f, 0.01f);
     EXPECT_NEAR(window.canvas_size().y, 960.0f, 0.01f);
     Vec2 corner = window.window_to_canvas({1024, 768});
     EXPECT_NEAR(corner.x, 1280.0f, 0.01f);
     EXPECT_NEAR(corner.y, 960.0f, 0.01f);
-    // Smaller than the design canvas: fewer physical pixels than design pixels.
     window.set_size(1100, 800);
     viewport.step();
     EXPECT_FLOAT_EQ(window.content_scale(), 1100.0f / 1280.0f);
@@ -454,7 +481,7 @@ namespace quennor::engine {
 // physical grid every line is the same pixels, moved by whole rows; drawn between pixels, each line would be
 // smeared over its rows differently.
 TEST(RendererTextTest, BaselinesSnapToPhysicalPixelsBelowTheDesignSize) {
-    testing::HeadlessViewport viewport(true, 1100, 800);
+    testing::HeadlessViewport viewport(true, 1100, 800, 0.0f);
     ASSERT_TRUE(viewport.has_window());
     Window& window = *viewport.tree().window();
     ASSERT_EQ(window.physical_size(), Vec2(1100, 800)) << "this video driver does not size windows";

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <memory>
 #include <set>
 #include <system_error>
 
@@ -278,4 +280,51 @@ TEST(FileNameTest, OnlyPlainNamesAreSafe) {
 }
 
 }  // namespace
+}  // namespace quennor
+
+namespace quennor {
+
+// A file written by one writer at a time: whatever stood at its path goes (a link itself, never what it
+// names), unless another writer still holds the file.
+TEST(SoleFileTest, ReplacesWhatStandsThereButNotAnotherWritersFile) {
+    testing::TempDir dir;
+    const std::string part = dir.file("download.part");
+    const std::string outside = dir.file("outside.bin");
+    ASSERT_EQ(::symlink(outside.c_str(), part.c_str()), 0);
+    EXPECT_TRUE(files::entry_exists(part));
+    EXPECT_FALSE(files::exists(part)) << "the link leads nowhere";
+    int first = files::create_sole(part);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(::write(first, "abc", 3), 3);
+    EXPECT_FALSE(files::entry_exists(outside)) << "nothing written through the link";
+    EXPECT_EQ(files::placed_size(part), 3);
+    EXPECT_EQ(files::create_sole(part), -1) << "held by its writer";
+    EXPECT_EQ(files::read_text(part), "abc");
+    ::close(first);
+    int second = files::create_sole(part);
+    EXPECT_GE(second, 0);
+    EXPECT_EQ(files::placed_size(part), 0);
+    ::close(second);
+    EXPECT_TRUE(files::remove_entry(part));
+    EXPECT_FALSE(files::entry_exists(part));
+    EXPECT_TRUE(files::remove_entry(part)) << "nothing there is nothing to remove";
+}
+
+// A lock waits for its holder, then gives up; once released it is had at once.
+TEST(FileLockTest, OneHolderAtATime) {
+    testing::TempDir dir;
+    const std::string path = dir.file("updates/update.lock");
+    auto held = std::make_unique<files::FileLock>(path, 0.0);
+    ASSERT_TRUE(held->held()) << "the folder is made";
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(files::FileLock(path, 0.1).held());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100)) << "it waited";
+    held.reset();
+    EXPECT_TRUE(files::FileLock(path, 0.0).held());
+    const std::string link = dir.file("updates/linked.lock");
+    ASSERT_EQ(::symlink(dir.file("elsewhere.lock").c_str(), link.c_str()), 0);
+    EXPECT_FALSE(files::FileLock(link, 0.0).held()) << "never through a link";
+    EXPECT_FALSE(files::entry_exists(dir.file("elsewhere.lock")));
+}
+
 }  // namespace quennor

@@ -19,6 +19,8 @@ public:
         std::string bytes;
         // For a download: the bytes written, when fewer than the body.
         std::int64_t cut_at = -1;
+        // For a download: the code answered, when not the one its bytes came with.
+        int download_code = -1;
     };
     std::map<std::string, Answer> answers;
     std::vector<std::string> asked;
@@ -40,7 +42,7 @@ public:
         Answer answer = answer_for(url);
         std::string body = answer.cut_at >= 0 ? answer.bytes.substr(0, answer.cut_at) : answer.bytes;
         (void)files::write_atomic(to_path, answer.code == OK_CODE ? body : "");
-        int code = answer.cut_at >= 0 ? 0 : answer.code;
+        int code = answer.download_code >= 0 ? answer.download_code : answer.cut_at >= 0 ? 0 : answer.code;
         auto size = static_cast<std::int64_t>(answer.code == OK_CODE ? body.size() : 0);
         later([done, code, size] { done({code, size}); });
     }

@@ -20,7 +20,7 @@ private:
     FileOperations _previous;
 };
 
-// True when the file name of `path` ends with `ending` ("profile.json.tmp" ends with ".tmp").
+// True when the file name of `path` ends with `ending` ("profile.json.42-1.tmp" ends with ".tmp").
 inline bool name_ends_with(const FileOperations::Path& path, const std::string& ending) {
     return path.filename().string().ends_with(ending);
 }

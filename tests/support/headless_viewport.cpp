@@ -8,7 +8,7 @@ namespace quennor::testing {
 
 using namespace quennor::engine;
 
-HeadlessViewport::HeadlessViewport(bool with_window, int width, int height)
+HeadlessViewport::HeadlessViewport(bool with_window, int width, int height, float least_scale)
     : _clock(std::make_shared<FakeClock>()) {
     std::unique_ptr<Window> window;
     if (with_window) {
@@ -18,6 +18,7 @@ HeadlessViewport::HeadlessViewport(bool with_window, int width, int height)
         settings.width = width;
         settings.height = height;
         settings.vsync = false;
+        settings.least_scale = least_scale;
         settings.visible = std::getenv("QUENNOR_SHOW_WINDOW") != nullptr;
         window = Window::open(settings);
     }

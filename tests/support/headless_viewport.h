@@ -10,6 +10,7 @@
 #include "engine/image.h"
 #include "engine/input_event.h"
 #include "engine/scene_tree.h"
+#include "engine/window.h"
 
 namespace quennor::testing {
 
@@ -24,8 +25,10 @@ class HeadlessViewport {
 public:
     static constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
-    // Without a window nothing is drawn, but every other step of the frame runs.
-    explicit HeadlessViewport(bool with_window = true, int width = 1280, int height = 720);
+    // Without a window nothing is drawn, but every other step of the frame runs. A least scale of 0 lets the
+    // window draw the design canvas smaller than one physical pixel per design pixel.
+    explicit HeadlessViewport(bool with_window = true, int width = 1280, int height = 720,
+                              float least_scale = engine::WindowSettings{}.least_scale);
     ~HeadlessViewport();
 
     [[nodiscard]] engine::SceneTree& tree() { return *_tree; }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -78,11 +79,54 @@ struct TlsServer::Impl {
     ~Impl() { SSL_CTX_free(context); }
 };
 
-TlsServer::TlsServer(const TestCa& ca, Handler handler)
+namespace {
+
+// A listening socket on an ephemeral port of 127.0.0.1; its port through `port`.
+int listen_on_loopback(int& port) {
+    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(socket, 16);
+    socklen_t length = sizeof address;
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return socket;
+}
+
+int connect_to_loopback(int port) {
+    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+// The old protocols are allowed only at security level 0.
+void allow_old_tls(SSL_CTX* context, int max_version) {
+    SSL_CTX_set_security_level(context, 0);
+    SSL_CTX_set_cipher_list(context, "DEFAULT:@SECLEVEL=0");
+    SSL_CTX_set_min_proto_version(context, TLS1_VERSION);
+    SSL_CTX_set_max_proto_version(context, max_version);
+}
+
+}  // namespace
+
+TlsServer::TlsServer(const TestCa& ca, Handler handler, int max_tls_version)
     : _impl(std::make_unique<Impl>()), _handler(std::move(handler)) {
     EVP_PKEY* key = EVP_EC_gen("P-256");
     X509* cert = make_cert(key, ca.impl().key, ca.impl().cert, "127.0.0.1", false, "IP:127.0.0.1");
     _impl->context = SSL_CTX_new(TLS_server_method());
+    if (max_tls_version != 0) {
+        allow_old_tls(_impl->context, max_tls_version);
+    }
     SSL_CTX_use_certificate(_impl->context, cert);
     SSL_CTX_use_PrivateKey(_impl->context, key);
     X509_free(cert);
@@ -90,17 +134,33 @@ TlsServer::TlsServer(const TestCa& ca, Handler handler)
 
     // A client that hangs up mid-answer must not end the test process.
     std::signal(SIGPIPE, SIG_IGN);
-    _listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    ::bind(_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(_listen, 16);
-    socklen_t length = sizeof address;
-    ::getsockname(_listen, reinterpret_cast<sockaddr*>(&address), &length);
-    _port = ntohs(address.sin_port);
+    _listen = listen_on_loopback(_port);
     _thread = std::thread([this] { serve(); });
+}
+
+bool TlsServer::handshakes_with(int tls_version) const {
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    allow_old_tls(context, tls_version);
+    SSL_CTX_set_min_proto_version(context, tls_version);
+    SSL_CTX_set_verify(context, SSL_VERIFY_NONE, nullptr);
+    bool done = false;
+    if (int socket = connect_to_loopback(_port); socket >= 0) {
+        SSL* ssl = SSL_new(context);
+        SSL_set_fd(ssl, socket);
+        done = SSL_connect(ssl) == 1;
+        if (done) {
+            const char probe[] = "GET /handshake HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+            SSL_write(ssl, probe, sizeof probe - 1);
+            char buffer[512];
+            while (SSL_read(ssl, buffer, sizeof buffer) > 0) {
+            }
+        }
+        SSL_free(ssl);
+        ::close(socket);
+    }
+    SSL_CTX_free(context);
+    ERR_clear_error();
+    return done;
 }
 
 TlsServer::~TlsServer() {
@@ -193,6 +253,89 @@ void TlsServer::serve() {
         SSL_free(ssl);
         ::close(client);
     }
+}
+
+ConnectProxy::ConnectProxy() {
+    std::signal(SIGPIPE, SIG_IGN);
+    _listen = listen_on_loopback(_port);
+    _thread = std::thread([this] { serve(); });
+}
+
+ConnectProxy::~ConnectProxy() {
+    _stop = true;
+    if (_thread.joinable()) {
+        _thread.join();
+    }
+    ::close(_listen);
+}
+
+std::string ConnectProxy::url() const {
+    return "http://127.0.0.1:" + std::to_string(_port);
+}
+
+std::vector<std::string> ConnectProxy::targets() const {
+    std::lock_guard lock(_mutex);
+    return _targets;
+}
+
+void ConnectProxy::serve() {
+    while (!_stop) {
+        pollfd waiting{_listen, POLLIN, 0};
+        if (::poll(&waiting, 1, 20) <= 0) {
+            continue;
+        }
+        int client = ::accept(_listen, nullptr, nullptr);
+        if (client >= 0) {
+            relay(client);
+            ::close(client);
+        }
+    }
+}
+
+void ConnectProxy::relay(int client) {
+    timeval limit{2, 0};
+    ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string head;
+    char byte = 0;
+    while (head.find("\r\n\r\n") == std::string::npos && head.size() < 8192 && ::recv(client, &byte, 1, 0) == 1) {
+        head.push_back(byte);
+    }
+    std::istringstream first(head.substr(0, head.find("\r\n")));
+    std::string method, target;
+    first >> method >> target;
+    const std::string LOOPBACK = "127.0.0.1:";
+    int port = 0;
+    if (method == "CONNECT" && target.starts_with(LOOPBACK)) {
+        port = std::atoi(target.c_str() + LOOPBACK.size());
+    }
+    int server = port > 0 ? connect_to_loopback(port) : -1;
+    if (server < 0) {
+        const char refused[] = "HTTP/1.1 405 Not Allowed\r\nContent-Length: 0\r\n\r\n";
+        (void)::send(client, refused, sizeof refused - 1, 0);
+        return;
+    }
+    {
+        std::lock_guard lock(_mutex);
+        _targets.push_back(target);
+    }
+    const char established[] = "HTTP/1.1 200 Connection established\r\nProxy-Agent: quennor-test\r\n\r\n";
+    (void)::send(client, established, sizeof established - 1, 0);
+    pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+    char buffer[16384];
+    bool open = true;
+    while (open && !_stop) {
+        if (::poll(ends, 2, 20) <= 0) {
+            continue;
+        }
+        for (int i = 0; i < 2 && open; ++i) {
+            if ((ends[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+                continue;
+            }
+            ssize_t got = ::recv(ends[i].fd, buffer, sizeof buffer, 0);
+            open = got > 0 && ::send(ends[1 - i].fd, buffer, static_cast<std::size_t>(got), 0) == got;
+        }
+    }
+    ::close(server);
 }
 
 }  // namespace quennor::testing

@@ -51,8 +51,9 @@ public:
     };
     using Handler = std::function<Response(const Request&)>;
 
-    // A server whose certificate the CA signed for the address 127.0.0.1 only.
-    TlsServer(const TestCa& ca, Handler handler);
+    // A server whose certificate the CA signed for the address 127.0.0.1 only; with a TLS version
+    // (TLS1_1_VERSION...), one that speaks no newer protocol than that, and the old ones down to TLS 1.0.
+    TlsServer(const TestCa& ca, Handler handler, int max_tls_version = 0);
     ~TlsServer();
     TlsServer(const TlsServer&) = delete;
     TlsServer& operator=(const TlsServer&) = delete;
@@ -61,6 +62,9 @@ public:
     // "https://127.0.0.1:<port>" followed by path.
     [[nodiscard]] std::string url(const std::string& path) const;
     [[nodiscard]] std::vector<Request> requests() const;
+    // Whether a client that offers exactly this TLS version (and verifies nothing) completes a handshake:
+    // the system's OpenSSL may refuse to speak an old protocol at all.
+    [[nodiscard]] bool handshakes_with(int tls_version) const;
 
     // "HTTP/1.1 <status>" with a Content-Length and the body, plus extra header lines.
     [[nodiscard]] static Response answer(int status, const std::string& body,
@@ -78,6 +82,32 @@ private:
     std::atomic<bool> _stop{false};
     mutable std::mutex _mutex;
     std::vector<Request> _requests;
+    std::thread _thread;
+};
+
+// A plain HTTP proxy on loopback that answers CONNECT to 127.0.0.1 and relays the bytes both ways, one
+// connection at a time; anything else gets 405.
+class ConnectProxy {
+public:
+    ConnectProxy();
+    ~ConnectProxy();
+    ConnectProxy(const ConnectProxy&) = delete;
+    ConnectProxy& operator=(const ConnectProxy&) = delete;
+
+    // "http://127.0.0.1:<port>", as an https_proxy variable names it.
+    [[nodiscard]] std::string url() const;
+    // The "host:port" of each CONNECT, in order.
+    [[nodiscard]] std::vector<std::string> targets() const;
+
+private:
+    void serve();
+    void relay(int client);
+
+    int _listen = -1;
+    int _port = 0;
+    std::atomic<bool> _stop{false};
+    mutable std::mutex _mutex;
+    std::vector<std::string> _targets;
     std::thread _thread;
 };
 

@@ -4,6 +4,7 @@
 //     it: the save and the recording it was writing. The seeded walker plays the first packaged story to its
 //     end once to learn its length, then again to LEFT actions before it.
 //   user_fixture USER_DIR expedition [SEED]: an Expedition save at its first map.
+//   user_fixture USER_DIR between [SEED]: an Expedition the walker played to the page between its first acts.
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "core/save/save_manager.h"
 #include "platform/files.h"
+#include "tests/support/random_walk.h"
 #include "tests/support/recorded_runs.h"
 #include "tests/support/save_states.h"
 
@@ -18,8 +20,10 @@ int main(int argc, char** argv) {
     using namespace quennor;
     using namespace quennor::testing;
     const std::string what = argc > 2 ? argv[2] : "";
-    if (what != "story" && what != "expedition") {
-        std::fprintf(stderr, "usage: user_fixture USER_DIR story [LEFT [SEED]] | USER_DIR expedition [SEED]\n");
+    if (what != "story" && what != "expedition" && what != "between") {
+        std::fprintf(stderr,
+                     "usage: user_fixture USER_DIR story [LEFT [SEED]] | USER_DIR expedition [SEED] | "
+                     "USER_DIR between [SEED]\n");
         return 2;
     }
     setenv("QUENNOR_USER_DIR", argv[1], 1);
@@ -28,6 +32,22 @@ int main(int argc, char** argv) {
         const bool written = files::write_atomic("user://save/expedition.json", expedition_document(seed).dump());
         std::fprintf(written ? stdout : stderr, "user_fixture: %s\n",
                      written ? "an Expedition at its first map" : "the save could not be written");
+        return written ? 0 : 1;
+    }
+    if (what == "between") {
+        const std::int64_t seed = argc > 3 ? std::atoll(argv[3]) : 1;
+        auto runner = new_expedition_run(seed);
+        const bool reached = play_until(*runner, seed, [](const StoryRunner& at) {
+            return at.expedition() != nullptr && at.expedition()->between_acts;
+        });
+        if (!reached) {
+            std::fprintf(stderr, "user_fixture: the walker did not reach the first act's end with seed %lld\n",
+                         static_cast<long long>(seed));
+            return 1;
+        }
+        const bool written = SaveManager::save(*runner, "user://save/expedition.json") == WriteError::OK;
+        std::fprintf(written ? stdout : stderr, "user_fixture: %s\n",
+                     written ? "an Expedition between its acts" : "the save could not be written");
         return written ? 0 : 1;
     }
     const int left = argc > 3 ? std::atoi(argv[3]) : 2;

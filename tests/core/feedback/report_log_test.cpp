@@ -30,6 +30,11 @@ TEST(ReportLogTest, ScrubTable) {
         {"", "", "", "/data/user/0/org.quennor.game/files/x and /data/data/org.quennor.game/files",
          "<user data>/x and <user data>"},
         {"/home/a.b(c)", "", "", "/home/a.b(c)/y /home/aXb(c)", "<home>/y /home/<name>"},
+        // A name beyond ASCII ("\xc3\x80" is "À"): its short form keeps the ASCII letters alone.
+        {"/home/\xc3\x80lex", "", "", "/home/\xc3\x80lex/x /home/LEX~1/y", "<home>/x <home>/y"},
+        {"C:\\Users\\Jo.Smith", "", "", "C:\\Users\\JOSMIT~2\\x", "<home>\\x"},
+        // A home of two segments has a short form too.
+        {"/srv/alexandra", "", "", "/srv/ALEXAN~1/x", "<home>/x"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReportLog::scrub(c.in, c.home, c.user_dir, c.user), c.out) << c.in;
@@ -43,6 +48,8 @@ TEST(ReportLogTest, AddingSplitsCleansCutsAndKeepsTheLast100) {
     ReportLog capture("/home/alice", "", "alice");
     capture.add_message("first\r\n\r\n\n  second by alice  \n");
     EXPECT_EQ(capture.lines(), (std::vector<std::string>{"first", "  second by <user>  "}));
+    capture.add_message("a\nb");
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"first", "  second by <user>  ", "a", "b"}));
     capture.add_message(std::string(350, 'y'));
     EXPECT_EQ(capture.lines().back().size(), 300u);
     capture.add_message("bad \xff byte");

@@ -1,6 +1,9 @@
 #include "core/feedback/report_queue.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -9,7 +12,9 @@
 #include "core/feedback/report_input.h"
 #include "core/feedback/report_send.h"
 #include "core/feedback/report_transport.h"
+#include "core/playtest/recording_queue.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "platform/os.h"
 #include "tests/support/file_operations_override.h"
 #include "tests/support/temp_dir.h"
@@ -135,6 +140,10 @@ TEST_F(ReportQueueTest, PendingPrunesByCountSizeAgeAndStaleTemporaries) {
     std::string undated = dir.write("reports/zz-undated.json", R"({"id": "u"})");
     std::string fresh_tmp = dir.write("reports/a.json.tmp", "{");
     std::string stale_tmp = dir.write("reports/b.json.tmp", "{");
+    // The names the writer gives its temporary files.
+    std::string fresh_writer_tmp = dir.write("reports/" + files::temp_name("c.json", 4242, 1), "{");
+    std::string stale_writer_tmp = dir.write("reports/" + files::temp_name("d.json", 4242, 2), "{");
+    std::string other_tmp = dir.write("reports/" + files::temp_name("e.txt", 4242, 3), "{");
     auto set_age = [](const std::string& path, double seconds) {
         auto when = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::duration<double>(NOW - seconds)));
@@ -145,12 +154,62 @@ TEST_F(ReportQueueTest, PendingPrunesByCountSizeAgeAndStaleTemporaries) {
     set_age(undated, 40.0 * 86400);
     set_age(fresh_tmp, 30);
     set_age(stale_tmp, 90);
+    set_age(fresh_writer_tmp, 30);
+    set_age(stale_writer_tmp, 90);
+    set_age(other_tmp, 90);
     kept = q->pending(NOW);
     EXPECT_EQ(kept, std::vector<std::string>{young});
     EXPECT_FALSE(files::exists(old));
     EXPECT_FALSE(files::exists(undated));
     EXPECT_TRUE(files::exists(fresh_tmp));
     EXPECT_FALSE(files::exists(stale_tmp));
+    EXPECT_TRUE(files::exists(fresh_writer_tmp));
+    EXPECT_FALSE(files::exists(stale_writer_tmp));
+    EXPECT_TRUE(files::exists(other_tmp)) << "not an item's";
+}
+
+// What other hands may put in a queue's folder: a link is never followed, a FIFO never waited on, a file
+// over the queue's byte limit never read (it goes, with one line); nothing of them is posted.
+TEST_F(ReportQueueTest, OnlyRegularFilesWithinTheByteLimitAreRead) {
+    const std::string outside = dir.write("elsewhere.json", item(9).dump());
+    const std::string outside_text = *files::read_text(outside);
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string& path)> make;
+        bool dropped;
+    };
+    const std::vector<Case> cases = {
+        {"a link to a JSON file with an id", [&](const std::string& path) { return ::symlink(outside.c_str(), path.c_str()) == 0; }, false},
+        {"a dangling link", [](const std::string& path) { return ::symlink("/no/such/file.json", path.c_str()) == 0; }, false},
+        {"a FIFO", [](const std::string& path) { return ::mkfifo(path.c_str(), 0644) == 0; }, false},
+        {"a 3 GiB sparse file", [](const std::string& path) {
+             int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+             bool made = fd >= 0 && ::ftruncate(fd, 3LL << 30) == 0;
+             return ::close(fd) == 0 && made;
+         }, true},
+    };
+    const std::vector<std::shared_ptr<ReportQueue>> queues = {
+        queue(), std::make_shared<RecordingQueue>(dir.file("recordings/outbox"))};
+    for (const auto& q : queues) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(q->folder() + ": " + std::string(c.what));
+            std::filesystem::remove_all(q->folder());
+            ASSERT_TRUE(files::make_dirs(q->folder()));
+            const std::string placed = files::join(q->folder(), "2026-01-30T09-00-00Z-" + item(7)["id"].get<std::string>() + ".json");
+            ASSERT_TRUE(c.make(placed));
+            log::Capture capture;
+            EXPECT_TRUE(q->pending(NOW).empty());
+            EXPECT_TRUE(q->read(placed).empty());
+            EXPECT_EQ(files::entry_exists(placed), !c.dropped);
+            EXPECT_EQ(capture.lines().size(), c.dropped ? 1u : 0u);
+            auto transport = std::make_shared<FakeTransport>();
+            int sent = -1;
+            ReportSend::drain("https://relay/report", transport, q, ReportSend::DRAIN_MAX, nullptr, [&](int n) { sent = n; });
+            EXPECT_EQ(sent, 0);
+            EXPECT_TRUE(transport->posted.empty());
+            EXPECT_EQ(*files::read_text(outside), outside_text);
+        }
+    }
 }
 
 TEST_F(ReportQueueTest, SendQueuesWhatStaysAndLosesWhatCannotBeWritten) {

@@ -271,6 +271,10 @@ TEST(SaveChecksTest, EachRuleGivesItsPathAndMessage) {
 
     const std::vector<Case> cases = {
         // The run group.
+        {"investigator", scene, [](Json& d) { d["run"]["investigator_id"] = "nobody"; }, "run.investigator_id",
+         "unknown investigator \"nobody\""},
+        {"investigator of an Expedition", exp, [](Json& d) { d["run"]["investigator_id"] = ""; }, "run.investigator_id",
+         "unknown investigator \"\""},
         {"health", scene, [](Json& d) { d["run"]["health"] = d["run"]["max_health"].get<int>() + 1; }, "run.health",
          std::to_string(s["run"]["max_health"].get<int>() + 1) + " is above max_health " + std::to_string(s["run"]["max_health"].get<int>())},
         {"sanity", scene, [](Json& d) { d["run"]["sanity"] = d["run"]["max_sanity"].get<int>() + 1; }, "run.sanity",

@@ -1,6 +1,7 @@
 #include "core/update/update_check.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -156,6 +157,15 @@ TEST_F(UpdateCheckTest, EachFailureIsWordedAndLeavesNoPartFile) {
          "the download stopped (0, 10 of " + std::to_string(pack.size()) + " bytes)"},
         {"download not found", [&] { transport->answers[pack_url].code = 404; },
          "the download stopped (404, 0 of " + std::to_string(pack.size()) + " bytes)"},
+        // Each half of the download's test alone: a whole answer that is short, every byte under another code.
+        {"download answered 200 but short",
+         [&] {
+             transport->answers[pack_url].cut_at = 10;
+             transport->answers[pack_url].download_code = 200;
+         },
+         "the download stopped (200, 10 of " + std::to_string(pack.size()) + " bytes)"},
+        {"every byte but not 200", [&] { transport->answers[pack_url].download_code = 206; },
+         "the download stopped (206, " + std::to_string(pack.size()) + " of " + std::to_string(pack.size()) + " bytes)"},
     };
     for (const auto& c : cases) {
         serve(5);
@@ -206,6 +216,37 @@ TEST_F(UpdateCheckTest, ACancelledJobEndsAtTheNextAnswer) {
     transport->poll();
     EXPECT_EQ(result, Result::CANCELLED);
     EXPECT_FALSE(files::exists(part()));
+}
+
+// A link left at the download's path is removed itself, even one that leads nowhere.
+TEST_F(UpdateCheckTest, ALinkAtTheDownloadPathIsRemovedNotFollowed) {
+    const std::string outside = dir.write("outside.bin", "not the game's");
+    ASSERT_TRUE(files::make_dirs(store->dir()));
+    for (const std::string& target : {outside, dir.file("nowhere.bin")}) {
+        ASSERT_EQ(::symlink(target.c_str(), part().c_str()), 0);
+        check.channel = "";
+        EXPECT_EQ(run(), Result::OFF);
+        EXPECT_FALSE(files::entry_exists(part())) << target;
+    }
+    EXPECT_EQ(files::read_text(outside), "not the game's");
+}
+
+// The main scene assigns the device's check over the one it holds: the result is a fresh job that runs to
+// its end, whatever the old one was (cancelled here).
+TEST_F(UpdateCheckTest, AnAssignedCheckIsAFreshJobThatRuns) {
+    serve(5);
+    UpdateCheck assigned;
+    assigned.cancel();
+    assigned = check;
+    EXPECT_FALSE(assigned.cancelled());
+    transport->deferred = true;
+    Result result = Result::TIMED_OUT;
+    assigned.run(transport, store, verifier, config, nullptr, [&](Result r) { result = r; });
+    for (int i = 0; i < 10 && transport->busy(); ++i) {
+        transport->poll();
+    }
+    EXPECT_EQ(result, Result::STAGED);
+    EXPECT_EQ(store->state()["pending_build"], 5);
 }
 
 TEST_F(UpdateCheckTest, TheDeviceCheckSetsAChannelOnlyWithAPlatform) {

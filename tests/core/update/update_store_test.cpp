@@ -1,6 +1,12 @@
 #include "core/update/update_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -206,20 +212,22 @@ TEST_F(UpdateStoreTest, AnUnreadableOrOddStateReadsAsEmptyOrItsFieldsFallBack) {
 }
 
 TEST_F(UpdateStoreTest, WhenTheBootStepCannotWriteOnlyAnUnchangedGoodStateNamesItsPack) {
+    // Only the state document's own temporary file ("state.json.<pid>-<n>.tmp") can't be written.
+    auto fail_state_writes = [](const FileOperations::Path& path, std::string_view contents) {
+        const std::string name = path.filename().string();
+        return name.starts_with("state.json.") && files::temp_writer(name) ? WriteError::CANT_WRITE
+                                                                           : FileOperations::standard().write_file(path, contents);
+    };
     ASSERT_TRUE(stage(5));
     (void)boot();
     ASSERT_TRUE(store.mark_good());
     {
-        testing::FileOperationsOverride fail({.write_file = [](const FileOperations::Path& path, std::string_view) {
-            return testing::name_ends_with(path, "state.json.tmp") ? WriteError::CANT_WRITE : WriteError::OK;
-        }});
+        testing::FileOperationsOverride fail({.write_file = fail_state_writes});
         EXPECT_EQ(boot(), store.pack_path(5));
     }
     ASSERT_TRUE(stage(6));
     {
-        testing::FileOperationsOverride fail({.write_file = [](const FileOperations::Path& path, std::string_view) {
-            return testing::name_ends_with(path, "state.json.tmp") ? WriteError::CANT_WRITE : WriteError::OK;
-        }});
+        testing::FileOperationsOverride fail({.write_file = fail_state_writes});
         // The promotion is not recorded: no pack, and the same step comes again at the next start.
         EXPECT_EQ(boot(), "");
         EXPECT_EQ(store.verified_pack(), nullptr);
@@ -264,6 +272,8 @@ TEST_F(UpdateStoreTest, ASecondCopyChangesNothingButLoadsAPassingPack) {
     ASSERT_TRUE(stage(6));
     const std::string state_path = files::join(dir_path(), UpdateStore::STATE_FILE);
     const std::string before = *files::read_text(state_path);
+    // This process announced itself at its boot step; now another one holds the running-copy file.
+    ASSERT_TRUE(files::remove(store.heartbeat_path()));
     ASSERT_TRUE(UpdateStore::write_heartbeat(dir_path(), os::process_id() + 1, os::unix_time()));
     EXPECT_EQ(boot(), store.pack_path(5)) << "the running pack passes its check; the pending one waits";
     EXPECT_TRUE(store.found_another_copy);
@@ -280,6 +290,60 @@ TEST_F(UpdateStoreTest, ASecondCopyChangesNothingButLoadsAPassingPack) {
     EXPECT_TRUE(UpdateStore::may_run_twice(""));
     (void)store.boot_step(verifier, 1, kit.engine, "android", kit.channel);
     EXPECT_FALSE(store.found_another_copy);
+}
+
+// Two copies of the game started together, again and again with a staged build waiting: one of them runs it
+// on trial and confirms it, the other goes on as a second copy; the build is never struck.
+TEST_F(UpdateStoreTest, TwoCopiesStartedTogetherNeverStrikeTheTrialOfTheFirst) {
+    enum Copy { FIRST = 0, SECOND = 1, NO_TRIAL = 2, NOT_CONFIRMED = 3 };
+    // One copy's start as the game makes it: the boot step, its running-copy file, a while on the first
+    // screen, then the confirmation.
+    auto run_copy = [this](std::int64_t build) {
+        UpdateStore copy(dir_path());
+        std::string path = copy.boot_step(verifier, 1, kit.engine, kit.platform, kit.channel);
+        if (copy.found_another_copy) {
+            metadata::set(UpdateStore::SECOND_COPY_META, true);
+            return copy.mark_good() ? NOT_CONFIRMED : SECOND;
+        }
+        if (path != copy.pack_path(build) || !copy.in_trial()) {
+            return NO_TRIAL;
+        }
+        (void)UpdateStore::write_heartbeat(dir_path(), os::process_id(), os::unix_time());
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        return copy.mark_good() ? FIRST : NOT_CONFIRMED;
+    };
+    constexpr int ROUNDS = 24;
+    for (int round = 0; round < ROUNDS; ++round) {
+        const std::int64_t build = 10 + round;
+        (void)files::remove(store.heartbeat_path());
+        ASSERT_TRUE(stage(build)) << round;
+        // Both at once, or the second a little later: 0 to 2.5 ms.
+        const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        const auto offset = std::chrono::microseconds((round % 6) * 500);
+        std::vector<int> results;
+        pid_t copies[2] = {-1, -1};
+        for (int i = 0; i < 2; ++i) {
+            copies[i] = ::fork();
+            ASSERT_GE(copies[i], 0);
+            if (copies[i] == 0) {
+                std::this_thread::sleep_until(start + (i == 1 ? offset : std::chrono::microseconds(0)));
+                ::_exit(run_copy(build));
+            }
+        }
+        for (pid_t copy : copies) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+            results.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        }
+        std::sort(results.begin(), results.end());
+        EXPECT_EQ(results, (std::vector<int>{FIRST, SECOND})) << "round " << round;
+        EXPECT_EQ(state_name(), UpdateStore::GOOD) << "round " << round;
+        EXPECT_EQ(field("current_build"), build) << "round " << round;
+        EXPECT_EQ(store.state()["failures"], Json::object()) << "round " << round;
+        if (HasFailure()) {
+            break;
+        }
+    }
 }
 
 }  // namespace

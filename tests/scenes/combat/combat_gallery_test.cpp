@@ -13,7 +13,7 @@ namespace quennor {
 //   SDL_VIDEODRIVER=x11 QUENNOR_SHOW_WINDOW=1 xvfb-run -a ./scenes_tests --gtest_filter='CombatGallery*'
 TEST(CombatGalleryTest, PlatesLikeTheGoldens) {
     for (const testing::GallerySize& size : testing::GALLERY_SIZES) {
-        testing::check_gallery(size, "combat_plates", testing::build_plates_gallery);
+        testing::check_gallery(size, "combat_plates", testing::build_plates_gallery, {}, {}, {.drawn_words = true});
     }
 }
 
@@ -42,14 +42,14 @@ TEST(CombatGalleryTest, PlayerSideLikeTheGoldens) {
 
 TEST(CombatGalleryTest, RewardPagesLikeTheGoldens) {
     for (const testing::GallerySize& size : testing::GALLERY_SIZES) {
-        testing::check_gallery(size, "combat_reward", testing::build_reward_gallery);
-        testing::check_gallery(size, "combat_reward_empty", testing::build_empty_reward_gallery);
+        testing::check_gallery(size, "combat_reward", testing::build_reward_gallery, {}, {}, {.drawn_words = true});
+        testing::check_gallery(size, "combat_reward_empty", testing::build_empty_reward_gallery, {}, {}, {.drawn_words = true});
     }
 }
 
 TEST(CombatGalleryTest, SlipsLedgerAndChainsLikeTheGoldens) {
     for (const testing::GallerySize& size : testing::GALLERY_SIZES) {
-        testing::check_gallery(size, "combat_slips", testing::build_slips_gallery);
+        testing::check_gallery(size, "combat_slips", testing::build_slips_gallery, {}, {}, {.drawn_words = true});
     }
 }
 

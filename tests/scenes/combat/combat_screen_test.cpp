@@ -23,6 +23,9 @@
 #include "core/save/save_load_result.h"
 #include "core/save/save_manager.h"
 #include "core/story/story_runner.h"
+#include "engine/button.h"
+#include "engine/canvas_layer.h"
+#include "engine/key.h"
 #include "engine/label.h"
 #include "engine/scene_tree.h"
 #include "platform/files.h"
@@ -52,6 +55,7 @@
 #include "scenes/investigation/pocket_slot.h"
 #include "scenes/investigation/results_panel.h"
 #include "scenes/shell/cutscene_player.h"
+#include "tests/scenes/combat/packaged_fight.h"
 #include "tests/scenes/common/gallery_check.h"
 #include "tests/scenes/expedition/expedition_run_fixture.h"
 #include "tests/support/fight_fixture.h"
@@ -60,6 +64,9 @@
 #include "tests/support/random_walk.h"
 #include "tests/support/save_states.h"
 #include "tests/support/user_root.h"
+#include "scenes/common/tooltip.h"
+#include "engine/canvas_layer.h"
+#include "scenes/combat/intent_view.h"
 
 namespace quennor {
 
@@ -277,6 +284,66 @@ TEST_F(CombatScreenTest, UnknowableSaysWhatItWasAndAWinningPlaySaysNothing) {
     EXPECT_EQ(screen->results_panel->lines_text(), "Health: 50 \u2192 50\nSanity: 40 \u2192 40\nTurns: 1");
 }
 
+// An unknowable card is played by tapping it again or by tapping a plate after it; both name what it was.
+TEST_F(CombatScreenTest, AnUnknowableCardPlaysByASecondTapOrAPlate) {
+    for (bool on_plate : {false, true}) {
+        SCOPED_TRACE(on_plate ? "plate" : "card");
+        show({"omen", "guard", "guard", "guard", "guard"}, {"brute"});
+        tap("omen");
+        if (on_plate) {
+            tap_plate(0);
+        } else {
+            tap("omen");
+        }
+        EXPECT_EQ(message(), "Played omen: it was steady.");
+        EXPECT_FALSE(screen->selected_card());
+        screen->free_later();
+        viewport.step();
+    }
+}
+
+Tooltip* tooltip_on(engine::Node& node) {
+    for (int i = 0; i < node.child_count(); ++i) {
+        if (auto* layer = dynamic_cast<engine::CanvasLayer*>(node.child(i))) {
+            for (int j = 0; j < layer->child_count(); ++j) {
+                if (auto* tooltip = dynamic_cast<Tooltip*>(layer->child(j))) {
+                    return tooltip;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The pointer rests on an inner piece of the plaque or badge, so the tree's leave notice goes to that piece
+// alone: a jump straight off the table piece must still close its tooltip.
+TEST_F(CombatScreenTest, ATooltipClosesWhenThePointerJumpsOffItsPiece) {
+    show({"guard", "guard", "guard", "guard", "guard"}, {"brute"});
+    struct Case {
+        const char* name;
+        engine::Control* piece;
+        Tooltip* tooltip;
+    };
+    const Case cases[] = {
+        {"resolve plaque", screen->plaque("resolve"), tooltip_on(*screen->plaque("resolve"))},
+        {"health plaque", screen->plaque("health"), tooltip_on(*screen->plaque("health"))},
+        {"intent badge", screen->plates()[0]->intent_view, screen->plates()[0]->intent_tooltip},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.tooltip, nullptr);
+        Vec2 at = c.piece->global_rect().center();
+        viewport.mouse_move(at - Vec2{3, 0});
+        viewport.step();
+        viewport.mouse_move(at);
+        viewport.step(60);
+        ASSERT_TRUE(c.tooltip->is_open());
+        viewport.mouse_move({5, 700});
+        viewport.step();
+        EXPECT_FALSE(c.tooltip->is_open());
+    }
+}
+
 TEST_F(CombatScreenTest, OnePilePageAtATimeAndTheEndTurnKeysRestWhileItIsOpen) {
     show({"guard", "guard", "guard", "guard", "guard", "strike", "keep"}, {"brute"});
     screen->pile_button("draw")->pressed.emit();
@@ -291,6 +358,138 @@ TEST_F(CombatScreenTest, OnePilePageAtATimeAndTheEndTurnKeysRestWhileItIsOpen) {
     viewport.step(2);
     EXPECT_EQ(screen->deck_page(), nullptr);
     EXPECT_TRUE(screen->end_turn_button->is_unhandled_input());
+}
+
+// ---- The keyboard ----
+
+TEST_F(CombatScreenTest, KeysWalkTheHandAndThePlatesAndPlayOnTheFocusedEnemy) {
+    show({"strike", "guard", "guard", "guard", "guard"}, {"brute", "wall"});
+    const auto& cards = screen->hand_views();
+    const auto& plates = screen->plates();
+    auto focused = [this] { return viewport.tree().focus_owner(); };
+    struct Step {
+        engine::KeyCode key;
+        std::function<engine::CanvasNode*()> then;
+        const char* why;
+    };
+    const std::vector<Step> steps{
+        {engine::keys::RIGHT, [&] { return cards[0]; }, "with nothing focused an arrow starts in the hand"},
+        {engine::keys::RIGHT, [&] { return cards[1]; }, "right walks the hand"},
+        {engine::keys::LEFT, [&] { return cards[0]; }, "left walks back"},
+        {engine::keys::UP, [&] { return plates[0]; }, "up goes to the plates"},
+        {engine::keys::RIGHT, [&] { return plates[1]; }, "right walks the plates"},
+        {engine::keys::DOWN, [&] { return cards[0]; }, "down comes back to the first card"},
+    };
+    for (const Step& step : steps) {
+        viewport.tap_key(step.key);
+        viewport.step();
+        EXPECT_EQ(focused(), step.then()) << step.why;
+    }
+    // The focused card lifts as a selected one does and shows its keywords.
+    viewport.step(30);
+    EXPECT_TRUE(screen->card_tooltip->is_open());
+    float lifted = cards[0]->position().y;
+    cards[1]->grab_focus();
+    viewport.step(30);
+    EXPECT_GT(cards[0]->position().y, lifted + 10.0f) << "it comes down when the focus leaves";
+
+    // Enter selects the strike, up and Enter play it on the focused enemy; the plate keeps the focus.
+    view("strike")->grab_focus();
+    int first_health = combat->enemies()[0]->health();
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step();
+    EXPECT_EQ(screen->selected_card(), view("strike")->card);
+    viewport.tap_key(engine::keys::UP);
+    viewport.tap_key(engine::keys::RIGHT);
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step(2);
+    EXPECT_EQ(combat->enemies()[1]->health(), 19);
+    EXPECT_EQ(combat->enemies()[0]->health(), first_health);
+    EXPECT_EQ(focused(), plates[1]);
+
+    // Escape drops a selection; Space taps a focused card as Enter does.
+    viewport.tap_key(engine::keys::DOWN);
+    viewport.tap_key(engine::keys::SPACE);
+    viewport.step();
+    EXPECT_TRUE(screen->selected_card());
+    viewport.tap_key(engine::keys::ESCAPE);
+    viewport.step();
+    EXPECT_FALSE(screen->selected_card());
+    EXPECT_EQ(focused(), screen->hand_views()[0]) << "the focus stays where it was";
+
+    // A press on the empty table lets go of the focus.
+    viewport.mouse_button({640, 330}, true);
+    viewport.mouse_button({640, 330}, false);
+    viewport.step();
+    EXPECT_EQ(focused(), nullptr);
+}
+
+TEST_F(CombatScreenTest, TheHoldKeysEndTheTurnWhateverHasTheFocusAndATapIsTheFocusedControls) {
+    show({"guard", "guard", "guard", "guard", "guard", "strike", "keep"}, {"brute"});
+    // A lone button in a layer above the screen, as the report button stands.
+    auto* layer = viewport.root().make_child<engine::CanvasLayer>(5);
+    auto* report = layer->make_child<engine::Button>("Report");
+    report->set_focus_mode(engine::FocusMode::ALL);
+    report->set_rect({1200, 20, 40, 40});
+    int reports = 0;
+    report->pressed.connect([&reports] { ++reports; });
+    viewport.step();
+    struct Case {
+        const char* name;
+        std::function<engine::Control*()> focus;
+    };
+    const std::vector<Case> cases{
+        {"a pile", [this] { return screen->pile_button("draw"); }},
+        {"the report button", [report] { return report; }},
+        {"a hand card", [this] { return screen->hand_views().front(); }},
+    };
+    for (const Case& held : cases) {
+        SCOPED_TRACE(held.name);
+        int turn = combat->turn();
+        held.focus()->grab_focus();
+        viewport.key(engine::keys::SPACE, true);
+        viewport.step(40, 0.025);
+        viewport.key(engine::keys::SPACE, false);
+        viewport.step(400, 0.025);
+        ASSERT_EQ(combat->phase(), Combat::Phase::PLAYER);
+        EXPECT_EQ(combat->turn(), turn + 1) << "the hold ended the turn";
+        EXPECT_EQ(screen->deck_page(), nullptr);
+        EXPECT_EQ(reports, 0);
+        EXPECT_FALSE(screen->selected_card());
+    }
+
+    // Let go at once, the key is the accept key of the focused control.
+    screen->hand_views().front()->grab_focus();
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step();
+    EXPECT_TRUE(screen->selected_card());
+    report->grab_focus();
+    viewport.tap_key(engine::keys::SPACE);
+    viewport.step();
+    EXPECT_EQ(reports, 1);
+    screen->pile_button("draw")->grab_focus();
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step();
+    EXPECT_NE(screen->deck_page(), nullptr) << "the pile opens";
+
+    // With nothing focused a tap, and a click on End turn, say to hold it.
+    screen->deck_page()->free_later();
+    viewport.step(2);
+    viewport.tree().set_focus(nullptr);
+    viewport.tap_key(engine::keys::ESCAPE);
+    viewport.tap_key(engine::keys::SPACE);
+    viewport.step();
+    EXPECT_FALSE(screen->selected_card());
+    EXPECT_EQ(message(), EndTurnButton::HOLD_HINT);
+    tap("guard");
+    tap("guard");
+    ASSERT_EQ(message(), "Played guard.");
+    Vec2 button = screen->end_turn_button->global_rect().center();
+    viewport.mouse_button(button, true);
+    viewport.step(2);
+    viewport.mouse_button(button, false);
+    viewport.step();
+    EXPECT_EQ(message(), EndTurnButton::HOLD_HINT);
 }
 
 TEST_F(CombatScreenTest, ThePocketIsUsedAtOnceOrChoosesItsTarget) {
@@ -709,6 +908,23 @@ TEST_F(CombatScreenRunnerTest, AWonFightSavesAndShowsTheReward) {
     EXPECT_TRUE(files::exists(screen->save_path));
     EXPECT_FALSE(screen->unlock_notice_spot()->is_none());
     EXPECT_FALSE(screen->tip_spot(Json{{"kind", "enemy"}, {"index", 0}})->subject.has_area());
+
+    // The page holds the table: its first card has the focus, which Tab walks on the page only, and the
+    // accept key chooses the focused card and gives the focus to Take.
+    viewport.step();
+    const auto& offered = screen->reward_panel->offered();
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(viewport.tree().focus_owner(), offered.front());
+    for (std::size_t i = 0; i < offered.size() + 3; ++i) {
+        viewport.tap_key(engine::keys::TAB);
+        viewport.step();
+        EXPECT_TRUE(screen->reward_panel->is_ancestor_of(viewport.tree().focus_owner()));
+    }
+    offered.back()->grab_focus();
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step();
+    EXPECT_TRUE(offered.back()->selected());
+    EXPECT_EQ(viewport.tree().focus_owner(), screen->reward_panel->take_button);
     bool finished = false;
     screen->fight_finished.connect([&finished] { finished = true; });
     screen->reward_panel->skipped.emit();
@@ -890,37 +1106,8 @@ TEST_F(CombatScreenExpeditionTest, AWonFightOffersItsRewardAndTheSteadyRule) {
 
 // ---- Goldens ----
 
-// A fight over the packaged cards and enemies, kept for the process (the screen outlives each build).
-struct PackagedFight {
-    std::unique_ptr<RunState> run;
-    std::unique_ptr<Combat> combat;
-    std::shared_ptr<StoryRunner> runner;
-};
-
-PackagedFight& packaged_fight(const std::vector<std::string>& enemies,
-                              Combat::WinCondition win = Combat::WinCondition::DEFEAT_ALL, int survive = 0,
-                              bool prepared = false) {
-    static PackagedFight kept;
-    const GameData& data = testing::packaged_data();
-    kept.combat.reset();
-    std::vector<std::string> deck;
-    for (const auto& card : data.cards->get_all()) {
-        if (card->card_type() != CardData::CardType::MADNESS && deck.size() < 7) {
-            deck.push_back(card->id());
-        }
-    }
-    kept.run = std::make_unique<RunState>(*data.balance, *data.cards, "tester", deck, 5);
-    std::vector<const EnemyData*> records;
-    for (const auto& id : enemies) {
-        records.push_back(data.enemies->get_enemy(id));
-    }
-    kept.combat = std::make_unique<Combat>(*kept.run, *data.cards, *data.balance, records, win, survive);
-    if (prepared) {
-        kept.combat->prepare(1);
-    }
-    kept.combat->start();
-    return kept;
-}
+using testing::packaged_fight;
+using testing::PackagedFight;
 
 CombatScreen* fight_screen(engine::Node& parent, Combat& fight) {
     auto* screen = parent.make_child<CombatScreen>();
@@ -946,17 +1133,21 @@ TEST(CombatScreenGallery, AFightLikeTheGoldens) {
                         break;
                     }
                 }
-            });
+            },
+            {}, {.drawn_words = true});
     }
 }
 
 TEST(CombatScreenGallery, TheLedgerAfterAnEnemyTurnLikeTheGolden) {
     AccentMaterial::reduced_motion = true;
-    testing::check_gallery(testing::GALLERY_SIZES[0], "combat_screen_ledger", [](engine::Node& parent) {
-        PackagedFight& fight = packaged_fight({"bell_warden", "lamp_moth"});
-        CombatScreen* screen = fight_screen(parent, *fight.combat);
-        screen->end_turn_button->confirmed.emit();
-    });
+    testing::check_gallery(
+        testing::GALLERY_SIZES[0], "combat_screen_ledger",
+        [](engine::Node& parent) {
+            PackagedFight& fight = packaged_fight({"bell_warden", "lamp_moth"});
+            CombatScreen* screen = fight_screen(parent, *fight.combat);
+            screen->end_turn_button->confirmed.emit();
+        },
+        {}, {}, {.drawn_words = true});
     AccentMaterial::reduced_motion = false;
 }
 

@@ -154,6 +154,19 @@ TEST(EndTurnButtonTest, WarnsOfUnspentEnergyWhileHeld) {
     h.press(true);
     h.button->cancel();
     EXPECT_FALSE(h.button->warning_shown()) << "and on cancel";
+    h.press(false);
+
+    // A hold key shows it only past a tap's length: a tap is a press of the focused control.
+    h.viewport.key(engine::keys::SPACE, true);
+    h.viewport.step(1, 0.0);
+    EXPECT_FALSE(h.button->warning_shown()) << "at the press";
+    h.wait(0.25);
+    EXPECT_FALSE(h.button->warning_shown()) << "still a tap";
+    h.wait(0.1);
+    EXPECT_TRUE(h.button->warning_shown()) << "a hold now";
+    h.viewport.key(engine::keys::SPACE, false);
+    h.viewport.step(1, 0.0);
+    EXPECT_FALSE(h.button->warning_shown());
 }
 
 TEST(EndTurnButtonTest, FacesForEachState) {

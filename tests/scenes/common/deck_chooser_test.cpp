@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/data/card_data.h"
+#include "engine/button.h"
 #include "engine/key.h"
 #include "engine/label.h"
 #include "engine/timer.h"
@@ -226,6 +227,71 @@ TEST(SelectionHelpersTest, AHeldScreenStandsStillAndSendsFocusBack) {
     viewport.step();
     EXPECT_TRUE(inside->has_focus());
     outer.release();  // nothing held: nothing happens
+}
+
+// Pages that are children of the screen they cover: the screen's other children stop and cannot keep the
+// focus, the page's first step has it, the opener gets it back; two pages let go in any order.
+TEST(ScreenHoldTest, APageHoldsTheRestOfItsScreenAndGivesTheFocusBack) {
+    testing::HeadlessViewport viewport{false};
+    auto* screen = viewport.root().make_child<engine::Control>("Screen");
+    screen->set_rect({0, 0, 1280, 720});
+    auto button = [](engine::Node& parent, const char* name, float x) {
+        auto* made = parent.make_child<engine::Button>(name);
+        made->set_focus_mode(engine::FocusMode::ALL);
+        made->set_rect({x, 10, 80, 40});
+        return made;
+    };
+    engine::Button* opener = button(*screen, "Opener", 10);
+    engine::Button* other = button(*screen, "Other", 100);
+    auto* first = screen->make_child<engine::Control>("First");
+    engine::Button* first_step = button(*first, "FirstStep", 300);
+    engine::Button* first_more = button(*first, "FirstMore", 400);
+    auto* second = screen->make_child<engine::Control>("Second");
+    engine::Button* second_step = button(*second, "SecondStep", 600);
+    first->hide();
+    second->hide();
+    ScreenHold::follow(*first, [first_step] { return first_step; });
+    ScreenHold::follow(*second, [second_step] { return second_step; });
+    opener->grab_focus();
+    viewport.step();
+
+    first->show();
+    viewport.step();
+    EXPECT_TRUE(first_step->has_focus()) << "the first step has the focus at the end of the frame";
+    EXPECT_EQ(opener->process_mode(), engine::ProcessMode::DISABLED);
+    const std::vector<std::pair<engine::KeyCode, engine::Control*>> tabs{
+        {engine::keys::TAB, first_more}, {engine::keys::TAB, first_step}, {engine::keys::RIGHT, first_more}};
+    for (const auto& [key, then] : tabs) {
+        viewport.tap_key(key);
+        viewport.step();
+        EXPECT_TRUE(then->has_focus()) << "the keys stay on the page";
+    }
+    other->grab_focus();
+    viewport.step();
+    EXPECT_TRUE(first_step->has_focus()) << "focus put behind the page comes back to it";
+
+    // A second page over the first, the first let go before it: the screen is held until both are gone.
+    second->show();
+    viewport.step();
+    EXPECT_TRUE(second_step->has_focus());
+    first->hide();
+    viewport.step();
+    EXPECT_EQ(opener->process_mode(), engine::ProcessMode::DISABLED);
+    second->hide();
+    viewport.step();
+    EXPECT_EQ(opener->process_mode(), engine::ProcessMode::INHERIT);
+    EXPECT_EQ(other->process_mode(), engine::ProcessMode::INHERIT);
+    EXPECT_EQ(first->process_mode(), engine::ProcessMode::INHERIT);
+
+    // One page alone: its opener gets the focus back when it goes.
+    other->grab_focus();
+    viewport.step();
+    second->show();
+    viewport.step();
+    EXPECT_TRUE(second_step->has_focus());
+    second->hide();
+    viewport.step();
+    EXPECT_TRUE(other->has_focus()) << "the opener has the focus again";
 }
 
 }  // namespace quennor

@@ -4,8 +4,10 @@
 
 #include "engine/image.h"
 #include "platform/log.h"
+#include "scenes/common/theme_tokens.h"
 #include "tests/support/golden_image.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_sizes.h"
 
 namespace quennor::testing {
 
@@ -29,7 +31,7 @@ const GallerySize GALLERY_SIZES[2] = {{1280, 720, ""}, {1920, 1080, "_1920x1080"
 
 void check_gallery(const GallerySize& size, const std::string& name, const std::function<void(engine::Node&)>& build,
                    const std::function<void(HeadlessViewport&)>& before,
-                   const std::function<void(HeadlessViewport&)>& after) {
+                   const std::function<void(HeadlessViewport&)>& after, GalleryChecks checks) {
     SCOPED_TRACE(name + size.suffix);
     log::Capture capture;
     HeadlessViewport viewport(true, size.width, size.height);
@@ -43,6 +45,12 @@ void check_gallery(const GallerySize& size, const std::string& name, const std::
     engine::Image picture = viewport.capture();
     EXPECT_TRUE(matches_golden(picture, source_root() + "/tests/scenes/golden/" + name + size.suffix + ".png"));
     EXPECT_EQ(magenta_pixels(picture), 0) << "magenta: a token is missing";
+    if (ThemeTokens* tokens = ThemeTokens::shared(); tokens != nullptr && checks.text_floor) {
+        check_text_floor(viewport.tree(), tokens->text_floor());
+    }
+    if (checks.drawn_words) {
+        check_drawn_text_contrast(viewport.tree(), picture);
+    }
     if (after) {
         after(viewport);
     }

@@ -18,11 +18,19 @@ struct GallerySize {
 // The design size and the most common desktop size.
 extern const GallerySize GALLERY_SIZES[2];
 
+// What a gallery's picture is held to besides its golden and the missing-token colour.
+struct GalleryChecks {
+    // No words under the text floor: off for a gallery that shows its pieces shrunk on purpose.
+    bool text_floor = true;
+    // Every drawn word (labels, and words drawn straight onto a piece) stands out from its ground.
+    bool drawn_words = false;
+};
+
 // Builds the gallery, lets `before` act on it, compares the picture with the golden <name><suffix>.png (with no
-// magenta left: the colour of a missing token), then lets `after` take a further look. No error line may be
-// printed on the way.
+// magenta left: the colour of a missing token) and holds it to the checks, then lets `after` take a further
+// look. No error line may be printed on the way.
 void check_gallery(const GallerySize& size, const std::string& name, const std::function<void(engine::Node&)>& build,
                    const std::function<void(HeadlessViewport&)>& before = {},
-                   const std::function<void(HeadlessViewport&)>& after = {});
+                   const std::function<void(HeadlessViewport&)>& after = {}, GalleryChecks checks = {});
 
 }  // namespace quennor::testing

@@ -57,7 +57,7 @@ void plaques(engine::Control& screen) {
     const char* icons[] = {"icon_energy", "icon_clue", "icon_sanity"};
     for (int i = 0; i < 3; ++i) {
         auto* compact = place(screen.make_child<StatPlaque>(), {40.0f + static_cast<float>(i) * 130.0f, 320, 0, 0});
-        compact->set_compact(120, 11);
+        compact->set_compact(120, 12);
         compact->show_stat(i == 1 ? 12 : 3, i == 0 ? 3 : 20, captions[i], icons[i], i == 2);
         row.push_back(compact);
     }

@@ -9,6 +9,8 @@
 #include "core/cards/card_transformer.h"
 #include "core/data/card_data.h"
 #include "core/data/card_database.h"
+#include "core/expedition/expedition_between_acts.h"
+#include "core/expedition/expedition_data.h"
 #include "core/expedition/expedition_state.h"
 #include "core/run_state.h"
 #include "engine/key.h"
@@ -23,6 +25,7 @@
 #include "scenes/common/selection_marks.h"
 #include "scenes/common/ui_theme.h"
 #include "scenes/expedition/expedition_screens.h"
+#include "scenes/investigation/card_detail_panel.h"
 #include "scenes/feedback/feedback_overlay.h"
 #include "tests/scenes/common/gallery_check.h"
 #include "tests/scenes/expedition/expedition_run_fixture.h"
@@ -73,12 +76,19 @@ struct PageStand : testing::ExpeditionRunFixture {
         }
         return "";
     }
+    // The run reads a copy of its Expedition's record with the recoveries changed.
+    void rewrite_recoveries(const std::function<void(std::vector<ExpeditionRecovery>&)>& change) {
+        rewritten = std::make_shared<ExpeditionData>(*runner->expedition()->expedition);
+        change(rewritten->between_acts.recoveries);
+        runner->expedition()->expedition = rewritten.get();
+    }
     void pick(std::size_t index) {
         std::vector<HandCardView*> views = page->chooser().card_views();
         ASSERT_LT(index, views.size());
         views[index]->tapped.emit(views[index]);
     }
 
+    std::shared_ptr<ExpeditionData> rewritten;
     testing::HeadlessViewport viewport{false};
     BetweenActsPage* page = nullptr;
     std::vector<CardRef> cards;
@@ -92,7 +102,7 @@ TEST(BetweenActsPageTest, ClosesTheActAndNamesTheNextAndSavesOnSetup) {
     BetweenActsPage& page = *stand.page;
     const ExpeditionState& state = *stand.runner->expedition();
     EXPECT_EQ(page.caption_text(), "Between the acts");
-    EXPECT_EQ(page.title_text(), "The Thaw is behind you");
+    EXPECT_EQ(page.title_text(), "Act I is behind you");
     ASSERT_NE(stand.runner->expedition_boss(), nullptr);
     EXPECT_EQ(page.won_text(), stand.runner->expedition_boss()->won);
     EXPECT_TRUE(page.won_shown());
@@ -102,7 +112,7 @@ TEST(BetweenActsPageTest, ClosesTheActAndNamesTheNextAndSavesOnSetup) {
     const RegionLeg& leg = state.region_data->legs[1];
     EXPECT_EQ(page.choose_text(), "Before you set out for " + leg.place + ", choose one:");
     EXPECT_EQ(page.next_caption_text(), "The next leg");
-    EXPECT_EQ(page.next_text(), "The Low Water · " + leg.name);
+    EXPECT_EQ(page.next_text(), "Act II · " + leg.name);
     EXPECT_EQ(page.go_on_button().text(), "Set out");
     EXPECT_EQ(page.recovery_ids(), (std::vector<std::string>{HEAL, QUIET, BURN}));
     EXPECT_EQ(page.plaque_keys(), (std::vector<std::string>{"health", "sanity", "stations", "madness"}));
@@ -110,8 +120,8 @@ TEST(BetweenActsPageTest, ClosesTheActAndNamesTheNextAndSavesOnSetup) {
     EXPECT_EQ(page.numbers_hud().words("health"), "Health " + std::to_string(run.health()) + "/" +
                                                       std::to_string(run.max_health()));
     EXPECT_EQ(page.numbers_hud().words("stations"), "Stations 1");
-    EXPECT_EQ(page.numbers_text(), "0 fights won · 0 horrors bested · 0 avoided · " + std::to_string(run.gold()) +
-                                       " gold");
+    EXPECT_EQ(page.numbers_text(),
+              "Fights won: 0 · Horrors bested: 0 · Avoided: 0 · Gold: " + std::to_string(run.gold()));
     EXPECT_EQ(page.numbers_column().accessible_name(), "The act in numbers");
     EXPECT_EQ(page.ticket_column().accessible_name(), "Before the next act, choose one");
     EXPECT_EQ(page.ticket(HEAL)->accessible_name(), "Tend your wounds. Heal 40% of your maximum Health");
@@ -205,7 +215,7 @@ const PageCase PAGE_CASES[] = {
      [](PageStand& s) { s.runner->expedition()->region_data = nullptr; },
      [](PageStand& s) {
          EXPECT_EQ(s.page->choose_text(), "Before you set out for , choose one:");
-         EXPECT_EQ(s.page->next_text(), "The Low Water · ");
+         EXPECT_EQ(s.page->next_text(), "Act II · ");
      }},
     {"no next act: the next line begins with the separator; no boss: no won line", 0,
      [](PageStand& s) {
@@ -216,6 +226,24 @@ const PageCase PAGE_CASES[] = {
          EXPECT_EQ(s.page->next_text().rfind(" · ", 0), 0u);
          EXPECT_EQ(s.page->won_text(), "");
      }},
+    {"a hover's card details end with the hover; held ones stay until dismissed", 2, {},
+     [](PageStand& s) {
+         s.page->choose(BURN);
+         ASSERT_TRUE(s.page->choosing());
+         HandCardView* view = s.page->chooser().card_views()[0];
+         s.page->chooser().details_requested.emit(view, false);
+         EXPECT_TRUE(s.page->detail().is_visible());
+         s.page->chooser().details_dismissed.emit(view);
+         EXPECT_FALSE(s.page->detail().is_visible());
+         s.page->chooser().details_requested.emit(view, true);
+         s.page->chooser().details_dismissed.emit(view);
+         EXPECT_TRUE(s.page->detail().is_visible());
+     }},
+    {"a rule without a final full stop is spoken whole", 0,
+     [](PageStand& s) {
+         s.rewrite_recoveries([](std::vector<ExpeditionRecovery>& recoveries) { recoveries[0].rule = "Heal a little"; });
+     },
+     [](PageStand& s) { EXPECT_EQ(s.page->ticket(HEAL)->accessible_name(), "Tend your wounds. Heal a little"); }},
     {"a refused Go on changes and saves nothing", 0, {},
      [](PageStand& s) {
          s.page->choose(HEAL);
@@ -228,12 +256,58 @@ const PageCase PAGE_CASES[] = {
      }},
 };
 
+// The packaged Expedition's words at the close of each act but the last: the act words read as an act of the
+// whole on the map and the title's Continue, and the next line names the next act and its leg without saying
+// one name twice.
+TEST(BetweenActsPageTest, ThePackagedActsReadAsActsAndTheNextLegIsNamedOnce) {
+    struct Case {
+        int act;
+        const char* title;
+        const char* of_total;
+        const char* next_act;
+    };
+    const Case cases[] = {
+        {0, "Act I is behind you", "Act I of III", "Act II"},
+        {1, "Act II is behind you", "Act II of III", "Act III"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.act);
+        PageStand stand(0, [&c](PageStand& s) { s.runner->expedition()->act = c.act; });
+        const ExpeditionState& state = *stand.runner->expedition();
+        EXPECT_EQ(stand.page->title_text(), c.title);
+        EXPECT_EQ(BetweenActsPage::title_for(state), c.title);
+        EXPECT_EQ(MapScreen::act_of_total(state), c.of_total);
+        ASSERT_NE(state.region_data, nullptr);
+        const RegionLeg& leg = state.region_data->legs[static_cast<std::size_t>(c.act) + 1];
+        EXPECT_NE(leg.name, c.next_act);
+        EXPECT_EQ(stand.page->next_text(), std::string(c.next_act) + " · " + leg.name);
+    }
+}
+
 TEST(BetweenActsPageTest, FollowsTheRecoveriesCaseByCase) {
     for (const PageCase& c : PAGE_CASES) {
         SCOPED_TRACE(c.name);
         PageStand stand(c.madness, c.before);
         c.play(stand);
     }
+}
+
+// A rule long enough to wrap makes its ticket taller, so every line of it stands inside.
+TEST(BetweenActsPageTest, ALongRuleWrapsInsideATallerTicket) {
+    PageStand plain;
+    const float one_line = plain.page->ticket(QUIET)->size().y;
+    PageStand wrapped(0, [](PageStand& s) {
+        s.rewrite_recoveries([](std::vector<ExpeditionRecovery>& recoveries) {
+            for (ExpeditionRecovery& recovery : recoveries) {
+                if (recovery.id == QUIET) {
+                    recovery.rule = "An hour by the lamp with the notes spread out, the draughts stopped, the door "
+                                    "barred and the tea gone cold, until the hands are steady again and the "
+                                    "pages have stopped whispering.";
+                }
+            }
+        });
+    });
+    EXPECT_GT(wrapped.page->ticket(QUIET)->size().y, one_line);
 }
 
 TEST(BetweenActsPageTest, IsPlayedByPointerAndKeys) {

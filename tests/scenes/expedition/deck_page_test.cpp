@@ -137,6 +137,10 @@ TEST(DeckPageTest, WordingTabsAndStacks) {
     EXPECT_EQ(three.stamp()->text(), "\u00d73");
     EXPECT_EQ(three.backs_drawn(), 2);
     EXPECT_EQ(three.card_view().accessible_name(), "Brace, 3 copies");
+    // The count stamp rides the card's top edge, clear of its name (a little room for its turn).
+    engine::Rect2 stamp = three.stamp()->global_rect().grown(3.0f);
+    engine::Rect2 name = three.card_view().name_label().global_rect();
+    EXPECT_FALSE(stamp.intersection(name).has_area()) << "the count stamp sits on the card's name";
 
     // Stacks follow the lowest instance id, whatever the caller's order.
     std::vector<CardRef> shuffled = copies({{"brace", false}, {"jab", false}}, 10);

@@ -12,12 +12,14 @@
 #include "engine/image.h"
 #include "platform/format.h"
 #include "platform/log.h"
+#include "scenes/common/theme_tokens.h"
 #include "scenes/expedition/expedition_screens.h"
 #include "tests/support/golden_image.h"
 #include "tests/support/headless_viewport.h"
 #include "tests/support/random_walk.h"
 #include "tests/support/save_states.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_sizes.h"
 
 namespace quennor {
 
@@ -49,6 +51,7 @@ TEST(MapScreenGoldenTest, TheSheetAtTwoSeedsAndTwoSizes) {
             EXPECT_TRUE(testing::matches_golden(viewport.capture(),
                                                 testing::source_root() + "/tests/scenes/golden/" + name + ".png",
                                                 {4, 200}));
+            testing::check_text_floor(viewport.tree(), ThemeTokens::shared()->text_floor());
             for (const std::string& line : capture.err()) {
                 ADD_FAILURE() << line;
             }

@@ -200,6 +200,10 @@ TEST_F(MapScreenTest, ScrollingByWheelKeysAndTickets) {
     // A station focused by keyboard under a fade is brought to its opening offset.
     screen->scroll_to(0.0, false);
     MapNodeView* last = parts().views.back();
+    // Only a station that can be chosen takes the focus.
+    last->grab_focus();
+    EXPECT_FALSE(last->has_focus());
+    last->set_state(MapNodeView::Station::REACHABLE);
     last->grab_focus();
     viewport.step(40);
     double open = parts().scroll.opening_offset(parts().centres.back().x, survey_tokens::number("scroll/open_at"));

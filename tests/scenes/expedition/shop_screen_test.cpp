@@ -362,7 +362,16 @@ void build_shop(engine::Node& parent, testing::ExpeditionRunFixture& fixture) {
 ShopScreen* shop_in(engine::Node& root) { return dynamic_cast<ShopScreen*>(root.find("Holder/ShopScreen")); }
 
 TEST(ShopScreenTest, MatchesItsGoldens) {
-    for (const testing::GallerySize& size : testing::GALLERY_SIZES) {
+    // The design size, the common desktop size, and 4:3 and 21:9 windows.
+    const testing::GallerySize shapes[] = {testing::GALLERY_SIZES[0], testing::GALLERY_SIZES[1],
+                                           {1280, 960, "_1280x960"}, {2560, 1080, "_2560x1080"}};
+    for (const testing::GallerySize& size : shapes) {
+        if (size.width != size.height * 16 / 9) {
+            testing::ExpeditionRunFixture fixture;
+            fixture.at_shop();
+            testing::check_gallery(size, "shop", [&](engine::Node& parent) { build_shop(parent, fixture); });
+            continue;
+        }
         {
             testing::ExpeditionRunFixture fixture;
             fixture.at_shop();

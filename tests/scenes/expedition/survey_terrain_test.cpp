@@ -5,9 +5,15 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "core/data/game_data.h"
+#include "core/data/story_data.h"
+#include "core/data/story_database.h"
+#include "engine/font.h"
 #include "platform/log.h"
+#include "scenes/common/theme_tokens.h"
 #include "tests/scenes/common/kit_fixture.h"
 #include "tests/support/headless_viewport.h"
+#include "tests/support/save_states.h"
 
 namespace quennor {
 
@@ -241,6 +247,52 @@ TEST(SurveyTerrainGuardTest, ZeroRadiusAndWallStepFinish) {
     EXPECT_FALSE(terrain.stipple().empty());  // the ratio counts as 1
     EXPECT_TRUE(reported(capture, "heath_radius"));
     EXPECT_TRUE(reported(capture, "wall_step"));
+}
+
+// The drawing layers live under other parents on the map; freed before the terrain (as a screen's children
+// are, in order), they are not touched by it, and one still standing draws nothing afterwards.
+TEST(SurveyTerrainLayersTest, LayersFreedBeforeTheTerrainAreLeftAlone) {
+    for (bool holder_first : {true, false}) {
+        auto screen = std::make_unique<engine::Control>("Screen");
+        auto* holder = screen->make_child<engine::Control>("Holder");
+        auto* terrain = screen->make_child<SurveyTerrain>();
+        if (!holder_first) {
+            screen->move_child(holder, 1);
+        }
+        for (engine::Control* layer : {terrain->paper_layer(), terrain->neat_line_layer(), terrain->wash_layer()}) {
+            terrain->attach(layer, *holder);
+        }
+        EXPECT_EQ(holder->child_count(), 3);
+        screen.reset();  // under the sanitizers, a touch of a freed layer fails here
+    }
+}
+
+}  // namespace quennor
+
+namespace quennor {
+
+// The legend's title of every packaged leg and region fits between the legend's inner edges, the long ones made
+// smaller, never under the text floor.
+TEST(SurveyTerrainLegendTest, EveryPackagedTitleFitsInsideTheLegend) {
+    testing::HeadlessViewport viewport{false};
+    ThemeTokens* tokens = ThemeTokens::shared();
+    ASSERT_NE(tokens, nullptr);
+    auto display = tokens->font("display");
+    ASSERT_NE(display, nullptr);
+    std::vector<std::string> titles;
+    for (const auto& story : testing::packaged_data().stories->get_all()) {
+        titles.push_back(story->region.map_title);
+        for (const RegionLeg& leg : story->region.legs) {
+            titles.push_back(leg.map_title);
+        }
+    }
+    ASSERT_FALSE(titles.empty());
+    for (const std::string& title : titles) {
+        int px = SurveyTerrain::cartouche_title_px(title);
+        EXPECT_GE(px, tokens->text_floor()) << title;
+        EXPECT_LE(display->with_size(px)->string_width(title), SurveyTerrain::cartouche_title_room())
+            << "\"" << title << "\" runs through the legend's frame";
+    }
 }
 
 }  // namespace quennor

@@ -243,7 +243,8 @@ TEST(InvestigationGalleryTest, LocationCardKinds) {
 
 TEST(InvestigationGalleryTest, LocationCardStates) {
     for (const testing::GallerySize& size : testing::GALLERY_SIZES) {
-        testing::check_gallery(size, "location_states", build_location_states);
+        // Every state at half size, to stand on one page.
+        testing::check_gallery(size, "location_states", build_location_states, {}, {}, {.text_floor = false});
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/image.h"
 #include "platform/log.h"
 #include "scenes/common/caption_button.h"
+#include "scenes/common/theme_tokens.h"
 #include "scenes/investigation/dead_end_panel.h"
 #include "scenes/investigation/ending_panel.h"
 #include "scenes/investigation/investigation_screen.h"
@@ -20,6 +21,7 @@
 #include "scenes/investigation/results_panel.h"
 #include "scenes/shell/cutscene_player.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_sizes.h"
 #include "tests/support//golden_image.h"
 #include "tests/support/headless_viewport.h"
 #include "tests/support/save_states.h"
@@ -55,8 +57,10 @@ void check(const Size& size, const std::string& name, const std::function<void(I
         pose(*screen);
     }
     viewport.step(4);
+    engine::Image picture = viewport.capture();
     EXPECT_TRUE(testing::matches_golden(
-        viewport.capture(), testing::source_root() + "/tests/scenes/golden/" + name + size.suffix + ".png", {4, 40}));
+        picture, testing::source_root() + "/tests/scenes/golden/" + name + size.suffix + ".png", {4, 40}));
+    testing::check_text_floor(viewport.tree(), ThemeTokens::shared()->text_floor());
 }
 
 TEST(InvestigationScreenGoldenTest, TheRowThePocketAndTheBar) {

@@ -19,11 +19,16 @@
 #include "core/run_state.h"
 #include "core/save/save_manager.h"
 #include "core/story/story_runner.h"
+#include "engine/button.h"
+#include "engine/canvas_layer.h"
+#include "engine/key.h"
+#include "engine/scene_tree.h"
 #include "engine/timer.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "scenes/common/accent_material.h"
 #include "scenes/common/caption_button.h"
+#include "scenes/feedback/feedback_overlay.h"
 #include "scenes/common/deck_chooser.h"
 #include "scenes/common/hand_card_view.h"
 #include "scenes/common/palette.h"
@@ -546,6 +551,70 @@ TEST_F(InvestigationScreenTest, ASeasonEndsInTheRestPageAndTheRestOpensTheNextSe
         EXPECT_EQ(screen->message_colour(), Palette::GREY());
     }
     EXPECT_TRUE(SaveManager::has_save(screen->save_path));
+}
+
+TEST_F(InvestigationScreenTest, KeysWalkTheRowOpenItsChoicesAndThePagesKeepTheFocus) {
+    open();
+    ASSERT_EQ(screen->card_views().size(), 3u);
+    auto focused = [this] { return viewport.tree().focus_owner(); };
+    auto views = [this] { return screen->card_views(); };
+    struct Step {
+        engine::KeyCode key;
+        std::function<engine::CanvasNode*()> then;
+        const char* why;
+    };
+    const std::vector<Step> steps{
+        {engine::keys::TAB, [&] { return views()[0]; }, "with nothing focused Tab starts on the row"},
+        {engine::keys::RIGHT, [&] { return views()[1]; }, "right walks the row"},
+        {engine::keys::LEFT, [&] { return views()[0]; }, "left walks back"},
+        {engine::keys::ENTER, [&] { return screen->action_buttons().front(); }, "accept opens the first choice"},
+        {engine::keys::ESCAPE, [&] { return views()[0]; }, "cancel closes the choices, back on the card"},
+    };
+    for (const Step& step : steps) {
+        viewport.tap_key(step.key);
+        viewport.step();
+        EXPECT_EQ(focused(), step.then()) << step.why;
+    }
+    EXPECT_EQ(screen->selection(), InvestigationScreen::NO_SELECTION);
+
+    // Down from the Pocket is Leave, though the report button stands between them.
+    auto* report_layer = viewport.root().make_child<engine::CanvasLayer>(10);
+    report_layer->make_child<engine::Button>("Report", "")->set_rect(FeedbackOverlay::button_rect(screen, {1280, 720}));
+    viewport.step();
+    screen->pocket_slot().grab_focus();
+    viewport.tap_key(engine::keys::DOWN);
+    viewport.step();
+    EXPECT_EQ(focused(), screen->leave_button);
+    views()[0]->grab_focus();
+    report_layer->free_later();
+
+    // Cancel with nothing open leaves the focus alone.
+    viewport.tap_key(engine::keys::ESCAPE);
+    viewport.step();
+    EXPECT_EQ(focused(), views()[0]);
+
+    // A step taken by keys keeps the focus on the row.
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step();
+    viewport.tap_key(engine::keys::ENTER);
+    viewport.step(2);
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_TRUE(screen->is_ancestor_of(focused()));
+
+    // The results page holds the screen: its button has the focus, which cannot leave it.
+    screen->press_leave();
+    if (screen->leave_armed()) {
+        screen->press_leave();
+    }
+    viewport.step();
+    ASSERT_TRUE(screen->results_page().is_visible());
+    EXPECT_EQ(focused(), screen->results_page().action_button);
+    views()[0]->grab_focus();
+    viewport.step();
+    EXPECT_EQ(focused(), screen->results_page().action_button);
+    viewport.tap_key(engine::keys::TAB);
+    viewport.step();
+    EXPECT_EQ(focused(), screen->results_page().action_button) << "the page's one button keeps it";
 }
 
 TEST(InvestigationScreenWords, TheLeaveWarningNamesStrikesCluesAndTheEnd) {

@@ -542,7 +542,8 @@ TEST(ArchiveScreenTest, ASaveThatCannotBeReadStaysWhereItIs) {
     const std::string reason = format(DataFiles::CANT_READ, "Input/output error");
     EXPECT_EQ(capture.err(), (std::vector<std::string>{format(SaveManager::UNREADABLE_LINE, SAVE),
                                                        "  " + std::string(SAVE) + ": " + reason}));
-    EXPECT_EQ(archive.screen->message()->text(), format(ArchiveScreen::FAILED_TEXT, reason));
+    EXPECT_EQ(archive.screen->message()->text(), format(ArchiveScreen::UNREADABLE_TEXT, reason));
+    EXPECT_EQ(archive.screen->message()->text().find("Start a new story"), std::string::npos);
     EXPECT_EQ(files::list_files("user://save"), std::vector<std::string>{"run.json"});
     EXPECT_TRUE(archive.screen->unreadable());
     EXPECT_TRUE(shown(*archive.screen->continue_button));

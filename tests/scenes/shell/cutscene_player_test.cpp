@@ -1,21 +1,28 @@
 #include "scenes/shell/cutscene_player.h"
 
+#include "engine/button.h"
+#include "engine/key.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/data/cutscene_data.h"
+#include "core/data/cutscene_database.h"
+#include "core/data/game_data.h"
 #include "core/profile/player_profile.h"
 #include "engine/color_rect.h"
 #include "engine/label.h"
 #include "platform/files.h"
 #include "scenes/common/accent_material.h"
 #include "scenes/common/caption_button.h"
+#include "scenes/common/card_art.h"
 #include "scenes/common/paper_panel.h"
 #include "scenes/common/ui_theme.h"
 #include "tests/scenes/shell/shell_golden.h"
 #include "tests/support/headless_viewport.h"
+#include "tests/support/save_states.h"
 #include "tests/support/temp_dir.h"
 
 namespace quennor {
@@ -111,6 +118,58 @@ TEST(CutscenePlayerTest, TapsCompleteThenAdvanceAndSkipFinishesOnce) {
     rig.player->tap();
     EXPECT_EQ(rig.finished, 3) << "skip finishes once; later taps do nothing";
     EXPECT_EQ(rig.player->index(), 0);
+}
+
+TEST(CutscenePlayerTest, AcceptAdvancesCancelSkipsAndTheFocusStaysOnThePlayer) {
+    PlayerRig rig;
+    auto* behind = rig.player->parent()->make_child<engine::Button>("Behind");
+    behind->set_focus_mode(engine::FocusMode::ALL);
+    rig.player->parent()->move_child(behind, 0);
+    const CutsceneData three = cutscene_of({panel(Motion::FADE, 0.1), panel(Motion::FADE, 0.1), panel(Motion::FADE, 0.1)});
+    rig.player->play(&three, {});
+    rig.seconds(0.5);
+    EXPECT_TRUE(rig.player->has_focus());
+    struct Step {
+        engine::KeyCode key;
+        int index;
+    };
+    for (const Step& step : {Step{engine::keys::ENTER, 1}, Step{engine::keys::SPACE, 2}}) {
+        rig.viewport.tap_key(step.key);
+        rig.seconds(0.5);
+        EXPECT_EQ(rig.player->index(), step.index) << engine::key_name(step.key) << " advances";
+    }
+    behind->grab_focus();
+    rig.viewport.step();
+    EXPECT_TRUE(rig.player->has_focus()) << "focus sent behind the cutscene comes back to it";
+    rig.viewport.tap_key(engine::keys::ESCAPE);
+    rig.viewport.step();
+    EXPECT_EQ(rig.finished, 1) << "Escape skips";
+    EXPECT_FALSE(rig.player->is_playing());
+    behind->grab_focus();
+    rig.viewport.step();
+    EXPECT_TRUE(behind->has_focus()) << "no hold once it is over";
+
+    // The press that finishes a cutscene is its last: the page it opens focuses its button at once, and the
+    // same key's repeats and release do not press that button; the next press does.
+    int presses = 0;
+    behind->pressed.connect([&] { ++presses; });
+    rig.player->finished.connect([&] { behind->grab_focus(); });
+    const CutsceneData one = cutscene_of({panel(Motion::FADE, 0.1)});
+    for (engine::KeyCode key : {engine::keys::ENTER, engine::keys::SPACE}) {
+        rig.player->play(&one, {});
+        rig.seconds(0.5);
+        rig.viewport.key(key, true);
+        rig.viewport.step();
+        EXPECT_FALSE(rig.player->is_playing()) << engine::key_name(key);
+        ASSERT_TRUE(behind->has_focus());
+        rig.viewport.key(key, true, true);
+        rig.viewport.key(key, false);
+        rig.viewport.step();
+        EXPECT_EQ(presses, 0) << engine::key_name(key) << " finished the cutscene and pressed the page";
+    }
+    rig.viewport.tap_key(engine::keys::ENTER);
+    rig.viewport.step();
+    EXPECT_EQ(presses, 1);
 }
 
 TEST(CutscenePlayerTest, MotionsReachTheirPosesOnTime) {
@@ -228,6 +287,30 @@ TEST(CutscenePlayerTest, APanelWithItsNoteSlipLooksLikeTheGoldens) {
         EXPECT_FALSE(player->art()->has_image());
         EXPECT_TRUE(player->note_slip()->is_visible());
     });
+}
+
+// A packaged stand-in picture (it sets the description cut short in its own small type) counts as no image: the
+// panel draws its own paper and the note slip shows the whole description. The frame keeps the player's
+// margin from the top edge and room above the narration, at 16:9 and in a 4:3 window alike.
+TEST(CutscenePlayerTest, AStandInPictureShowsTheWholeNoteInsideTheMargins) {
+    const CutsceneData* intro = testing::packaged_data().cutscenes->get_cutscene("quennor_intro");
+    ASSERT_NE(intro, nullptr);
+    ASSERT_FALSE(intro->panels.empty());
+    ASSERT_TRUE(CardArt::is_placeholder(intro->panels[0].art_id));
+    for (engine::Vec2 size : {engine::Vec2{1280, 720}, engine::Vec2{1280, 960}}) {
+        PlayerRig rig;
+        static_cast<engine::Control*>(rig.viewport.root().find("Page"))->set_rect({{}, size});
+        rig.viewport.step();
+        rig.player->play(intro, {});
+        rig.viewport.step();
+        EXPECT_FALSE(rig.player->art()->has_image());
+        ASSERT_TRUE(rig.player->note_slip()->is_visible());
+        EXPECT_EQ(rig.player->art()->placeholder_note(), intro->panels[0].art_note);
+        engine::Rect2 frame = rig.player->frame()->global_rect();
+        engine::Rect2 slip = rig.player->note_slip()->global_rect();
+        EXPECT_GE(frame.position.y, CutscenePlayer::MARGIN);
+        EXPECT_TRUE(frame.intersection(slip) == slip) << "the note slip runs out of the frame";
+    }
 }
 
 }  // namespace quennor

@@ -15,11 +15,16 @@
 #include "core/feedback/report_input.h"
 #include "core/playtest/recording_consent.h"
 #include "core/playtest/run_recording.h"
+#include "core/save/save_load_result.h"
 #include "core/save/save_manager.h"
+#include "core/investigation/investigation_scene_state.h"
+#include "core/combat/combat.h"
 #include "platform/os.h"
 #include "core/playtest/run_actions.h"
 #include "core/story/legal_actions.h"
 #include "engine/label.h"
+#include "engine/key.h"
+#include "engine/timer.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -28,6 +33,7 @@
 #include "scenes/common/caption_button.h"
 #include "scenes/expedition/expedition_screens.h"
 #include "scenes/investigation/investigation_screen.h"
+#include "scenes/investigation/location_card_view.h"
 #include "scenes/playtest/consent_screen.h"
 #include "scenes/shell/journal_screen.h"
 #include "scenes/feedback/report_sender.h"
@@ -35,6 +41,7 @@
 #include "scenes/shell/archive_screen.h"
 #include "scenes/shell/tip_layer.h"
 #include "scenes/start/content_warning_screen.h"
+#include "scenes/start/start_pieces.h"
 #include "scenes/start/start_screen.h"
 #include "scenes/update/update_checker.h"
 #include "tests/support/headless_viewport.h"
@@ -854,6 +861,303 @@ TEST(MainHarnessTest, TheInvestigationScreenPlaysAStoryThroughARestToAnEnding) {
         }
     }
     EXPECT_TRUE(done) << "no seed played through a rest to an ending: " << tried;
+}
+
+// Main with the game's own screens over the packaged story, the warning seen, continuing a story walked to an
+// open location where leaving costs something; the loop runs as the game's does, the rests moving the clock.
+class RealScreensTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        Settings settings;
+        settings.content_warning_seen = true;
+        ASSERT_EQ(settings.save(Settings::DEFAULT_PATH), WriteError::OK);
+        auto made = std::make_unique<MainScene>();
+        made->game_data = packaged();
+        made->user_args = {};
+        made->debug_build = false;
+        main = viewport.root().add(std::move(made));
+        run_for(0.5);
+        for (std::int64_t walk = 1; walk <= 40 && !runner; ++walk) {
+            Runner made_runner(StoryRunner::new_story(testing::first_story(), testing::packaged_data(), walk));
+            if (testing::play_until(*made_runner, walk, [](const StoryRunner& r) {
+                    return r.combat() == nullptr && !r.rest() && r.scene() != nullptr && !r.scene()->is_ended() &&
+                           !r.scene()->can_leave();
+                })) {
+                runner = made_runner;
+            }
+        }
+        ASSERT_TRUE(runner);
+        ASSERT_EQ(SaveManager::save(*runner, main->save_path), WriteError::OK);
+        main->_continue_runner(runner);
+        run_for(1.0);
+        screen = dynamic_cast<InvestigationScreen*>(main->current_screen());
+        ASSERT_NE(screen, nullptr);
+    }
+
+    void run_for(double seconds) {
+        engine::SceneTree& tree = viewport.tree();
+        const std::int64_t end = viewport.clock().now_usec() + static_cast<std::int64_t>(seconds * 1'000'000.0);
+        while (viewport.clock().now_usec() < end) {
+            tree.iteration();
+            tree.wait_for_next_frame();
+        }
+    }
+
+    testing::UserRoot user;
+    HeadlessViewport viewport;
+    MainScene* main = nullptr;
+    Runner runner;
+    InvestigationScreen* screen = nullptr;
+};
+
+// Whatever happens in the frame that goes back to the title, the title offers Continue exactly when a save is
+// on disk, and the screen that was left writes nothing more.
+TEST_F(RealScreensTest, TheTitleOffersContinueExactlyWhenASaveIsOnDisk) {
+    // The ending page's way back: the save is deleted and the title set up.
+    auto back = [](RealScreensTest& t) { t.screen->ending_page().back_pressed.emit(); };
+    struct Case {
+        const char* name;
+        std::function<void(RealScreensTest&)> in_the_frame;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"the screen left acts once more: its step writes no save",
+         [back](RealScreensTest& t) {
+             back(t);
+             t.screen->press_leave();
+             t.screen->press_leave();
+         },
+         false},
+        {"a save written after the title was set up",
+         [back](RealScreensTest& t) {
+             back(t);
+             ASSERT_EQ(SaveManager::save(*t.runner, t.main->save_path), WriteError::OK);
+         },
+         true},
+        {"the save deleted after the title was set up with it",
+         [](RealScreensTest& t) {
+             t.screen->back_to_title_requested.emit();
+             SaveManager::delete_save(t.main->save_path);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (screen == nullptr) {
+            ASSERT_EQ(SaveManager::save(*runner, main->save_path), WriteError::OK);
+            main->_continue_runner(runner);
+            run_for(0.5);
+            screen = dynamic_cast<InvestigationScreen*>(main->current_screen());
+            ASSERT_NE(screen, nullptr);
+        }
+        c.in_the_frame(*this);
+        run_for(0.5);
+        auto* title = dynamic_cast<StartScreen*>(main->current_screen());
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(SaveManager::has_save(main->save_path), c.saved);
+        EXPECT_EQ(title->story_button()->is_visible(), c.saved);
+        screen = nullptr;
+    }
+}
+
+// The bell is rung at the Sunken Belfry and the horror it summons is studied before the fight, all by the
+// screens' own controls: however the bell's cutscene is ended, and after a restart at the summoned horror, the
+// study leads to the fight, never to the title, and the save on disk holds that fight.
+TEST(RealScreensFlowTest, StudyingTheSummonedHorrorLeadsToItsFight) {
+    auto row_index = [](const StoryRunner& r, const std::string& id) {
+        using Card = InvestigationSceneState::Card;
+        std::vector<Card> row = r.scene() != nullptr ? r.scene()->row() : std::vector<Card>{};
+        auto found = std::find_if(row.begin(), row.end(), [&id](const Card& card) { return card->id == id; });
+        return found == row.end() ? -1 : static_cast<int>(found - row.begin());
+    };
+    Runner at_bell;
+    for (std::int64_t walk = 1; walk <= 40 && !at_bell; ++walk) {
+        Runner made(StoryRunner::new_story(testing::first_story(), testing::packaged_data(), walk));
+        if (testing::play_until(*made, walk, [&](const StoryRunner& r) {
+                return r.combat() == nullptr && row_index(r, "sb_the_bell_rope") >= 0;
+            }, 8000)) {
+            at_bell = made;
+        }
+    }
+    ASSERT_TRUE(at_bell);
+    struct Case {
+        const char* name;
+        std::function<void(HeadlessViewport&, CutscenePlayer&)> end_cutscene;
+        bool restart;  // the game closed and started again before the study
+    };
+    auto click_on = [](HeadlessViewport& viewport, const engine::Control& control) {
+        viewport.click(control.global_rect().center());
+        viewport.step(3);
+    };
+    const Case cases[] = {
+        {"Skip clicked", [&](HeadlessViewport& v, CutscenePlayer& p) { click_on(v, *p.skip_button); }, false},
+        {"tapped through",
+         [](HeadlessViewport& v, CutscenePlayer& p) {
+             for (int i = 0; i < 12 && p.is_playing(); ++i) {
+                 v.click({640, 300});
+                 v.step(3);
+             }
+         },
+         false},
+        {"Enter through",
+         [](HeadlessViewport& v, CutscenePlayer& p) {
+             for (int i = 0; i < 12 && p.is_playing(); ++i) {
+                 v.tap_key(engine::keys::ENTER);
+                 v.step(3);
+             }
+         },
+         false},
+        {"Skip clicked, then a restart", [&](HeadlessViewport& v, CutscenePlayer& p) { click_on(v, *p.skip_button); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::UserRoot user;
+        Settings settings;
+        settings.content_warning_seen = true;
+        ASSERT_EQ(settings.save(Settings::DEFAULT_PATH), WriteError::OK);
+        HeadlessViewport viewport;
+        auto start_main = [&viewport] {
+            auto made = std::make_unique<MainScene>();
+            made->game_data = packaged();
+            made->user_args = {};
+            made->debug_build = false;
+            MainScene* shown = viewport.root().add(std::move(made));
+            viewport.step(3);
+            return shown;
+        };
+        MainScene* main = start_main();
+        SaveLoadResult loaded = SaveManager::load_document(SaveManager::to_save(*at_bell), "bell", testing::packaged_data());
+        ASSERT_TRUE(loaded.runner);
+        Runner runner(std::move(loaded.runner));
+        main->_continue_runner(runner);
+        viewport.step(3);
+        auto* screen = dynamic_cast<InvestigationScreen*>(main->current_screen());
+        ASSERT_NE(screen, nullptr);
+        auto press = [&](const std::string& lead) {
+            for (CaptionButton* button : screen->action_buttons()) {
+                if (button->text().rfind(lead, 0) == 0 && button->self_modulate() == engine::Color(1, 1, 1, 1)) {
+                    click_on(viewport, *button);
+                    return true;
+                }
+            }
+            return false;
+        };
+        click_on(viewport, *screen->card_views()[static_cast<std::size_t>(row_index(*runner, "sb_the_bell_rope"))]);
+        ASSERT_TRUE(press("Ring"));
+        ASSERT_TRUE(screen->cutscene_player()->is_playing());
+        c.end_cutscene(viewport, *screen->cutscene_player());
+        ASSERT_FALSE(screen->cutscene_player()->is_playing());
+        // The summoned horror waits on top of the deck: skim the row until it is dealt.
+        for (int tries = 0; tries < 12 && row_index(*runner, "sb_the_congregation_rises") < 0; ++tries) {
+            bool acted = false;
+            for (std::size_t i = 0; i < screen->card_views().size() && !acted; ++i) {
+                click_on(viewport, *screen->card_views()[i]);
+                acted = press("Skim") || press("Take");
+            }
+            ASSERT_TRUE(acted);
+        }
+        ASSERT_GE(row_index(*runner, "sb_the_congregation_rises"), 0);
+        if (c.restart) {
+            main->free_later();
+            viewport.step();
+            main = start_main();
+            auto* title = dynamic_cast<StartScreen*>(main->current_screen());
+            ASSERT_NE(title, nullptr);
+            ASSERT_TRUE(title->story_button()->is_visible());
+            click_on(viewport, *title->story_button());
+            screen = dynamic_cast<InvestigationScreen*>(main->current_screen());
+            ASSERT_NE(screen, nullptr);
+            runner = screen->runner;
+        }
+        runner->run().gain_clues(2);
+        click_on(viewport, *screen->card_views()[static_cast<std::size_t>(row_index(*runner, "sb_the_congregation_rises"))]);
+        ASSERT_TRUE(press("Study it first"));
+        for (int frame = 0; frame < 30; ++frame) {
+            viewport.step();
+            ASSERT_EQ(dynamic_cast<StartScreen*>(main->current_screen()), nullptr) << "frame " << frame;
+        }
+        EXPECT_NE(dynamic_cast<CombatScreen*>(main->current_screen()), nullptr);
+        ASSERT_NE(runner->combat(), nullptr);
+        EXPECT_TRUE(runner->combat()->prepared());
+        SaveLoadResult saved = SaveManager::load_save(main->save_path, testing::packaged_data(), SaveManager::Kind::STORY);
+        ASSERT_TRUE(saved.runner);
+        EXPECT_NE(saved.runner->combat(), nullptr);
+        main->free_later();
+        viewport.step();
+    }
+}
+
+// "Leave anyway" lapses back to "Leave" after its seconds with no input: the lapse is drawn whether the press
+// was a click with the pointer resting on the button, a key, a touch or a press held while the button's details
+// are open, and the press after the lapse is a first press again (it warns and arms; it doesn't leave).
+TEST_F(RealScreensTest, LeaveAnywayLapsesBackOnScreenAndTheNextPressArmsAgain) {
+    const engine::Rect2 rect = screen->leave_button->global_rect();
+    const engine::Vec2 at = rect.center();
+    struct Case {
+        const char* name;
+        std::function<void(RealScreensTest&)> press;
+    };
+    const Case cases[] = {
+        {"click, the pointer resting on the button", [at](RealScreensTest& t) {
+             t.viewport.mouse_move(at);
+             t.run_for(0.3);
+             t.viewport.click(at);
+         }},
+        {"Enter on the focused button", [](RealScreensTest& t) {
+             t.screen->leave_button->grab_focus();
+             t.run_for(0.1);
+             t.viewport.tap_key(engine::keys::ENTER);
+         }},
+        {"touch tap", [at](RealScreensTest& t) {
+             t.viewport.touch(0, at, true);
+             t.run_for(0.05);
+             t.viewport.touch(0, at, false);
+         }},
+        {"a press held while the details are open", [at](RealScreensTest& t) {
+             t.viewport.mouse_move(at);
+             t.run_for(0.5);
+             t.viewport.mouse_button(at, true);
+             t.run_for(0.3);
+             t.viewport.mouse_button(at, false);
+         }},
+    };
+    auto button_pixels = [this, rect] {
+        engine::Image picture = viewport.capture();
+        std::vector<engine::Color> pixels;
+        for (int y = static_cast<int>(rect.position.y); y < static_cast<int>(rect.position.y + rect.size.y); ++y) {
+            for (int x = static_cast<int>(rect.position.x); x < static_cast<int>(rect.position.x + rect.size.x); ++x) {
+                pixels.push_back(picture.pixel(x, y));
+            }
+        }
+        return pixels;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.press(*this);
+        run_for(0.2);
+        // Armed by this press: the one after the last lapse was taken as a first press.
+        ASSERT_TRUE(screen->leave_armed());
+        ASSERT_FALSE(runner->scene()->is_ended());
+        EXPECT_EQ(screen->leave_button->text(), InvestigationScreen::LEAVE_ARMED_TEXT);
+        auto armed = button_pixels();
+        std::int64_t drawn_at_lapse = -1;
+        Connection lapse =
+            screen->leave_timer().timeout.connect([&] { drawn_at_lapse = viewport.tree().drawn_frame_count(); });
+        // Most of the wait in a few long frames; the lapse itself comes in the loop as the game runs it.
+        viewport.step(10, (InvestigationScreen::LEAVE_CONFIRM_SECONDS - 0.5) / 10.0);
+        ASSERT_EQ(drawn_at_lapse, -1);
+        run_for(0.6);
+        lapse.disconnect();
+        EXPECT_FALSE(screen->leave_armed());
+        EXPECT_EQ(screen->leave_button->text(), InvestigationScreen::LEAVE_TEXT);
+        ASSERT_GE(drawn_at_lapse, 0);
+        EXPECT_GT(viewport.tree().drawn_frame_count(), drawn_at_lapse);
+        EXPECT_NE(button_pixels(), armed);
+    }
+    screen->press_leave();
+    EXPECT_TRUE(screen->leave_armed());
+    EXPECT_FALSE(runner->scene()->is_ended());
 }
 
 }  // namespace

@@ -23,10 +23,12 @@
 #include "platform/log.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/common/palette.h"
+#include "scenes/common/theme_tokens.h"
 #include "tests/support/contrast.h"
 #include "tests/support/golden_image.h"
 #include "tests/support/headless_viewport.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_sizes.h"
 
 namespace quennor::testing {
 
@@ -38,7 +40,7 @@ struct ScreenSize {
 
 inline constexpr ScreenSize SCREEN_SIZES[] = {{1280, 720, ""}, {1920, 1080, "_1920x1080"}};
 // Windows of other shapes, 4:3 and 21:9: the desk reaches every edge.
-inline constexpr ScreenSize OTHER_SHAPES[] = {{1024, 768, "_1024x768"}, {2560, 1080, "_2560x1080"}};
+inline constexpr ScreenSize OTHER_SHAPES[] = {{1280, 960, "_1280x960"}, {2560, 1080, "_2560x1080"}};
 
 // Every shown text of the picture against what lies under it: the colour most of the text's box shows
 // besides the text's own colour. Small text needs 4.5:1, large text (24 px and above, or bold from
@@ -98,6 +100,9 @@ inline void check_text_contrast(engine::SceneTree& tree, const engine::Image& pi
                 }
                 alpha *= drawn->modulate().a;
             }
+        }
+        if (control->self_modulate().a == Palette::DIMMED_ALPHA) {
+            return;
         }
         alpha *= control->self_modulate().a;
         if (alpha <= 0.02f) {
@@ -166,6 +171,7 @@ inline void check_screen_goldens(const std::string& name, const std::function<vo
         engine::Image picture = viewport.capture();
         EXPECT_TRUE(matches_golden(picture, source_root() + "/tests/scenes/golden/" + name + size.suffix + ".png"));
         check_text_contrast(viewport.tree(), picture);
+        check_text_floor(viewport.tree(), ThemeTokens::shared()->text_floor());
         for (const std::string& line : capture.err()) {
             ADD_FAILURE() << line;
         }

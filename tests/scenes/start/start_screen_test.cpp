@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/data_files.h"
 #include "core/data/game_data.h"
 #include "core/data/story_data.h"
 #include "core/data/story_database.h"
@@ -121,6 +122,8 @@ struct TitleCase {
     bool completed = false;
     // A rename step that fails, so that nothing can be moved aside or retired.
     bool renames_fail = false;
+    // A read step that fails for the save files, as a disk error would.
+    bool save_reads_fail = false;
     std::string expedition_caption = {};
     Press press = Press::NOTHING;
     std::string shown = {};  // after the press
@@ -159,6 +162,7 @@ TEST(StartScreenTest, TheChoicesFollowTheSaveFiles) {
     }
     const std::string story_failed_text = format(StartScreen::STORY_FAILED_TEXT, story_failed);
     const std::string expedition_failed_text = format(StartScreen::EXPEDITION_FAILED_TEXT, story_failed);
+    const std::string cant_read = format(DataFiles::CANT_READ, "Input/output error");
 
     const std::vector<TitleCase> cases = {
         {.name = "nothing saved, nothing completed: the reason, no request",
@@ -231,6 +235,15 @@ TEST(StartScreenTest, TheChoicesFollowTheSaveFiles) {
          .files_after = {"expedition.json"},
          .error_lines = {"Save couldn't be loaded and couldn't be moved aside; it stays at "
                          "user://save/expedition.json:"}},
+        {.name = "a story save that can't be read stays where it is, and says so",
+         .files = {{STORY_PATH, story_save()}}, .save_reads_fail = true, .press = Press::STORY, .shown = "SAN",
+         .message = format(StartScreen::STORY_UNREADABLE_TEXT, cant_read), .files_after = {"run.json"},
+         .error_lines = {format(SaveManager::UNREADABLE_LINE, STORY_PATH)}},
+        {.name = "an Expedition save that can't be read stays where it is, and says so",
+         .files = {{EXPEDITION_PATH, expedition_save()}}, .save_reads_fail = true,
+         .expedition_caption = expedition_name, .press = Press::EXPEDITION, .shown = "EAN",
+         .message = format(StartScreen::EXPEDITION_UNREADABLE_TEXT, cant_read), .files_after = {"expedition.json"},
+         .error_lines = {format(SaveManager::UNREADABLE_LINE, EXPEDITION_PATH)}},
         {.name = "an Expedition save at the story path is left alone",
          .files = {{STORY_PATH, expedition_save()}}, .press = Press::STORY, .shown = "AN",
          .message = StartScreen::OTHER_KIND_TEXT, .files_after = {"run.json"}},
@@ -249,6 +262,14 @@ TEST(StartScreenTest, TheChoicesFollowTheSaveFiles) {
         if (c.renames_fail) {
             failing.emplace(FileOperations{.rename = [](const FileOperations::Path&, const FileOperations::Path&) {
                 return false;
+            }});
+        }
+        if (c.save_reads_fail) {
+            failing.emplace(FileOperations{.read_file = [](const FileOperations::Path& path) {
+                const std::string name = path.filename().string();
+                return name == "run.json" || name == "expedition.json"
+                           ? ReadResult{std::nullopt, ReadFailure::CANT_READ, "Input/output error"}
+                           : FileOperations::standard().read_file(path);
             }});
         }
         log::Capture capture;

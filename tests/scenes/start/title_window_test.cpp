@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <functional>
 
 #include "core/data/game_data.h"
 #include "engine/key.h"
@@ -14,6 +15,7 @@
 #include "engine/tween.h"
 #include "engine/window.h"
 #include "scenes/audio/audio_player.h"
+#include "scenes/common/caption_button.h"
 #include "scenes/start/start_screen.h"
 #include "tests/support/headless_viewport.h"
 #include "tests/support/save_states.h"
@@ -106,6 +108,52 @@ TEST_F(TitleWindowTest, ARunningTimerWakesTheRestingLoopOnTime) {
     EXPECT_NEAR(fired_at - started, 2.5, 0.12);
 }
 
+// What a timer's end, a tween's last step or a deferred call changes on screen is drawn in that frame, with no
+// input to wake the loop: a caption that lapses back (the investigation screen's "Leave anyway") is seen at once.
+TEST_F(TitleWindowTest, ALateChangeOfWordsIsDrawnWithoutInput) {
+    auto* words = title->add(std::make_unique<CaptionButton>("Leave anyway"));
+    words->set_position({20, 20});
+    struct Case {
+        const char* name;
+        std::function<void(const std::function<void()>&)> later;
+    };
+    const Case cases[] = {
+        {"timer",
+         [this](const std::function<void()>& change) {
+             auto* timer = title->add(std::make_unique<engine::Timer>(3.0, true));
+             timer->timeout.connect(change);
+             timer->start();
+         }},
+        {"tween end",
+         [this](const std::function<void()>& change) {
+             auto tween = viewport.tree().create_tween();
+             tween->tween_interval(1.5);
+             tween->tween_callback(change);
+         }},
+        {"deferred call after a rest",
+         [this](const std::function<void()>& change) {
+             auto* timer = title->add(std::make_unique<engine::Timer>(2.0, true));
+             timer->timeout.connect([this, change] { title->call_deferred(change); });
+             timer->start();
+         }},
+    };
+    bool leave = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_for(viewport, 3.0);
+        std::string now = leave ? "Leave" : "Leave anyway";
+        std::int64_t drawn_at_change = -1;
+        c.later([&] {
+            words->set_text(now);
+            drawn_at_change = viewport.tree().drawn_frame_count();
+        });
+        run_for(viewport, 4.0);
+        ASSERT_GE(drawn_at_change, 0);
+        EXPECT_GT(viewport.tree().drawn_frame_count(), drawn_at_change);
+        leave = !leave;
+    }
+}
+
 // The window goes 4:3, then 21:9: the title and its desk are laid out again over the whole window, and every
 // corner of the picture shows the desk, never a black bar.
 TEST_F(TitleWindowTest, TheDeskFillsWindowsOfAnyShape) {
@@ -114,7 +162,7 @@ TEST_F(TitleWindowTest, TheDeskFillsWindowsOfAnyShape) {
         int height;
         engine::Vec2 canvas;
     };
-    const Shape shapes[] = {{1024, 768, {1280, 960}}, {2560, 1080, {2560.0f / 1.5f, 720}}, {1280, 720, {1280, 720}}};
+    const Shape shapes[] = {{1600, 1200, {1280, 960}}, {2560, 1080, {2560.0f / 1.5f, 720}}, {1280, 720, {1280, 720}}};
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
         viewport.tree().window()->set_size(shape.width, shape.height);

@@ -1,11 +1,17 @@
 #include "scenes/update/http_transport.h"
 
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <thread>
 
+#include "engine/https_post.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tls_server.h"
 
@@ -43,6 +49,60 @@ UpdateTransport::Downloaded download(HttpTransport& transport, const std::string
                                      std::int64_t max_bytes = 1 << 20) {
     return pump<UpdateTransport::Downloaded>(transport,
                                              [&](auto done) { transport.download(url, path, 10.0, max_bytes, done); });
+}
+
+// The report client's POST, run to its end: the state and status.
+std::pair<engine::HttpsPost::State, int> post(const std::string& url, const std::string& trust_store) {
+    engine::HttpsPost::Options options;
+    options.url = url;
+    options.body = {'{', '}'};
+    options.trust_store = trust_store;
+    engine::HttpsPost request(options);
+    if (!request.start()) {
+        return {request.state(), 0};
+    }
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (request.poll() == engine::HttpsPost::State::RUNNING && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return {request.state(), request.status()};
+}
+
+// Sets (or, with nullptr, removes) environment variables while it lives.
+class EnvironmentOverride {
+public:
+    explicit EnvironmentOverride(const std::map<std::string, const char*>& values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name.c_str());
+            _old[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+            value != nullptr ? ::setenv(name.c_str(), value, 1) : ::unsetenv(name.c_str());
+        }
+    }
+    ~EnvironmentOverride() {
+        for (const auto& [name, value] : _old) {
+            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> _old;
+};
+
+TEST(HttpTransportTest, AnOptionTheClientRefusesFailsTheRequestWithALineNamingIt) {
+    // libcurl takes no text option longer than 8,000,000 bytes.
+    const std::string url = "https://127.0.0.1:9/" + std::string(8'000'001, 'a');
+    log::Capture capture;
+    HttpTransport transport;
+    EXPECT_EQ(fetch(transport, url).code, 0);
+    ASSERT_EQ(capture.err().size(), 1u);
+    EXPECT_NE(capture.err()[0].find("refused CURLOPT_URL"), std::string::npos) << capture.err()[0];
+
+    engine::HttpsPost::Options options;
+    options.url = url;
+    engine::HttpsPost request(options);
+    EXPECT_FALSE(request.start());
+    EXPECT_EQ(request.state(), engine::HttpsPost::State::FAILED);
+    EXPECT_NE(request.failure().find("refused CURLOPT_URL"), std::string::npos) << request.failure();
 }
 
 TEST(HttpTransportTest, AddressesSplitOnlyWhenTheyAreHttpsWithAHostAndAGoodPort) {
@@ -138,6 +198,9 @@ TEST_F(HttpTransportServerTest, RedirectsAreFollowedThreeTimesAndOnlyToHttps) {
         if (path == "/to-relative") {
             return TlsServer::answer(308, "", {"Location: hop0"});
         }
+        if (path == "/no-space") {
+            return TlsServer::answer(302, "", {"Location:/hop0"});
+        }
         if (path == "/absolute") {
             return TlsServer::answer(303, "", {"location:   " + self->url("/hop0")});
         }
@@ -150,6 +213,7 @@ TEST_F(HttpTransportServerTest, RedirectsAreFollowedThreeTimesAndOnlyToHttps) {
     EXPECT_EQ(fetch(transport, server.url("/to-scheme-relative")).code, 0);
     EXPECT_EQ(fetch(transport, server.url("/to-relative")).code, 0);
     EXPECT_EQ(fetch(transport, server.url("/absolute")).code, 200);
+    EXPECT_EQ(fetch(transport, server.url("/no-space")).bytes, "arrived");
     auto missing = fetch(transport, server.url("/missing"));
     EXPECT_EQ(missing.code, 404);
     EXPECT_EQ(missing.bytes, "");
@@ -190,8 +254,73 @@ TEST_F(HttpTransportServerTest, BodiesAreBoundByTheLimitTheDeclaredLengthAndTheD
     EXPECT_EQ(fetch(transport, server.url("/chunked")).bytes, "0123456789abcdef");
     EXPECT_EQ(fetch(transport, server.url("/chunked"), 12).code, 0) << "an undeclared length crossing the limit";
 
+    // A link at the path is replaced by the download's own file, never written through.
+    const std::string outside = dir.file("outside.bin");
+    ASSERT_TRUE(files::remove_entry(part));
+    ASSERT_EQ(::symlink(outside.c_str(), part.c_str()), 0);
+    EXPECT_EQ(download(transport, server.url("/pack"), part, 2000).code, 200);
+    EXPECT_EQ(files::placed_size(part), 2000);
+    EXPECT_FALSE(files::entry_exists(outside));
+
     EXPECT_EQ(fetch(transport, server.url("/silent"), 1 << 20, 0.3).code, 0);
     EXPECT_EQ(download(transport, server.url("/pack"), dir.file("no/such/folder/x")).code, 0);
+}
+
+// Reading stops once a frame's 8 ms are spent and goes on at the next frame, until the body is whole.
+TEST_F(HttpTransportServerTest, ADownloadPausedByTheFrameBudgetGoesOnAtTheNextFrame) {
+    const std::string body(256 * 1024, 'p');
+    TlsServer server(ca, [&](const TlsServer::Request&) { return TlsServer::answer(200, body); });
+    std::int64_t now = 0;
+    transport.clock_ms = [&] { return now += 3; };  // every look at the clock finds 3 ms gone
+    testing::TempDir dir;
+    auto downloaded = download(transport, server.url("/pack"), dir.file("download.part"), 1 << 20);
+    EXPECT_EQ(downloaded.code, 200);
+    EXPECT_EQ(downloaded.size, static_cast<std::int64_t>(body.size()));
+    EXPECT_EQ(files::read_text(dir.file("download.part")), body);
+}
+
+TEST_F(HttpTransportServerTest, NeitherClientSpeaksBelowTls12) {
+    auto handler = [](const TlsServer::Request&) { return TlsServer::answer(200, "spoken"); };
+    TlsServer old(ca, handler, TLS1_1_VERSION);
+    if (!old.handshakes_with(TLS1_1_VERSION)) {
+        GTEST_SKIP() << "this system's OpenSSL cannot serve TLS 1.1";
+    }
+    const std::size_t probed = old.requests().size();
+    EXPECT_EQ(fetch(transport, old.url("/manifest.json")).code, 0);
+    EXPECT_EQ(post(old.url("/report"), ca.cert_file()).first, engine::HttpsPost::State::FAILED);
+    EXPECT_EQ(old.requests().size(), probed) << "no request reached the server";
+
+    // The same kind of server allowed TLS 1.2 is answered by both.
+    TlsServer floor(ca, handler, TLS1_2_VERSION);
+    EXPECT_EQ(fetch(transport, floor.url("/manifest.json")).bytes, "spoken");
+    EXPECT_EQ(post(floor.url("/report"), ca.cert_file()),
+              std::make_pair(engine::HttpsPost::State::DONE, 200));
+}
+
+TEST_F(HttpTransportServerTest, BothClientsWorkThroughAProxyTheEnvironmentNames) {
+    TlsServer server(ca, [](const TlsServer::Request& request) {
+        return request.path == "/moved" ? TlsServer::answer(302, "", {"Location: /pack"})
+                                        : TlsServer::answer(200, "through the proxy");
+    });
+    testing::ConnectProxy proxy;
+    const std::string address = proxy.url();
+    EnvironmentOverride environment({{"https_proxy", address.c_str()},
+                                     {"HTTPS_PROXY", nullptr},
+                                     {"ALL_PROXY", nullptr},
+                                     {"all_proxy", nullptr},
+                                     {"no_proxy", nullptr},
+                                     {"NO_PROXY", nullptr}});
+    auto answer = fetch(transport, server.url("/manifest.json"));
+    EXPECT_EQ(answer.code, 200);
+    EXPECT_EQ(answer.bytes, "through the proxy");
+    // The proxy's own head is not taken for the server's: a redirect is still seen as one.
+    testing::TempDir dir;
+    auto downloaded = download(transport, server.url("/moved"), dir.file("download.part"));
+    EXPECT_EQ(downloaded.code, 200);
+    EXPECT_EQ(downloaded.size, 17);
+    EXPECT_EQ(post(server.url("/report"), ca.cert_file()), std::make_pair(engine::HttpsPost::State::DONE, 200));
+    const std::string target = "127.0.0.1:" + std::to_string(server.port());
+    EXPECT_EQ(proxy.targets(), std::vector<std::string>(4, target));
 }
 
 }  // namespace

@@ -1,0 +1,215 @@
+// What the loop draws again when little changes: the renderer's record of each frame (whole, or the boxes
+// drawn over the picture before), the pace of ambient motion, and that a picture drawn in part equals one
+// drawn whole.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/canvas.h"
+#include "engine/control.h"
+#include "engine/label.h"
+#include "engine/material.h"
+#include "engine/scene_tree.h"
+#include "engine/shader.h"
+#include "engine/window.h"
+#include "tests/support/engine_gallery.h"
+#include "tests/support/headless_viewport.h"
+
+namespace quennor::engine {
+namespace {
+
+using testing::DrawNode;
+
+// A patch with a caption that lightens while the pointer is over it.
+class HoverPatch : public Control {
+public:
+    explicit HoverPatch(Color colour) : Control("HoverPatch"), _colour(colour) {
+        set_mouse_filter(PointerFilter::STOP);
+        make_child<Label>("Over here", "Caption");
+    }
+    void on_pointer_enter() override {
+        _over = true;
+        redraw();
+    }
+    void on_pointer_exit() override {
+        _over = false;
+        redraw();
+    }
+
+protected:
+    void draw(Canvas& canvas) override {
+        canvas.draw_rect({{}, size()}, _over ? _colour.lerp(Color::white(), 0.5f) : _colour);
+    }
+
+private:
+    Color _colour;
+    bool _over = false;
+};
+
+struct Drawn {
+    int frames = 0;
+    int whole = 0;
+    std::vector<Rect2> boxes;
+};
+
+class PartialRedrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(viewport.has_window());
+        // A desk of overlapping pieces, turned and clipped, under everything.
+        viewport.root().make_child<DrawNode>([](Canvas& c) {
+            c.draw_rect({0, 0, 1280, 720}, Color(0.2f, 0.18f, 0.15f));
+            for (int i = 0; i < 12; ++i) {
+                float x = 40.0f + 100.0f * static_cast<float>(i);
+                c.draw_circle({x, 360.0f}, 70.0f, Color(0.1f * static_cast<float>(i % 5), 0.4f, 0.6f, 0.7f));
+            }
+        });
+        for (int i = 0; i < 4; ++i) {
+            auto* patch = viewport.root().make_child<HoverPatch>(Color(0.6f, 0.3f + 0.1f * static_cast<float>(i), 0.2f));
+            patch->set_position({100.0f + 260.0f * static_cast<float>(i), 300.0f});
+            patch->set_size({200.0f, 120.0f});
+            patch->set_rotation(0.05f * static_cast<float>(i));
+            patches.push_back(patch);
+        }
+        viewport.step(3);
+    }
+
+    // The loop as the game runs it: a rest, then a frame, for this long on the fake clock.
+    Drawn rest(double seconds) {
+        Drawn drawn;
+        SceneTree& tree = viewport.tree();
+        std::int64_t end = viewport.clock().now_usec() + static_cast<std::int64_t>(seconds * 1e6);
+        while (viewport.clock().now_usec() < end) {
+            tree.wait_for_next_frame();
+            std::int64_t before = tree.drawn_frame_count();
+            tree.iteration();
+            if (tree.drawn_frame_count() == before) {
+                continue;
+            }
+            const DrawStats& stats = tree.last_frame_stats();
+            ++drawn.frames;
+            drawn.whole += stats.whole ? 1 : 0;
+            drawn.boxes.insert(drawn.boxes.end(), stats.redrawn.begin(), stats.redrawn.end());
+        }
+        return drawn;
+    }
+
+    // The node's rectangle on the window's picture, in its pixels, with the edge's smoothing.
+    Rect2 pixel_box(const Control& control) {
+        Transform2D t = viewport.tree().window()->canvas_to_pixels() * control.global_transform();
+        Rect2 box;
+        bool first = true;
+        for (Vec2 corner : {Vec2{}, Vec2{control.size().x, 0}, control.size(), Vec2{0, control.size().y}}) {
+            Vec2 p = t.xform(corner);
+            box = first ? Rect2(p, {}) : box.merged(Rect2(p, {}));
+            first = false;
+        }
+        return box.grown(3.0f);
+    }
+
+    static bool inside(const Rect2& box, const Rect2& outer) { return box.intersection(outer) == box; }
+
+    // The picture now, and the same moment drawn whole.
+    std::pair<Image, Image> partial_and_whole() {
+        Image partial = viewport.capture();
+        viewport.tree().request_draw();
+        viewport.step(1, 0.0);
+        EXPECT_TRUE(viewport.tree().last_frame_stats().whole);
+        return {partial, viewport.capture()};
+    }
+
+    testing::HeadlessViewport viewport;
+    std::vector<HoverPatch*> patches;
+};
+
+TEST_F(PartialRedrawTest, AHoverRedrawsItsBoxesOnlyAndGivesTheWholePicture) {
+    viewport.mouse_move({200, 360});
+    viewport.step();
+    const DrawStats& stats = viewport.tree().last_frame_stats();
+    ASSERT_FALSE(stats.whole);
+    ASSERT_FALSE(stats.redrawn.empty());
+    for (const Rect2& box : stats.redrawn) {
+        EXPECT_TRUE(inside(box, pixel_box(*patches[0])));
+    }
+    // Moving on to the next patch redraws the two it left and reached.
+    viewport.mouse_move({460, 370});
+    viewport.step();
+    Rect2 both = pixel_box(*patches[0]).merged(pixel_box(*patches[1]));
+    ASSERT_FALSE(viewport.tree().last_frame_stats().whole);
+    for (const Rect2& box : viewport.tree().last_frame_stats().redrawn) {
+        EXPECT_TRUE(inside(box, both));
+    }
+    auto [partial, whole] = partial_and_whole();
+    EXPECT_TRUE(partial.pixels() == whole.pixels());
+    // Then it rests.
+    EXPECT_EQ(rest(2.0).frames, 0);
+}
+
+TEST_F(PartialRedrawTest, AnyOtherChangeRedrawsTheWholePicture) {
+    struct Case {
+        std::string name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"the window resized", [&] { viewport.tree().window()->set_size(1000, 700); }},
+        {"the clear colour", [&] { viewport.tree().set_clear_color(Color(0.3f, 0, 0)); }},
+        {"two pieces swap places in the order", [&] { patches[2]->set_z_index(-1); }},
+        {"most of the window changes", [&] {
+             viewport.root().make_child<DrawNode>([](Canvas& c) { c.draw_rect({0, 0, 1200, 700}, Color(0, 0, 0, 0.5f)); });
+         }},
+        {"a draw asked for", [&] { viewport.tree().request_draw(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        viewport.step();
+        EXPECT_TRUE(viewport.tree().last_frame_stats().whole);
+        // Then it rests (a new window size shows in a second frame, once the window has told of it).
+        EXPECT_LE(rest(1.0).frames, 1);
+    }
+}
+
+TEST_F(PartialRedrawTest, AmbientMotionIsDrawnAtItsOwnPaceAndAloneAndStillnessDrawsNothing) {
+    auto shader = Shader::from_source("drift", "void fragment(inout vec4 color) { color.g = fract(TIME / 4.0); }\n");
+    auto material = Material::make(shader);
+    patches[3]->set_material(material);
+    struct Case {
+        std::string name;
+        float speed;
+        bool still;
+        int most;
+        int fewest;
+    };
+    // The patch is scaled 1:1 on the 1280×720 picture: 12 units a second is 12 pixels, so 12 frames.
+    const std::vector<Case> cases = {
+        {"ambient", 12.0f, false, 12 * 10 + 1, 12 * 10 - 2},
+        {"not paced", 0.0f, false, 60 * 10 + 1, 60 * 10 - 2},
+        {"held still", 12.0f, true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        material->set_ambient_speed(c.speed);
+        material->set_still(c.still);
+        viewport.tree().request_draw();
+        viewport.step();
+        Drawn drawn = rest(10.0);
+        EXPECT_LE(drawn.frames, c.most);
+        EXPECT_GE(drawn.frames, c.fewest);
+        EXPECT_EQ(drawn.whole, 0);
+        for (const Rect2& box : drawn.boxes) {
+            EXPECT_TRUE(inside(box, pixel_box(*patches[3])));
+        }
+    }
+    material->set_still(false);
+    material->set_ambient_speed(12.0f);
+    rest(0.5);
+    auto [partial, whole] = partial_and_whole();
+    EXPECT_TRUE(partial.pixels() == whole.pixels());
+}
+
+}  // namespace
+}  // namespace quennor::engine

@@ -1,0 +1,178 @@
+// A fight and a location row left alone: their only motion is ambient (the accent's drift), drawn as often as it
+// moves a pixel and only where it lies, by the renderer's record of each frame; a frame drawn so shows what a
+// whole one does; with reduced motion nothing is drawn at all.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/combat/combat.h"
+#include "core/data/card_data.h"
+#include "core/data/card_database.h"
+#include "core/data/enemy_database.h"
+#include "core/data/game_data.h"
+#include "core/run_state.h"
+#include "engine/canvas_collector.h"
+#include "engine/material.h"
+#include "engine/window.h"
+#include "scenes/combat/combat_screen.h"
+#include "scenes/common/accent_material.h"
+#include "scenes/investigation/investigation_screen.h"
+#include "scenes/shell/cutscene_player.h"
+#include "tests/support/headless_viewport.h"
+#include "tests/support/save_states.h"
+#include "tests/support/user_root.h"
+
+namespace quennor {
+namespace {
+
+using engine::Rect2;
+using engine::Vec2;
+
+struct Ambient {
+    std::vector<Rect2> boxes;
+    // The frames a second the fastest of them needs at its fastest: a pixel a frame.
+    float hz = 0.0f;
+};
+
+// The pieces drawn with the accent, their boxes on the picture (with their edges' smoothing) and pace.
+Ambient ambient_pieces(engine::SceneTree& tree) {
+    Ambient found;
+    engine::Transform2D to_pixels = tree.window()->canvas_to_pixels();
+    for (const engine::CanvasItem& item : engine::CanvasCollector::collect(*tree.root())) {
+        if (!AccentMaterial::is_accent(item.node->material()) || item.node->commands().empty()) {
+            continue;
+        }
+        engine::Transform2D t = to_pixels * item.transform;
+        Vec2 size = item.node->size();
+        Rect2 box(t.xform({}), {});
+        for (Vec2 corner : {Vec2{size.x, 0}, size, Vec2{0, size.y}}) {
+            box = box.merged(Rect2(t.xform(corner), {}));
+        }
+        found.boxes.push_back(box.grown(3.0f));
+        float scale = std::hypot(t.a, t.b);
+        for (double at = 0.0; at < 2.0 * 60.0; at += 0.05) {
+            found.hz = std::max(found.hz, std::ceil(item.node->material()->ambient_speed(at) * scale));
+        }
+    }
+    return found;
+}
+
+struct Drawn {
+    int frames = 0;
+    int whole = 0;
+    std::vector<Rect2> boxes;
+};
+
+// The loop as the game runs it, a rest and then a frame, for this long on the fake clock.
+Drawn rest(testing::HeadlessViewport& viewport, double seconds) {
+    Drawn drawn;
+    engine::SceneTree& tree = viewport.tree();
+    std::int64_t end = viewport.clock().now_usec() + static_cast<std::int64_t>(seconds * 1e6);
+    while (viewport.clock().now_usec() < end) {
+        tree.wait_for_next_frame();
+        std::int64_t before = tree.drawn_frame_count();
+        tree.iteration();
+        if (tree.drawn_frame_count() != before) {
+            ++drawn.frames;
+            drawn.whole += tree.last_frame_stats().whole ? 1 : 0;
+            const auto& boxes = tree.last_frame_stats().redrawn;
+            drawn.boxes.insert(drawn.boxes.end(), boxes.begin(), boxes.end());
+        }
+    }
+    return drawn;
+}
+
+struct Screen {
+    std::string name;
+    std::function<void(testing::HeadlessViewport&)> build;
+};
+
+class RestPacingTest : public ::testing::Test {
+protected:
+    void TearDown() override { AccentMaterial::set_reduced_motion(false); }
+
+    std::unique_ptr<RunState> run;
+    std::unique_ptr<Combat> fight;
+};
+
+TEST_F(RestPacingTest, AFightAndALocationRowAtRestDrawOnlyTheirAmbientMotion) {
+    const GameData& data = testing::packaged_data();
+    const std::vector<Screen> screens = {
+        {"fight",
+         [&](testing::HeadlessViewport& viewport) {
+             std::vector<std::string> deck;
+             for (const auto& card : data.cards->get_all()) {
+                 if (card->card_type() != CardData::CardType::MADNESS && deck.size() < 10) {
+                     deck.push_back(card->id());
+                 }
+             }
+             run = std::make_unique<RunState>(*data.balance, *data.cards, "tester", deck, 9);
+             fight = std::make_unique<Combat>(*run, *data.cards, *data.balance,
+                                              std::vector<const EnemyData*>{data.enemies->get_enemy("causeway_hound"),
+                                                                            data.enemies->get_enemy("lamp_moth")});
+             ASSERT_TRUE(fight->start());
+             viewport.root().make_child<CombatScreen>()->show_combat(fight.get());
+         }},
+        {"location row",
+         [&](testing::HeadlessViewport& viewport) {
+             auto shared = std::shared_ptr<const GameData>(std::shared_ptr<void>(), &data);
+             auto* screen = viewport.root().add(std::make_unique<InvestigationScreen>());
+             screen->save_path = "user://save/run.json";
+             screen->profile_path = "user://profile.json";
+             screen->start_story(shared, "quennor_mere", 20260101);
+             viewport.step(2);
+             screen->cutscene_player()->skip();
+         }},
+    };
+    for (const Screen& screen : screens) {
+        for (bool reduced : {false, true}) {
+            SCOPED_TRACE(screen.name + (reduced ? ", reduced motion" : ""));
+            AccentMaterial::set_reduced_motion(reduced);
+            testing::UserRoot user;
+            testing::HeadlessViewport viewport;
+            ASSERT_TRUE(viewport.has_window());
+            screen.build(viewport);
+            // Whatever enters or settles at first, in its first seconds.
+            rest(viewport, 3.0);
+            Ambient ambient = ambient_pieces(viewport.tree());
+            ASSERT_FALSE(ambient.boxes.empty());
+            Drawn drawn = rest(viewport, 10.0);
+            if (reduced) {
+                EXPECT_EQ(drawn.frames, 0);
+                continue;
+            }
+            EXPECT_GT(ambient.hz, 0.0f);
+            EXPECT_LT(ambient.hz, 60.0f);
+            EXPECT_LE(drawn.frames, static_cast<int>(10.0f * ambient.hz) + 1);
+            EXPECT_GE(drawn.frames, 10);
+            EXPECT_EQ(drawn.whole, 0);
+            // Each box drawn again holds accent pieces alone (boxes that touch are drawn as one).
+            for (const Rect2& box : drawn.boxes) {
+                std::optional<Rect2> pieces;
+                for (const Rect2& piece : ambient.boxes) {
+                    if (piece.intersects(box)) {
+                        pieces = pieces ? pieces->merged(piece) : piece;
+                    }
+                }
+                bool within = pieces && box.intersection(*pieces) == box;
+                EXPECT_TRUE(within) << box.position.x << "," << box.position.y << " " << box.size.x << "x"
+                                    << box.size.y;
+            }
+            // The picture drawn in part is the one a whole drawing of the same moment gives.
+            engine::Image partial = viewport.capture();
+            viewport.tree().request_draw();
+            viewport.step(1, 0.0);
+            EXPECT_TRUE(viewport.capture().pixels() == partial.pixels());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quennor
