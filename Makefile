@@ -11,6 +11,12 @@ JOBS ?= $(shell nproc)
 # Line tables are the debug information the tests' and the game's reports need; full debug information costs a
 # third more compile time and twice the disk.
 CMAKE_FLAGS ?= "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+# Every build the Makefile configures stops on a warning; a plain CMake build only warns.
+WERROR ?= -DQUENNOR_WERROR=ON
+# `make run QUENNOR_BUILD_TYPE=release` (or playtest) configures the game's build type; the build folder keeps it.
+ifdef QUENNOR_BUILD_TYPE
+CMAKE_FLAGS += -DQUENNOR_BUILD_TYPE=$(QUENNOR_BUILD_TYPE)
+endif
 
 CLANG_DIR ?= build-clang
 
@@ -21,7 +27,7 @@ deps:
 	@[ -n "$(SKIP_DEPS)" ] || bash scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja $(WERROR) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -45,7 +51,7 @@ bench: build
 # Every layer's tests under ASan and UBSan, the screens on the off-screen video driver (no bench: it measures nothing
 # under the sanitizers).
 SANITIZE_CONFIGURE = cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUENNOR_SANITIZE=ON \
-	-DQUENNOR_CORE_ONLY=OFF -DQUENNOR_BUILD_BENCH=OFF >/dev/null
+	-DQUENNOR_CORE_ONLY=OFF -DQUENNOR_BUILD_BENCH=OFF $(WERROR) >/dev/null
 # The GL driver's own leaks, by library name.
 SANITIZE_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
@@ -74,7 +80,7 @@ monkey: deps
 # what the precompiled headers hold instead of them: clang's name the folder they were made in, so no other
 # checkout could take the objects from ccache.
 fuzz: deps
-	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja $(WERROR) -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
 		-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON "-DCMAKE_CXX_FLAGS=-include nlohmann/json.hpp" -DCMAKE_BUILD_TYPE=Debug -DQUENNOR_FUZZ=ON -DQUENNOR_CORE_ONLY=ON \
 		-DQUENNOR_BUILD_TESTS=OFF -DQUENNOR_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)

@@ -309,7 +309,7 @@ void CombatScreen::show_enemy_details(EnemyView* plate, bool modal) {
         }
     }
     if (enemy.untargetable()) {
-        lines.push_back(std::string(UNTARGETABLE_LINE));
+        lines.emplace_back(UNTARGETABLE_LINE);
     }
     if (plate->enemy == _combat->key_enemy()) {
         lines.push_back(format("%s. %s", CombatText::KEY_WORD, CombatText::KEY_RULE));
