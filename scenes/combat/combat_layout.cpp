@@ -457,6 +457,23 @@ CombatLayout::LedgerPlace CombatLayout::ledger_position(Vec2 ledger_size, float 
         lowered = {{{three[0].at.x, y}, three[0].right_of}, {{three[1].at.x, y}, three[1].right_of}};
         found = passes(lowered, with_avoid);
     }
+    // Among many plates: under all of them, clear of the hand row, before settling over a plate.
+    std::vector<Candidate> under;
+    if (found == nullptr && !mounts.empty()) {
+        float lowest = 0.0f;
+        for (const Rects* rects : {&mounts, &avoid}) {
+            for (const Rect2& rect : *rects) {
+                lowest = std::max(lowest, bottom(rect));
+            }
+        }
+        float y = lowest + gap + above;
+        if (bottom(drawn_bounds({{0.0f, y}, ledger_size}, turn_deg)) <= _hand_top - gap) {
+            under = {{{three[0].at.x, y}, three[0].right_of},
+                     {{three[1].at.x, y}, three[1].right_of},
+                     {{three[2].at.x, y}, three[2].right_of}};
+            found = passes(under, with_avoid);
+        }
+    }
     if (found == nullptr) {
         found = passes(three, mounts);
     }

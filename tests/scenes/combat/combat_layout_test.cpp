@@ -242,6 +242,12 @@ TEST(CombatLayoutTest, PlacesTheLedgerBesideTheActingEnemy) {
         {{900, 20, 200, 250}, {{900, 20, 200, 250}}, {240, 120}, {234, 100}, false},
         {{300, 20, 200, 250}, {{0, 0, 1280, 720}}, {240, 120}, {512, 100}, true},
         {{300, 20, 200, 250}, {}, {1100, 120}, {180, 100}, true},
+        // Three plates leave no room beside them: under them all, above the hand row, not over a plate;
+        // too tall for that room, over a plate that is not acting.
+        {{500, 20, 200, 250}, {{234, 20, 200, 250}, {500, 20, 200, 250}, {800, 20, 200, 250}}, {240, 120},
+         {234, 282}, false},
+        {{500, 20, 200, 250}, {{234, 20, 200, 250}, {500, 20, 200, 250}, {800, 20, 200, 250}}, {240, 200},
+         {234, 100}, false},
     };
     for (const Case& c : cases) {
         CombatLayout::LedgerPlace place = layout.ledger_position(c.size, 0.0f, c.acting, c.mounts);
