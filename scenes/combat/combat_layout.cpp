@@ -368,6 +368,9 @@ CombatLayout::SlipPlace CombatLayout::slip_position(Vec2 slip_size, float turn_d
         }
     }
     auto [span_left, span_right] = hand_span();
+    // On the label line, raised as far as it takes to keep a slip of several lines off the hand's cards.
+    Rect2 upright = drawn_bounds({{}, slip_size}, turn_deg);
+    float row_y = std::min(_play_label_top, _hand_top - gap - bottom(upright));
     std::vector<float> row{span_left};
     for (const Rect2& card : lifted) {
         row.push_back(right(card) + gap);
@@ -376,7 +379,7 @@ CombatLayout::SlipPlace CombatLayout::slip_position(Vec2 slip_size, float turn_d
         if (x + slip_size.x > span_right) {
             continue;
         }
-        Vec2 at{x, _play_label_top};
+        Vec2 at{x, row_y};
         if (clear_for_slip({at, slip_size}, turn_deg, span_left, mounts, lifted)) {
             return {at, true};
         }
@@ -400,7 +403,7 @@ CombatLayout::SlipPlace CombatLayout::slip_position(Vec2 slip_size, float turn_d
             }
         }
     }
-    return {{span_left, _play_label_top}, false};
+    return {{span_left, row_y}, false};
 }
 
 CombatLayout::SlipPlace CombatLayout::pattern_slip_position(Vec2 slip_size, float turn_deg, const Rect2& mount,
