@@ -368,6 +368,9 @@ CombatLayout::SlipPlace CombatLayout::slip_position(Vec2 slip_size, float turn_d
         }
     }
     auto [span_left, span_right] = hand_span();
+    // On the label line, raised as far as it takes to keep a slip of several lines off the hand's cards.
+    Rect2 upright = drawn_bounds({{}, slip_size}, turn_deg);
+    float row_y = std::min(_play_label_top, _hand_top - gap - bottom(upright));
     std::vector<float> row{span_left};
     for (const Rect2& card : lifted) {
         row.push_back(right(card) + gap);
@@ -376,7 +379,7 @@ CombatLayout::SlipPlace CombatLayout::slip_position(Vec2 slip_size, float turn_d
         if (x + slip_size.x > span_right) {
             continue;
         }
-        Vec2 at{x, _play_label_top};
+        Vec2 at{x, row_y};
         if (clear_for_slip({at, slip_size}, turn_deg, span_left, mounts, lifted)) {
             return {at, true};
         }
@@ -400,7 +403,7 @@ CombatLayout::SlipPlace CombatLayout::slip_position(Vec2 slip_size, float turn_d
             }
         }
     }
-    return {{span_left, _play_label_top}, false};
+    return {{span_left, row_y}, false};
 }
 
 CombatLayout::SlipPlace CombatLayout::pattern_slip_position(Vec2 slip_size, float turn_deg, const Rect2& mount,
@@ -456,6 +459,23 @@ CombatLayout::LedgerPlace CombatLayout::ledger_position(Vec2 ledger_size, float 
         float y = lowest + gap + above;
         lowered = {{{three[0].at.x, y}, three[0].right_of}, {{three[1].at.x, y}, three[1].right_of}};
         found = passes(lowered, with_avoid);
+    }
+    // Among many plates: under all of them, clear of the hand row, before settling over a plate.
+    std::vector<Candidate> under;
+    if (found == nullptr && !mounts.empty()) {
+        float lowest = 0.0f;
+        for (const Rects* rects : {&mounts, &avoid}) {
+            for (const Rect2& rect : *rects) {
+                lowest = std::max(lowest, bottom(rect));
+            }
+        }
+        float y = lowest + gap + above;
+        if (bottom(drawn_bounds({{0.0f, y}, ledger_size}, turn_deg)) <= _hand_top - gap) {
+            under = {{{three[0].at.x, y}, three[0].right_of},
+                     {{three[1].at.x, y}, three[1].right_of},
+                     {{three[2].at.x, y}, three[2].right_of}};
+            found = passes(under, with_avoid);
+        }
     }
     if (found == nullptr) {
         found = passes(three, mounts);

@@ -12,6 +12,7 @@
 #include "core/data/card_database.h"
 #include "core/data/enemy_data.h"
 #include "core/run_state.h"
+#include "engine/label.h"
 #include "platform/format.h"
 #include "scenes/combat/combat_animator.h"
 #include "scenes/combat/combat_screen.h"
@@ -352,6 +353,9 @@ void CombatScreen::place_ledger() {
     Rect2 acting = to_table(plate->mount_rect());
     Rects mounts = mount_rects();
     Rects avoid = shown_narration_rects();
+    if (location_label->is_visible()) {
+        avoid.push_back(location_label->rect());
+    }
     CombatLayout::LedgerPlace place;
     for (int attempt = 0; attempt < 3; ++attempt) {
         place = _layout->ledger_position(ledger->slip_size(), ledger->turn(), acting, mounts, avoid);

@@ -101,6 +101,12 @@ void HandRow::layout(bool animate) {
         view->set_size(card);
         view->set_pivot({card.x / 2.0f, card.y});
         CombatLayout::CardPose pose = table.card_pose(i, count, view == chosen);
+        // The next card of the fan covers this one's right part: its name keeps to what shows.
+        float shown = 0.0f;
+        if (i + 1 < count && view != chosen) {
+            shown = table.card_pose(i + 1, count, false).position.x - pose.position.x;
+        }
+        view->set_shown_width(shown < card.x ? shown : 0.0f);
         // A card with the keyboard focus lifts as a selected one does.
         int lift = view->lift();
         if (lift == 0 && view->has_focus()) {

@@ -73,9 +73,9 @@ RewardPanel::RewardPanel() : engine::Control("RewardPanel") {
     _line->set_autowrap(true);
     _instruction->set_autowrap(true);
 
-    auto* spacer = column->make_child<engine::Control>("CardsTop");
-    spacer->set_custom_minimum_size({0.0f, reward("cards_top") - reward("gap")});
-    spacer->set_mouse_filter(engine::PointerFilter::IGNORE);
+    _cards_top = column->make_child<engine::Control>("CardsTop");
+    _cards_top->set_custom_minimum_size({0.0f, reward("cards_top") - reward("gap")});
+    _cards_top->set_mouse_filter(engine::PointerFilter::IGNORE);
     _cards = column->make_child<engine::HBoxContainer>("Cards");
     _cards->set_alignment(engine::BoxAlignment::CENTER);
     _cards->set_separation(static_cast<int>(reward("card_gap")));
@@ -102,6 +102,12 @@ RewardPanel::RewardPanel() : engine::Control("RewardPanel") {
     skip_button->pressed.connect(*this, [this]() { skipped.emit(); });
     steady_button->pressed.connect(*this, [this]() { steadied.emit(); });
     take_button->pressed.connect(*this, [this]() { take(); });
+    // Wrapped words settle their height once laid out at their width; the page without cards follows them.
+    _page->minimum_size_changed.connect(*this, [this]() {
+        if (!_cards->is_visible()) {
+            on_resized();
+        }
+    });
     hide();
     on_resized();
 }
@@ -115,6 +121,13 @@ void RewardPanel::on_resized() {
         return;
     }
     engine::Rect2 rect = CombatLayout(*tokens, size().x, size().y).reward_rect();
+    if (!_cards->is_visible()) {
+        // With no cards to offer the page holds its words and Continue alone, in the middle of its place.
+        _page->set_custom_minimum_size({rect.size.x, 0.0f});
+        float height = _page->combined_minimum_size().y;
+        _page->pin_top(rect.center().x, rect.center().y - height / 2.0f, engine::GrowDirection::BOTH);
+        return;
+    }
     _page->set_custom_minimum_size(rect.size);
     _page->pin_top(rect.center().x, rect.position.y, engine::GrowDirection::BOTH);
 }
@@ -149,12 +162,14 @@ void RewardPanel::show_reward(const CardReward& offer, const CardDatabase& db, c
     bool nothing = _views.empty();
     _instruction->set_text(std::string(nothing ? NOTHING : INSTRUCTION));
     _cards->set_visible(!nothing);
+    _cards_top->set_visible(!nothing);
     skip_button->set_text(std::string(nothing ? CONTINUE : SKIP));
     take_button->set_visible(!nothing);
     set_steady(nothing ? nullptr : steady, amount);
     fit_take();
     choose(-1);
     show();
+    on_resized();
 }
 
 void RewardPanel::set_steady(const ExpeditionSteady* steady, int amount) {

@@ -81,6 +81,7 @@ private:
     engine::Label* _line = nullptr;
     engine::Label* _instruction = nullptr;
     engine::HBoxContainer* _cards = nullptr;
+    engine::Control* _cards_top = nullptr;
 };
 
 }  // namespace quennor

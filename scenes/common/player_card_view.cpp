@@ -194,6 +194,14 @@ void PlayerCardView::set_selected(bool on) {
     refresh();
 }
 
+void PlayerCardView::set_shown_width(float width) {
+    width = std::max(width, 0.0f);
+    if (width != _shown_width) {
+        _shown_width = width;
+        refresh();
+    }
+}
+
 void PlayerCardView::set_playable(bool on) {
     _playable = on;
     if (on) {
@@ -446,6 +454,9 @@ void PlayerCardView::refresh() {
     }
     if (_upgraded && !face_down) {
         name.size.x = std::min(name.size.x, size.x - RIBBON_RIGHT - RIBBON.x - 2 - name.position.x);
+    }
+    if (_shown_width > 0.0f) {
+        name.size.x = std::max(0.0f, std::min(name.size.x, _shown_width - kit::spacing("space-1") - name.position.x));
     }
     bool blot = _corrupted && !face_down;
     _blot->set_visible(blot);

@@ -111,6 +111,10 @@ public:
     void set_unplayable(std::string reason);
     void set_waiting();
     [[nodiscard]] bool is_waiting() const { return _waiting; }
+    // How much of the face shows from its left edge when a neighbour covers the rest (0: all of it); the
+    // name keeps inside it.
+    void set_shown_width(float width);
+    [[nodiscard]] float shown_width() const { return _shown_width; }
     [[nodiscard]] bool is_corrupted() const { return _corrupted; }
 
     // The raise of a selected face in whole pixels, else 0.
@@ -213,6 +217,7 @@ private:
     std::string _refusal;
 
     int _name_lines = 0;
+    float _shown_width = 0.0f;
     int _name_font_size = 0;
     float _name_pitch = 0.0f;
     int _rules_lines = 0;

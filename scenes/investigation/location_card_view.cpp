@@ -656,8 +656,14 @@ void LocationCardView::refresh_markers() {
     _target_slip->set_visible(_targetable);
     Vec2 slip = _target_slip->combined_minimum_size();
     _target_slip->set_size(slip);
-    _target_slip->set_position(
-        {(card_size().x - slip.x) / 2, card_size().y - card_number("frame_inset") - 1.0f - slip.y});
+    // At the card's foot, lowered over its bottom edge as far as it takes to leave the last line of the
+    // card's words showing.
+    float y = card_size().y - card_number("frame_inset") - 1.0f - slip.y;
+    if (_text->is_visible() && _text_lines > 0) {
+        float text_foot = card_rect("text").position.y + static_cast<float>(_text_lines) * _text_pitch;
+        y = std::max(y, std::ceil(text_foot) + 1.0f);
+    }
+    _target_slip->set_position({(card_size().x - slip.x) / 2, y});
 }
 
 std::vector<Vec2> LocationCardView::clip_wire() {

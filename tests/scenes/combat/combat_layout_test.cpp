@@ -179,17 +179,24 @@ TEST(CombatLayoutTest, SlipsFallBackToTheHandRowThenAboveTheLiftedCards) {
     EXPECT_TRUE(beside.fits);
     EXPECT_EQ(beside.position, (Vec2{712, 150}));
 
-    // The whole enemy row blocked: the hand's row at the span's left.
+    // The whole enemy row blocked: the hand's row at the span's left, on the label line when the slip
+    // keeps off the cards there, else raised until its foot is a gap above them.
     CombatLayout::Rects wall{{0, 0, 1280, 300}};
-    CombatLayout::SlipPlace row = layout.slip_position(slip, 0.0f, {}, wall, {});
-    EXPECT_TRUE(row.fits);
-    EXPECT_EQ(row.position, (Vec2{160, 400}));
+    struct RowCase {
+        Vec2 size;
+        float y;
+    };
+    for (RowCase c : {RowCase{{200, 30}, 400}, RowCase{slip, 450 - 12 - 60}, RowCase{{200, 100}, 450 - 12 - 100}}) {
+        CombatLayout::SlipPlace row = layout.slip_position(c.size, 0.0f, {}, wall, {});
+        EXPECT_TRUE(row.fits) << c.size.y;
+        EXPECT_EQ(row.position, (Vec2{160, c.y})) << c.size.y;
+    }
 
-    // No place anywhere, no lifted cards: the span's left on the label line, not fitting.
+    // No place anywhere, no lifted cards: the span's left on the (raised) label line, not fitting.
     CombatLayout::Rects everything{{0, 0, 1280, 720}};
     CombatLayout::SlipPlace none = layout.slip_position(slip, 0.0f, {}, everything, {});
     EXPECT_FALSE(none.fits);
-    EXPECT_EQ(none.position, (Vec2{160, 400}));
+    EXPECT_EQ(none.position, (Vec2{160, 450 - 12 - 60}));
 
     // With a lifted card it stands above it, mounts ignored, still not fitting.
     CombatLayout::Rects lifted{{460, 380, 100, 140}};
@@ -242,6 +249,12 @@ TEST(CombatLayoutTest, PlacesTheLedgerBesideTheActingEnemy) {
         {{900, 20, 200, 250}, {{900, 20, 200, 250}}, {240, 120}, {234, 100}, false},
         {{300, 20, 200, 250}, {{0, 0, 1280, 720}}, {240, 120}, {512, 100}, true},
         {{300, 20, 200, 250}, {}, {1100, 120}, {180, 100}, true},
+        // Three plates leave no room beside them: under them all, above the hand row, not over a plate;
+        // too tall for that room, over a plate that is not acting.
+        {{500, 20, 200, 250}, {{234, 20, 200, 250}, {500, 20, 200, 250}, {800, 20, 200, 250}}, {240, 120},
+         {234, 282}, false},
+        {{500, 20, 200, 250}, {{234, 20, 200, 250}, {500, 20, 200, 250}, {800, 20, 200, 250}}, {240, 200},
+         {234, 100}, false},
     };
     for (const Case& c : cases) {
         CombatLayout::LedgerPlace place = layout.ledger_position(c.size, 0.0f, c.acting, c.mounts);

@@ -147,6 +147,22 @@ TEST(HandRowTest, FansTheCardsByTheTablesPoses) {
     views[2]->set_ghost(false);
 }
 
+TEST(HandRowTest, EachNameKeepsToThePartOfItsCardTheNextCardLeaves) {
+    Table table;
+    std::vector<HandCardView*> views;
+    for (int i = 0; i < 7; ++i) {
+        views.push_back(table.add());
+    }
+    table.row->layout(false);
+    float whole = views[6]->name_label().rect().end().x;
+    for (int i = 0; i < 6; ++i) {
+        float shown = views[i + 1]->position().x - views[i]->position().x;
+        ASSERT_LT(shown, PlayerCardView::card_size().x) << "the fan overlaps";
+        EXPECT_LE(views[i]->name_label().rect().end().x, shown) << i;
+    }
+    EXPECT_GT(whole, views[1]->position().x - views[0]->position().x) << "the last card's name has the whole width";
+}
+
 TEST(HandRowTest, SlidesOnceWhenTheHandChangesAndJumpsWithReducedMotion) {
     Table table;
     auto* first = table.add();

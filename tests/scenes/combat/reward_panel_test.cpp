@@ -11,7 +11,11 @@
 #include "core/rewards/card_reward.h"
 #include "core/run_state.h"
 #include "scenes/common/caption_button.h"
+#include "scenes/combat/combat_layout.h"
 #include "scenes/common/hand_card_view.h"
+#include "scenes/common/kit_tokens.h"
+#include "scenes/common/paper_panel.h"
+#include "scenes/common/theme_tokens.h"
 #include "scenes/common/tooltip.h"
 #include "scenes/common/ui_theme.h"
 #include "tests/support/headless_viewport.h"
@@ -67,6 +71,15 @@ TEST(RewardPanelTest, NothingToTakeShowsContinueAlone) {
     EXPECT_FALSE(page.panel->steady_button->is_visible()) << "no steadying without a card to give up";
     EXPECT_FALSE(page.panel->steady_offered());
     EXPECT_EQ(page.panel->skip_button->text(), "Continue");
+    // The page is as tall as its words and Continue, no more, in the middle of the window.
+    page.viewport.step();
+    engine::Rect2 paper = page.panel->page().global_rect();
+    engine::Rect2 button = page.panel->skip_button->global_rect();
+    float padding = kit::pair("combat/reward/padding").y;
+    EXPECT_LE(paper.end().y - button.end().y, padding + 1.0f) << "no empty page under Continue";
+    engine::Vec2 middle = CombatLayout(*ThemeTokens::shared(), 1280, 720).reward_rect().center();
+    EXPECT_NEAR(paper.center().y, middle.y, 1.0f);
+    EXPECT_NEAR(paper.center().x, middle.x, 1.0f);
     page.panel->skip_button->pressed.emit();
     EXPECT_EQ(page.heard, std::vector<std::string>{"skipped"});
 }

@@ -150,6 +150,16 @@ TEST(PlayerCardViewTest, LongRefusalsGrowTheSlipUpward) {
     face.set_unplayable("You need far more Energy than you have left this turn, and a clear head besides.");
     EXPECT_GT(face.slip().size().y, slip.size.y);
     EXPECT_EQ(face.slip().position().y + face.slip().size().y, slip.end().y);
+
+    // Short or on several lines, the turned slip leaves the name, the type line and the rules to be read.
+    for (const char* reason : {"Needs 3 Clues.", "Not enough Energy: it costs 2 and you have 1 left."}) {
+        face.set_unplayable(reason);
+        float lean = face.slip().size().x / 2.0f * std::abs(std::sin(PlayerCardView::SLIP_DEGREES * M_PI / 180.0));
+        engine::Rect2 drawn = face.slip().rect().grown(lean);
+        for (engine::Label* words : {&face.name_label(), &face.type_label(), &face.rules_label()}) {
+            EXPECT_FALSE(drawn.intersection(words->rect()).has_area()) << reason << " / " << words->text();
+        }
+    }
 }
 
 TEST(PlayerCardViewTest, NamesFitInOneOrTwoLines) {

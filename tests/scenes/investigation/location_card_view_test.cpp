@@ -185,6 +185,22 @@ TEST(LocationCardViewTest, MarkedIllusionAndSelection) {
                                       kit::measure("player_card/bracket/width")));
 }
 
+TEST(LocationCardViewTest, TheTargetSlipLeavesTheCardsWordsShowing) {
+    const char* const texts[] = {"Short.", "A long rule for the card that runs on over every line there is, and "
+                                           "then on a little more, so that it reaches the foot of the card's words."};
+    for (const char* text : texts) {
+        LocationCardView view;
+        Json fields = Json::parse(CLUE);
+        fields["text"] = text;
+        view.setup(card("Ink", fields.dump()), 0, testing::kit_cards());
+        view.set_targetable(true);
+        float foot = view.text_label().position().y + static_cast<float>(view.text_lines()) * view.text_pitch();
+        EXPECT_GE(view.target_slip().position().y, foot) << text;
+        EXPECT_LE(view.target_slip().rect().end().y, LocationCardView::card_size().y + view.target_slip().size().y)
+            << text;
+    }
+}
+
 TEST(LocationCardViewTest, TapsPressesAndRests) {
     testing::HeadlessViewport viewport(false);
     Row row(viewport.root());
