@@ -48,6 +48,7 @@
 #include "scenes/investigation/investigation_screen.h"
 #include "scenes/investigation/location_card_view.h"
 #include "scenes/investigation/pocket_slot.h"
+#include "scenes/investigation/results_panel.h"
 #include "scenes/shell/main_scene.h"
 #include "scenes/start/start_pieces.h"
 #include "scenes/start/start_screen.h"
@@ -273,7 +274,12 @@ public:
                 fail("an exception of unknown type");
             }
             result.steps_run = step;
-            result.screens[class_of(main_scene() ? main_scene()->current_screen() : nullptr)]++;
+            Control* shown_now = main_scene() ? main_scene()->current_screen() : nullptr;
+            result.screens[class_of(shown_now)]++;
+            if (auto* investigation = dynamic_cast<InvestigationScreen*>(shown_now);
+                investigation != nullptr && investigation->results_page().is_visible_in_tree()) {
+                ++result.results_steps;
+            }
         }
         result.frames = tree().frame_count();
         result.frames_drawn = tree().drawn_frame_count();
@@ -418,6 +424,7 @@ public:
             investigation->back_to_title_requested.connect(*screen, asked);
         } else if (auto* combat = dynamic_cast<CombatScreen*>(screen)) {
             combat->back_to_title_requested.connect(*screen, asked);
+            combat->fight_finished.connect(*screen, [this] { ++result.fights_finished; });
         } else if (auto* map = dynamic_cast<MapScreen*>(screen)) {
             map->back_to_title_requested.connect(*screen, asked);
         }

@@ -43,6 +43,9 @@ struct MonkeyResult {
     // Steps that ended on each screen (by its class).
     std::map<std::string, int> screens;
     int restarts = 0;
+    // Fights played to their end, and steps that ended with a location's results page up.
+    int fights_finished = 0;
+    int results_steps = 0;
     int pictures_checked = 0;
     std::int64_t frames = 0;
     std::int64_t frames_drawn = 0;

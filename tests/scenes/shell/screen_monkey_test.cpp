@@ -39,9 +39,11 @@ void play(const MonkeyOptions& options) {
     for (const auto& [name, steps] : result.screens) {
         screens += " " + name + "=" + std::to_string(steps);
     }
-    std::printf("monkey: %d steps, %d starts, %lld frames (%lld drawn), %d pictures compared; steps ending on:%s\n",
+    std::printf("monkey: %d steps, %d starts, %lld frames (%lld drawn), %d pictures compared, %d fights finished, "
+                "%d steps on a results page; steps ending on:%s\n",
                 result.steps_run, result.restarts + 1, static_cast<long long>(result.frames),
-                static_cast<long long>(result.frames_drawn), result.pictures_checked, screens.c_str());
+                static_cast<long long>(result.frames_drawn), result.pictures_checked, result.fights_finished,
+                result.results_steps, screens.c_str());
     EXPECT_EQ(result.failure, "");
 }
 
