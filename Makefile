@@ -52,8 +52,10 @@ bench: build
 # under the sanitizers).
 SANITIZE_CONFIGURE = cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUENNOR_SANITIZE=ON \
 	-DQUENNOR_CORE_ONLY=OFF -DQUENNOR_BUILD_BENCH=OFF $(WERROR) >/dev/null
-# The GL driver's own leaks, by library name.
-SANITIZE_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+# The GL driver's own leaks, by library name. The software rasteriser draws on the calling thread
+# (LP_NUM_THREADS=0): the leak checker's tracer, stopping every thread at exit, was seen to crash now and then
+# among the rasteriser's worker threads on a loaded machine. The monkey's runs set their own thread count.
+SANITIZE_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 LP_NUM_THREADS=0
 
 test-sanitize: deps
 	@$(SANITIZE_CONFIGURE)
