@@ -111,9 +111,6 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-    for (auto& decoder : _decoders) {
-        decoder.thread.join();
-    }
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     Mix_Quit();
@@ -133,65 +130,18 @@ VoiceId SdlAudioBackend::play(const std::shared_ptr<AudioStream>& stream, float 
     if (!stream) {
         return NO_VOICE;
     }
-    std::lock_guard lock(_mutex);
-    join_finished_decoders();
-    if (auto* decoded = dynamic_cast<Chunk*>(stream->decoded()); decoded != nullptr && decoded->serial == _serial) {
-        VoiceId voice = _next++;
-        return start(*stream, decoded->chunk, voice, gain, loop) ? voice : NO_VOICE;
-    }
-    // Decoding takes a few milliseconds a second of sound: a decoder thread does it, and the voice starts
-    // when it is done. A second voice of a stream still decoding waits for the same decoder.
-    VoiceId voice = _next++;
-    bool decoding = std::any_of(_waiting.begin(), _waiting.end(),
-                                [&](const Waiting& w) { return w.stream == stream; });
-    _waiting.push_back({voice, stream, gain, loop, false});
-    if (!decoding) {
-        auto& decoder = _decoders.emplace_back();
-        decoder.thread = std::thread([this, stream, &decoder] { decode(stream, decoder); });
-    }
-    return voice;
-}
-
-void SdlAudioBackend::decode(const std::shared_ptr<AudioStream>& stream, Decoder& decoder) {
-    const std::string& bytes = stream->bytes();
-    SDL_RWops* io = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = io != nullptr ? Mix_LoadWAV_RW(io, 1) : nullptr;
-    std::lock_guard lock(_mutex);
-    if (chunk == nullptr) {
-        log::error(OWNER, format("cannot decode %s: %s", stream->path(), Mix_GetError()));
-    } else {
+    auto* decoded = dynamic_cast<Chunk*>(stream->decoded());
+    if (decoded == nullptr || decoded->serial != _serial) {
+        const std::string& bytes = stream->bytes();
+        SDL_RWops* io = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        Mix_Chunk* chunk = io != nullptr ? Mix_LoadWAV_RW(io, 1) : nullptr;
+        if (chunk == nullptr) {
+            log::error(OWNER, format("cannot decode %s: %s", stream->path(), Mix_GetError()));
+            return NO_VOICE;
+        }
         stream->set_decoded(std::make_unique<Chunk>(chunk, _serial));
+        decoded = static_cast<Chunk*>(stream->decoded());
     }
-    for (auto it = _waiting.begin(); it != _waiting.end();) {
-        if (it->stream != stream) {
-            ++it;
-            continue;
-        }
-        if (chunk != nullptr && start(*stream, chunk, it->voice, it->gain, it->loop) && it->paused) {
-            Mix_Pause(channel_of(it->voice));
-        }
-        it = _waiting.erase(it);
-    }
-    decoder.done = true;
-}
-
-void SdlAudioBackend::join_finished_decoders() {
-    for (auto it = _decoders.begin(); it != _decoders.end();) {
-        if (it->done) {
-            it->thread.join();
-            it = _decoders.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-SdlAudioBackend::Waiting* SdlAudioBackend::waiting(VoiceId voice) {
-    auto it = std::find_if(_waiting.begin(), _waiting.end(), [&](const Waiting& w) { return w.voice == voice; });
-    return it != _waiting.end() ? &*it : nullptr;
-}
-
-bool SdlAudioBackend::start(const AudioStream& stream, Mix_Chunk* chunk, VoiceId voice, float gain, bool loop) {
     int channel = -1;
     for (int c = 0; c < CHANNELS; ++c) {
         if (Mix_Playing(c) == 0) {
@@ -200,26 +150,24 @@ bool SdlAudioBackend::start(const AudioStream& stream, Mix_Chunk* chunk, VoiceId
         }
     }
     if (channel < 0) {
-        log::error(OWNER, format("all %d channels are playing; %s is not started", CHANNELS, stream.path()));
-        return false;
+        log::error(OWNER, format("all %d channels are playing; %s is not started", CHANNELS, stream->path()));
+        return NO_VOICE;
     }
     auto slot = static_cast<std::size_t>(channel);
     _gain[slot].store(gain);
     // A finished channel has lost its effects; the gain goes on before the sound starts.
     Mix_Volume(channel, MIX_MAX_VOLUME);
     Mix_RegisterEffect(channel, apply_gain, nullptr, &_gain[slot]);
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-        log::error(OWNER, format("cannot play %s: %s", stream.path(), Mix_GetError()));
+    if (Mix_PlayChannel(channel, decoded->chunk, loop ? -1 : 0) < 0) {
+        log::error(OWNER, format("cannot play %s: %s", stream->path(), Mix_GetError()));
         Mix_UnregisterAllEffects(channel);
-        return false;
+        return NO_VOICE;
     }
-    _owner[slot] = voice;
-    return true;
+    _owner[slot] = _next++;
+    return _owner[slot];
 }
 
 void SdlAudioBackend::stop(VoiceId voice) {
-    std::lock_guard lock(_mutex);
-    std::erase_if(_waiting, [&](const Waiting& w) { return w.voice == voice; });
     if (int channel = channel_of(voice); channel >= 0) {
         Mix_HaltChannel(channel);
         _owner[static_cast<std::size_t>(channel)] = NO_VOICE;
@@ -227,10 +175,6 @@ void SdlAudioBackend::stop(VoiceId voice) {
 }
 
 void SdlAudioBackend::set_paused(VoiceId voice, bool paused) {
-    std::lock_guard lock(_mutex);
-    if (auto* w = waiting(voice)) {
-        w->paused = paused;
-    }
     if (int channel = channel_of(voice); channel >= 0) {
         if (paused) {
             Mix_Pause(channel);
@@ -241,18 +185,13 @@ void SdlAudioBackend::set_paused(VoiceId voice, bool paused) {
 }
 
 void SdlAudioBackend::set_gain(VoiceId voice, float gain) {
-    std::lock_guard lock(_mutex);
-    if (auto* w = waiting(voice)) {
-        w->gain = gain;
-    }
     if (int channel = channel_of(voice); channel >= 0) {
         _gain[static_cast<std::size_t>(channel)].store(gain, std::memory_order_relaxed);
     }
 }
 
 bool SdlAudioBackend::is_playing(VoiceId voice) const {
-    std::lock_guard lock(_mutex);
-    return channel_of(voice) >= 0 || const_cast<SdlAudioBackend*>(this)->waiting(voice) != nullptr;
+    return channel_of(voice) >= 0;
 }
 
 }  // namespace quennor::engine

@@ -1,20 +1,14 @@
 #pragma once
 // The game's audio backend: SDL2_mixer with every stream decoded into a chunk and played on a channel of
 // its own (so two beds can cross-fade), and each channel's gain applied by a per-channel effect, so that
-// volumes are not limited to the mixer's 128 steps. Owned by the audio server and called from the main
-// thread; streams are decoded on threads of their own, and a voice waits unheard until its stream is.
+// volumes are not limited to the mixer's 128 steps. Owned by the audio server; main thread only.
 
 #include <array>
 #include <atomic>
-#include <list>
-#include <mutex>
-#include <thread>
 #include <memory>
 #include <vector>
 
 #include "engine/audio_backend.h"
-
-struct Mix_Chunk;
 
 namespace quennor::engine {
 
@@ -39,25 +33,6 @@ public:
 
 private:
     SdlAudioBackend() = default;
-
-    // A voice started before its stream was decoded.
-    struct Waiting {
-        VoiceId voice;
-        std::shared_ptr<AudioStream> stream;
-        float gain;
-        bool loop;
-        bool paused;
-    };
-    struct Decoder {
-        std::thread thread;
-        bool done = false;
-    };
-    // On a decoder's thread: decodes the stream and starts the voices waiting for it.
-    void decode(const std::shared_ptr<AudioStream>& stream, Decoder& decoder);
-    void join_finished_decoders();
-    [[nodiscard]] Waiting* waiting(VoiceId voice);
-    // Plays the chunk on a free channel as the voice; false with an error line when it cannot.
-    bool start(const AudioStream& stream, Mix_Chunk* chunk, VoiceId voice, float gain, bool loop);
     // The channel a voice plays on; -1 when it no longer does.
     [[nodiscard]] int channel_of(VoiceId voice) const;
 
@@ -66,11 +41,6 @@ private:
     std::array<std::atomic<float>, CHANNELS> _gain{};
     VoiceId _next = 1;
     std::uint64_t _serial = 0;
-    // Guards everything above and below against the decoder threads.
-    mutable std::mutex _mutex;
-    std::vector<Waiting> _waiting;
-    // A list: each decoder's thread holds a reference to its entry.
-    std::list<Decoder> _decoders;
 };
 
 }  // namespace quennor::engine

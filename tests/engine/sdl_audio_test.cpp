@@ -86,34 +86,6 @@ TEST(SdlAudioTest, DiskDriverMixesAStreamAtItsBusGain) {
     EXPECT_NEAR(gain, AudioServer::db_to_gain(-6.0f), 0.02);
 }
 
-// A stream is decoded off the caller's thread, so a voice can be paused or stopped before it is heard:
-// each keeps what it was told once the decoding is done. The half-second tone plays out within a second.
-TEST(SdlAudioTest, AVoiceToldWhileItsStreamDecodesKeepsIt) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto tone = AudioStream::load(testing::fixture("audio/tone.ogg"));
-    ASSERT_TRUE(tone);
-    auto backend = SdlAudioBackend::open();
-    ASSERT_TRUE(backend);
-    VoiceId played = backend->play(tone, 1.0f, false);
-    VoiceId paused = backend->play(tone, 1.0f, false);
-    VoiceId stopped = backend->play(tone, 1.0f, true);
-    VoiceId looped = backend->play(tone, 1.0f, true);
-    backend->set_paused(paused, true);
-    backend->stop(stopped);
-    for (VoiceId voice : {played, paused, looped}) {
-        EXPECT_TRUE(backend->is_playing(voice)) << "a voice waiting for its stream counts as playing";
-    }
-    EXPECT_FALSE(backend->is_playing(stopped));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    EXPECT_FALSE(backend->is_playing(played)) << "played out";
-    EXPECT_TRUE(backend->is_playing(paused)) << "still paused";
-    EXPECT_TRUE(backend->is_playing(looped));
-    EXPECT_FALSE(backend->is_playing(stopped)) << "never started";
-    backend->set_paused(paused, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    EXPECT_FALSE(backend->is_playing(paused)) << "played out once resumed";
-}
-
 // Without a device that opens, the game plays silent after one line of its own, whatever the sound
 // libraries below would have printed.
 TEST(SdlAudioTest, NoDeviceGivesOneLineAndNothing) {
