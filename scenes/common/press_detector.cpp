@@ -251,6 +251,14 @@ void PressDetector::on_pointer_left(bool target_leaving) {
         _carry_point = _rest_point;
         _carry_frame = frame();
     }
+    // A press the target let through may be taken by a node behind it, which then holds the pointer until
+    // the release: once the pointer is over that node the release never reaches the target, so the press
+    // ends here (a long press would otherwise fire after the button was let go and never be released).
+    engine::SceneTree* t = tree();
+    if (_pressing && !leaving && t != nullptr && t->hovered() != nullptr && !pointer_over_target()) {
+        cancel();
+        return;
+    }
     end_hover();
 }
 

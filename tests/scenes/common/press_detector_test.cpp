@@ -101,6 +101,29 @@ TEST(PressDetectorTest, ALongPressDoesNotAlsoPressAButtonThatKeepsItsClicks) {
     EXPECT_EQ(PressDetector::of(*button), detector);
 }
 
+// A control that lets its presses through to a control behind it, which takes them: the release goes to the
+// one behind, and the press must still end (with a long press shown, that release closes it).
+TEST(PressDetectorTest, APressTakenByTheControlBehindEndsAtItsRelease) {
+    for (int held_frames : {1, 40}) {
+        SCOPED_TRACE(held_frames);
+        testing::HeadlessViewport viewport(false);
+        auto* behind = viewport.root().make_child<engine::Control>("behind");
+        behind->set_rect({0, 0, 400, 300});
+        behind->set_mouse_filter(engine::PointerFilter::STOP);
+        Piece piece(*behind);
+        piece.control->set_mouse_filter(engine::PointerFilter::PASS);
+        piece.detector->consume_events = false;
+        viewport.mouse_move({150, 150});
+        viewport.step();
+        viewport.mouse_button({150, 150}, true);
+        viewport.step(held_frames);
+        viewport.mouse_button({150, 150}, false);
+        viewport.step(40);
+        EXPECT_EQ(piece.heard, held_frames > 30 ? (Words{"long", "release"}) : Words{"release"});
+        EXPECT_FALSE(piece.detector->is_pressing());
+    }
+}
+
 TEST(PressDetectorTest, HoversRestWithinTheRadiusAndNeverForAFinger) {
     testing::HeadlessViewport viewport(false);
     Piece piece(viewport.root());

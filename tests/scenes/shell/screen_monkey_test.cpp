@@ -68,13 +68,8 @@ TEST(ScreenMonkey, FoundRuns) {
     play_all({
         {"the map's terrain touched a sheet piece freed before it when the map was closed",
          {.seed = 2, .steps = 6, .width = 320, .height = 180}},
-    });
-}
-
-// Faults not mended yet, each moved to the runs above with its mend (found with QUENNOR_MONKEY_SKIP=tooltips).
-TEST(ScreenMonkey, DISABLED_FoundRunsNotMended) {
-    play_all({
-        {"at a location, the tip note's buttons keep a mark drawn that a fresh drawing no longer has",
+        {"at a location, a click on the top bar's words let through to the screen left their press unended, so "
+         "its long press opened their tooltip after the release and kept it open",
          {.seed = 2001, .steps = 351, .width = 320, .height = 180}},
     });
 }
