@@ -76,8 +76,6 @@ constexpr std::int64_t SLOW_FRAME_USEC = 150'000;
 constexpr int STEPS_OFF_RUN = 60;
 // Steps on one screen after which buttons are pressed far more often than anything else.
 constexpr int STEPS_ON_SCREEN = 25;
-constexpr const char* STORY_SAVE = "user://save/run.json";
-constexpr const char* EXPEDITION_SAVE = "user://save/expedition.json";
 
 // printf into a string, for the monkey's own lines.
 __attribute__((format(printf, 1, 2))) std::string said(const char* pattern, ...) {
