@@ -74,5 +74,13 @@ TEST(ScreenMonkey, FoundRuns) {
     });
 }
 
+// Faults found and not mended yet: each moves to the runs above with its mend.
+TEST(ScreenMonkey, DISABLED_FoundRunsNotMended) {
+    play_all({
+        {"in a fight, a stat plaque's tooltip stays open while the pointer is on a caption button",
+         {.seed = 25511, .steps = 432, .width = 320, .height = 180}},
+    });
+}
+
 }  // namespace
 }  // namespace quennor::testing
