@@ -50,6 +50,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_sizes.h"
 #include "tests/support/user_root.h"
+#include "tests/scenes/investigation/packaged_location.h"
 
 namespace quennor {
 namespace {
@@ -83,14 +84,7 @@ CombatScreen* build_fight(testing::HeadlessViewport& viewport) {
 }
 
 InvestigationScreen* build_location(testing::HeadlessViewport& viewport) {
-    auto data = std::shared_ptr<const GameData>(std::shared_ptr<void>(), &testing::packaged_data());
-    auto* screen = viewport.root().add(std::make_unique<InvestigationScreen>());
-    screen->save_path = "user://save/run.json";
-    screen->profile_path = "user://profile.json";
-    screen->start_story(data, "quennor_mere", 20260101);
-    viewport.step(2);
-    screen->cutscene_player()->skip();
-    return screen;
+    return testing::packaged_location(viewport);
 }
 
 MapScreen* build_map(testing::HeadlessViewport& viewport) {

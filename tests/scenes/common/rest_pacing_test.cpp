@@ -25,6 +25,7 @@
 #include "scenes/common/accent_material.h"
 #include "scenes/investigation/investigation_screen.h"
 #include "scenes/shell/cutscene_player.h"
+#include "tests/scenes/investigation/packaged_location.h"
 #include "tests/support/headless_viewport.h"
 #include "tests/support/save_states.h"
 #include "tests/support/user_root.h"
@@ -120,16 +121,7 @@ TEST_F(RestPacingTest, AFightAndALocationRowAtRestDrawOnlyTheirAmbientMotion) {
              ASSERT_TRUE(fight->start());
              viewport.root().make_child<CombatScreen>()->show_combat(fight.get());
          }},
-        {"location row",
-         [&](testing::HeadlessViewport& viewport) {
-             auto shared = std::shared_ptr<const GameData>(std::shared_ptr<void>(), &data);
-             auto* screen = viewport.root().add(std::make_unique<InvestigationScreen>());
-             screen->save_path = "user://save/run.json";
-             screen->profile_path = "user://profile.json";
-             screen->start_story(shared, "quennor_mere", 20260101);
-             viewport.step(2);
-             screen->cutscene_player()->skip();
-         }},
+        {"location row", [&](testing::HeadlessViewport& viewport) { (void)testing::packaged_location(viewport); }},
     };
     for (const Screen& screen : screens) {
         for (bool reduced : {false, true}) {

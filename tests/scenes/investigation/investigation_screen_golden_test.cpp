@@ -26,6 +26,7 @@
 #include "tests/support/headless_viewport.h"
 #include "tests/support/save_states.h"
 #include "tests/support/user_root.h"
+#include "tests/scenes/investigation/packaged_location.h"
 
 namespace quennor {
 namespace {
@@ -44,13 +45,7 @@ void check(const Size& size, const std::string& name, const std::function<void(I
     testing::UserRoot user;
     testing::HeadlessViewport viewport(true, size.width, size.height);
     ASSERT_TRUE(viewport.has_window());
-    auto data = std::shared_ptr<const GameData>(std::shared_ptr<void>(), &testing::packaged_data());
-    auto* screen = viewport.root().add(std::make_unique<InvestigationScreen>());
-    screen->save_path = "user://save/run.json";
-    screen->profile_path = "user://profile.json";
-    screen->start_story(data, "quennor_mere", 20260101);
-    viewport.step(2);
-    screen->cutscene_player()->skip();
+    InvestigationScreen* screen = testing::packaged_location(viewport);
     viewport.step(3);
     screen->select_card(0);
     if (pose) {
