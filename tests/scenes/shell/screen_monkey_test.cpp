@@ -79,6 +79,8 @@ TEST(ScreenMonkey, DISABLED_FoundRunsNotMended) {
     play_all({
         {"in a fight, a stat plaque's tooltip stays open while the pointer is on a caption button",
          {.seed = 25511, .steps = 432, .width = 320, .height = 180}},
+        {"in a fight, an intent badge's tooltip stays open while the pointer is on its enemy's plate",
+         {.seed = 2842, .steps = 2836, .width = 320, .height = 180}},
     });
 }
 
