@@ -54,7 +54,7 @@ SANITIZE_CONFIGURE = cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=D
 	-DQUENNOR_CORE_ONLY=OFF -DQUENNOR_BUILD_BENCH=OFF $(WERROR) >/dev/null
 # The GL driver's own leaks, by library name. The software rasteriser draws on the calling thread
 # (LP_NUM_THREADS=0): the leak checker's tracer, stopping every thread at exit, was seen to crash now and then
-# among the rasteriser's worker threads on a loaded machine. The monkey's runs set their own thread count.
+# among the rasteriser's worker threads. ctest's window tests set the same in tests/CMakeLists.txt.
 SANITIZE_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 LP_NUM_THREADS=0
 
 test-sanitize: deps
@@ -74,7 +74,7 @@ SKIP ?=
 monkey: deps
 	@$(SANITIZE_CONFIGURE)
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target screen_monkey
-	$(SANITIZE_ENV) SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 QUENNOR_MONKEY_STEPS=$(STEPS) \
+	$(SANITIZE_ENV) SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy QUENNOR_MONKEY_STEPS=$(STEPS) \
 		QUENNOR_MONKEY_SEED=$(SEED) QUENNOR_MONKEY_INPUT=$(INPUT) QUENNOR_MONKEY_FOLDER=$(FOLDER) \
 		QUENNOR_MONKEY_SIZE=$(SIZE) QUENNOR_MONKEY_SKIP=$(SKIP) ./$(SANITIZE_DIR)/tests/screen_monkey --gtest_filter=ScreenMonkey.Run
 
