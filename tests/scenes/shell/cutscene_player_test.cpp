@@ -289,6 +289,30 @@ TEST(CutscenePlayerTest, APanelWithItsNoteSlipLooksLikeTheGoldens) {
     });
 }
 
+// The packaged bell cutscene, each panel as it stands once its motion is over: the shimmering panel's note and
+// narration stand out from the accent that washes the art.
+TEST(CutscenePlayerTest, TheBellCutscenesPanelsLookLikeTheGoldens) {
+    ReducedMotion reduced(true);
+    const CutsceneData* bell = testing::packaged_data().cutscenes->get_cutscene("the_bell_is_rung");
+    ASSERT_NE(bell, nullptr);
+    for (int index = 0; index < static_cast<int>(bell->panels.size()); ++index) {
+        testing::check_screen_goldens("cutscene_bell_" + std::to_string(index + 1),
+                                      [bell, index](testing::HeadlessViewport& viewport) {
+                                          auto* page = viewport.root().make_child<engine::Control>("Page");
+                                          page->set_theme(UiTheme::build());
+                                          page->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+                                          auto* player = page->make_child<CutscenePlayer>();
+                                          player->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+                                          viewport.step();
+                                          player->play(bell, {});
+                                          for (int tap = 0; tap < index; ++tap) {
+                                              player->tap();
+                                          }
+                                          EXPECT_EQ(player->index(), index);
+                                      });
+    }
+}
+
 // A packaged stand-in picture (it sets the description cut short in its own small type) counts as no image: the
 // panel draws its own paper and the note slip shows the whole description. The frame keeps the player's
 // margin from the top edge and room above the narration, at 16:9 and in a 4:3 window alike.
