@@ -330,8 +330,12 @@ Color PlayerCardView::muted_rules_colour(const Scheme& scheme) const {
     if (scheme.dark) {
         return kit::colour("sepia-300");
     }
-    // The muted ink all but vanishes on the grey and the corrupted paper: there the secondary ink mutes.
-    if (_data != nullptr && (_data->has_tag(CardData::Tag::GREY) || _corrupted)) {
+    // The muted ink all but vanishes on the grey and the corrupted paper: there the grey card keeps its own ink
+    // and the corrupted one mutes to the secondary ink.
+    if (_data != nullptr && _data->has_tag(CardData::Tag::GREY)) {
+        return kit::semantic("state.decayed.text");
+    }
+    if (_corrupted) {
         return kit::semantic("text.secondary");
     }
     return kit::semantic("text.muted");

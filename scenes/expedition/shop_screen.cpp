@@ -122,7 +122,9 @@ ShopScreen::ShopScreen() : engine::Control("ShopScreen"), save_path(SaveManager:
     auto* offers = column->make_child<engine::MarginContainer>("Offers");
     offers->set_v_size_flags(engine::size_flags::EXPAND_FILL);
     offers->set_mouse_filter(engine::PointerFilter::IGNORE);
+    // The stock stands in the middle of the room under the header, however tall the window.
     auto* stock = offers->make_child<engine::VBoxContainer>("Stock");
+    stock->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
     stock->set_separation(gap);
     _stock = stock;
     _card_row = stock->make_child<engine::HBoxContainer>("Cards");

@@ -35,6 +35,7 @@
 #include "scenes/common/hud.h"
 #include "scenes/expedition/expedition_screens.h"
 #include "scenes/investigation/investigation_screen.h"
+#include "scenes/investigation/location_card_view.h"
 #include "scenes/investigation/pocket_slot.h"
 #include "scenes/shell/cutscene_player.h"
 #include "tests/scenes/combat/packaged_fight.h"
@@ -101,6 +102,16 @@ MapScreen* build_map(testing::HeadlessViewport& viewport) {
     return screen;
 }
 
+ShopScreen* build_shop(testing::HeadlessViewport& viewport) {
+    static std::unique_ptr<testing::ExpeditionRunFixture> fixture;
+    fixture = std::make_unique<testing::ExpeditionRunFixture>();
+    fixture->at_shop();
+    auto* screen = testing::ExpeditionRunFixture::themed_holder(viewport.root()).add(std::make_unique<ShopScreen>());
+    screen->save_path = testing::ExpeditionRunFixture::SAVE_PATH;
+    screen->setup(fixture->data, fixture->runner);
+    return screen;
+}
+
 // Builds the screen in a window of that shape, lets it settle and hands it to `look`; no error line on the way.
 template <typename Screen>
 void in_window(const Shape& shape, Screen* (*build)(testing::HeadlessViewport&),
@@ -138,7 +149,7 @@ void check_goldens(const std::string& name, Screen* (*build)(testing::HeadlessVi
 
 // How a piece keeps its place as the canvas changes shape: its distance from the edge it is anchored to,
 // or its middle's distance from the canvas's middle, is the same in every window.
-enum class Edge { LEFT, TOP, RIGHT, BOTTOM, MIDDLE_X };
+enum class Edge { LEFT, TOP, RIGHT, BOTTOM, MIDDLE_X, MIDDLE_Y };
 
 struct Anchor {
     const char* piece;
@@ -158,6 +169,8 @@ float distance(Edge edge, const Rect2& rect, Vec2 canvas) {
             return canvas.y - rect.end().y;
         case Edge::MIDDLE_X:
             return rect.center().x - canvas.x / 2.0f;
+        case Edge::MIDDLE_Y:
+            return rect.center().y - canvas.y / 2.0f;
     }
     return 0.0f;
 }
@@ -197,7 +210,7 @@ void check_anchors(Screen* (*build)(testing::HeadlessViewport&), const std::vect
         for (std::size_t shape = 0; shape < seen.size(); ++shape) {
             // The wide table's columns are a little wider than the compact one's, which moves a middle a few
             // pixels; an edge keeps its distance exactly.
-            float within = anchors[i].edge == Edge::MIDDLE_X ? 24.0f : 1.0f;
+            float within = anchors[i].edge == Edge::MIDDLE_X || anchors[i].edge == Edge::MIDDLE_Y ? 24.0f : 1.0f;
             EXPECT_NEAR(seen[shape][i], seen[1][i], within)
                 << anchors[i].piece << " at " << ANCHOR_SHAPES[shape].suffix << " against 16:9";
         }
@@ -239,15 +252,55 @@ TEST(WindowShapesTest, TheFightKeepsItsEdgesAndItsMiddle) {
         });
 }
 
+// A location's column: the names, the plaques and the row under them at the top, the bar at the bottom; the
+// free height between goes to the lines under the row.
 TEST(WindowShapesTest, ALocationKeepsItsEdges) {
     auto at = [](engine::Control& screen) -> InvestigationScreen& { return static_cast<InvestigationScreen&>(screen); };
+    auto row = [&](engine::Control& s) {
+        std::vector<Rect2> rects;
+        for (LocationCardView* view : at(s).card_views()) {
+            rects.push_back(view->global_rect());
+        }
+        return around(rects);
+    };
     check_anchors<InvestigationScreen>(
         build_location,
         {
+            {"plaques", Edge::TOP, [&](engine::Control& s) { return rect_of(&at(s).hud()); }},
+            {"plaques", Edge::RIGHT, [&](engine::Control& s) { return rect_of(&at(s).hud()); }},
+            {"row", Edge::TOP, row},
+            {"row", Edge::LEFT, row},
             {"pocket", Edge::RIGHT, [&](engine::Control& s) { return rect_of(&at(s).pocket_slot()); }},
             {"pocket", Edge::TOP, [&](engine::Control& s) { return rect_of(&at(s).pocket_slot()); }},
+            {"deck", Edge::BOTTOM, [&](engine::Control& s) { return rect_of(at(s).deck_button); }},
             {"leave", Edge::RIGHT, [&](engine::Control& s) { return rect_of(at(s).leave_button); }},
             {"leave", Edge::BOTTOM, [&](engine::Control& s) { return rect_of(at(s).leave_button); }},
+            {"lower area", Edge::BOTTOM, [&](engine::Control& s) { return rect_of(&at(s).lower_area()); }},
+        });
+}
+
+// The shop's page fills the window inside its margin: the header at the top, the stock (the offers and the
+// foot with its buttons) in the middle of the room under it.
+TEST(WindowShapesTest, TheShopKeepsItsHeaderAndItsStockInTheMiddle) {
+    auto shop = [](engine::Control& screen) -> ShopScreen& { return static_cast<ShopScreen&>(screen); };
+    auto cards = [&](engine::Control& s) {
+        std::vector<Rect2> rects;
+        for (int i = 0; i < shop(s).card_count(); ++i) {
+            rects.push_back(shop(s).card_view(i)->global_rect());
+        }
+        return around(rects);
+    };
+    check_anchors<ShopScreen>(
+        build_shop,
+        {
+            {"page", Edge::LEFT, [&](engine::Control& s) { return rect_of(&shop(s).page()); }},
+            {"page", Edge::BOTTOM, [&](engine::Control& s) { return rect_of(&shop(s).page()); }},
+            {"gold", Edge::TOP, [&](engine::Control& s) { return rect_of(shop(s).hud()); }},
+            {"gold", Edge::RIGHT, [&](engine::Control& s) { return rect_of(shop(s).hud()); }},
+            {"cards", Edge::MIDDLE_X, cards},
+            {"cards", Edge::MIDDLE_Y, cards},
+            {"leave", Edge::RIGHT, [&](engine::Control& s) { return rect_of(&shop(s).leave_button()); }},
+            {"leave", Edge::MIDDLE_Y, [&](engine::Control& s) { return rect_of(&shop(s).leave_button()); }},
         });
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/image.h"
 #include "engine/scene_tree.h"
 #include "engine/window.h"
+#include "scenes/common/kit_tokens.h"
 #include "scenes/common/palette.h"
 #include "tests/support/contrast.h"
 
@@ -48,6 +50,23 @@ inline std::vector<DrawnText> drawn_text_sizes(engine::SceneTree& tree) {
     return sizes;
 }
 
+// A node's place for a failure line: its name under its parent's and grandparent's.
+inline std::string place_of(const engine::Node& node) {
+    std::string place = node.name();
+    const engine::Node* at = node.parent();
+    for (int up = 0; up < 2 && at != nullptr; ++up, at = at->parent()) {
+        place = at->name() + "/" + place;
+    }
+    return place;
+}
+
+inline std::string hex_of(engine::Color colour) {
+    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", byte(colour.r), byte(colour.g), byte(colour.b));
+    return text;
+}
+
 // No words of the picture under the floor (a half pixel of rounding allowed).
 inline void check_text_floor(engine::SceneTree& tree, int floor_px) {
     for (const DrawnText& text : drawn_text_sizes(tree)) {
@@ -59,8 +78,9 @@ inline void check_text_floor(engine::SceneTree& tree, int floor_px) {
 // Every text run drawn (drawn words such as the delta tabs, intent chips and count badges as well as labels)
 // against its ground: the commonest colour of the run's box in the picture, the run's own colour and its edges
 // aside; a see-through run counts as its colour laid over that ground. Small text needs 4.5:1, large text (24
-// px and above, or bold from 18.66 px) 3:1. Runs drawn dimmed or on a disabled button (not available yet),
-// more than half see-through (fading in or out) or covered by what is drawn after them are left out.
+// px and above, or bold from 18.66 px) 3:1. Runs drawn dimmed or on a disabled button (not available yet), on a
+// card face darkened while it waits for the enemies' turn to end, more than half see-through (fading in or
+// out), covered by what is drawn after them, or mostly cut off by the window's edge or their clip are left out.
 inline void check_drawn_text_contrast(engine::SceneTree& tree, const engine::Image& picture) {
     if (picture.width() <= 0 || tree.window() == nullptr) {
         return;
@@ -78,8 +98,11 @@ inline void check_drawn_text_contrast(engine::SceneTree& tree, const engine::Ima
         return !over.empty() && over.front().node != node && !over.front().node->is_ancestor_of(node) &&
                !node->is_ancestor_of(over.front().node) && order[over.front().node] > order[node];
     };
+    const float waiting_dim = kit::measure("player_card/waiting_dim");
     for (const engine::CanvasItem& item : items) {
-        bool exempt = std::abs(item.modulate.a - Palette::DIMMED_ALPHA) < 0.01f || item.modulate.a < 0.5f;
+        bool waiting = waiting_dim < 1.0f && std::abs(item.modulate.r - waiting_dim) < 0.01f &&
+                       std::abs(item.modulate.g - waiting_dim) < 0.01f && std::abs(item.modulate.b - waiting_dim) < 0.01f;
+        bool exempt = waiting || std::abs(item.modulate.a - Palette::DIMMED_ALPHA) < 0.01f || item.modulate.a < 0.5f;
         for (engine::Node* at = item.node; at != nullptr && !exempt; at = at->parent()) {
             auto* button = dynamic_cast<engine::Button*>(at);
             auto* drawn = dynamic_cast<engine::CanvasNode*>(at);
@@ -111,11 +134,21 @@ inline void check_drawn_text_contrast(engine::SceneTree& tree, const engine::Ima
             if (covered(item.node, (low + high) * (0.5f / scale))) {
                 continue;
             }
-            int x0 = std::max(0, static_cast<int>(std::floor(low.x)));
-            int y0 = std::max(0, static_cast<int>(std::floor(low.y)));
-            int x1 = std::min(picture.width(), static_cast<int>(std::ceil(high.x)));
-            int y1 = std::min(picture.height(), static_cast<int>(std::ceil(high.y)));
-            if (x1 <= x0 || y1 <= y0) {
+            engine::Vec2 shown_low{0.0f, 0.0f};
+            engine::Vec2 shown_high{static_cast<float>(picture.width()), static_cast<float>(picture.height())};
+            if (item.clip) {
+                shown_low = {std::max(shown_low.x, item.clip->position.x * scale),
+                             std::max(shown_low.y, item.clip->position.y * scale)};
+                shown_high = {std::min(shown_high.x, item.clip->end().x * scale),
+                              std::min(shown_high.y, item.clip->end().y * scale)};
+            }
+            int x0 = std::max(static_cast<int>(std::floor(shown_low.x)), static_cast<int>(std::floor(low.x)));
+            int y0 = std::max(static_cast<int>(std::floor(shown_low.y)), static_cast<int>(std::floor(low.y)));
+            int x1 = std::min(static_cast<int>(std::ceil(shown_high.x)), static_cast<int>(std::ceil(high.x)));
+            int y1 = std::min(static_cast<int>(std::ceil(shown_high.y)), static_cast<int>(std::ceil(high.y)));
+            // Words mostly cut off are a matter of layout, not of contrast.
+            float whole = std::max(1.0f, (high.x - low.x) * (high.y - low.y));
+            if (x1 <= x0 || y1 <= y0 || static_cast<float>((x1 - x0) * (y1 - y0)) < 0.5f * whole) {
                 continue;
             }
             // A see-through run counts as its colour laid over the ground.
@@ -150,8 +183,9 @@ inline void check_drawn_text_contrast(engine::SceneTree& tree, const engine::Ima
             engine::Color seen{ground.r + (ink.r - ground.r) * alpha, ground.g + (ink.g - ground.g) * alpha,
                                ground.b + (ink.b - ground.b) * alpha, 1.0f};
             float ratio = contrast_ratio(seen, ground);
-            EXPECT_GE(ratio, need) << item.node->name() << " draws words (" << px << " px" << (bold ? " bold" : "")
-                                   << ") at " << ratio << ":1 on their ground";
+            EXPECT_GE(ratio, need) << place_of(*item.node) << " draws words (" << px << " px"
+                                   << (bold ? " bold" : "") << ", " << hex_of(seen) << ") at " << ratio
+                                   << ":1 on their ground " << hex_of(ground);
         }
     }
 }

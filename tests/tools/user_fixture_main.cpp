@@ -5,6 +5,7 @@
 //     end once to learn its length, then again to LEFT actions before it.
 //   user_fixture USER_DIR expedition [SEED]: an Expedition save at its first map.
 //   user_fixture USER_DIR between [SEED]: an Expedition the walker played to the page between its first acts.
+//   user_fixture USER_DIR shop [SEED]: an Expedition the walker played into its first shop.
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +21,10 @@ int main(int argc, char** argv) {
     using namespace quennor;
     using namespace quennor::testing;
     const std::string what = argc > 2 ? argv[2] : "";
-    if (what != "story" && what != "expedition" && what != "between") {
+    if (what != "story" && what != "expedition" && what != "between" && what != "shop") {
         std::fprintf(stderr,
                      "usage: user_fixture USER_DIR story [LEFT [SEED]] | USER_DIR expedition [SEED] | "
-                     "USER_DIR between [SEED]\n");
+                     "USER_DIR between [SEED] | USER_DIR shop [SEED]\n");
         return 2;
     }
     setenv("QUENNOR_USER_DIR", argv[1], 1);
@@ -34,20 +35,23 @@ int main(int argc, char** argv) {
                      written ? "an Expedition at its first map" : "the save could not be written");
         return written ? 0 : 1;
     }
-    if (what == "between") {
+    if (what == "between" || what == "shop") {
+        const bool shop = what == "shop";
         const std::int64_t seed = argc > 3 ? std::atoll(argv[3]) : 1;
         auto runner = new_expedition_run(seed);
-        const bool reached = play_until(*runner, seed, [](const StoryRunner& at) {
-            return at.expedition() != nullptr && at.expedition()->between_acts;
+        const bool reached = play_until(*runner, seed, [shop](const StoryRunner& at) {
+            return shop ? at.is_shopping() : at.expedition() != nullptr && at.expedition()->between_acts;
         });
         if (!reached) {
-            std::fprintf(stderr, "user_fixture: the walker did not reach the first act's end with seed %lld\n",
-                         static_cast<long long>(seed));
+            std::fprintf(stderr, "user_fixture: the walker did not reach %s with seed %lld\n",
+                         shop ? "a shop" : "the first act's end", static_cast<long long>(seed));
             return 1;
         }
         const bool written = SaveManager::save(*runner, "user://save/expedition.json") == WriteError::OK;
         std::fprintf(written ? stdout : stderr, "user_fixture: %s\n",
-                     written ? "an Expedition between its acts" : "the save could not be written");
+                     !written ? "the save could not be written"
+                     : shop   ? "an Expedition in its first shop"
+                              : "an Expedition between its acts");
         return written ? 0 : 1;
     }
     const int left = argc > 3 ? std::atoi(argv[3]) : 2;

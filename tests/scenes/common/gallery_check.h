@@ -23,7 +23,7 @@ struct GalleryChecks {
     // No words under the text floor: off for a gallery that shows its pieces shrunk on purpose.
     bool text_floor = true;
     // Every drawn word (labels, and words drawn straight onto a piece) stands out from its ground.
-    bool drawn_words = false;
+    bool drawn_words = true;
 };
 
 // Builds the gallery, lets `before` act on it, compares the picture with the golden <name><suffix>.png (with no

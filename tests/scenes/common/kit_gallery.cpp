@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/button.h"
 #include "engine/color_rect.h"
 #include "engine/font.h"
 #include "engine/label.h"
@@ -28,14 +29,19 @@ namespace {
 using engine::Rect2;
 using engine::Vec2;
 
-// One button look drawn as the theme gives it for a state: its face and its caption in that state's colour.
-class FaceSwatch : public engine::Control {
+// One button look drawn as the theme gives it for a state: its face and its caption in that state's colour. A
+// button of its own, disabled for the disabled look, so its words count as a disabled button's.
+class FaceSwatch : public engine::Button {
 public:
     FaceSwatch(std::string variation, std::string state, std::string caption)
-        : engine::Control("FaceSwatch"),
+        : engine::Button("", "FaceSwatch"),
           _variation(std::move(variation)),
           _state(std::move(state)),
-          _caption(std::move(caption)) {}
+          _caption(std::move(caption)) {
+        set_disabled(_state == "disabled");
+        set_focus_mode(engine::FocusMode::NONE);
+        set_mouse_filter(engine::PointerFilter::IGNORE);
+    }
 
 protected:
     void draw(engine::Canvas& canvas) override {

@@ -132,7 +132,7 @@ TEST(PlayerCardViewTest, PlayStates) {
     const std::pair<const char*, engine::Color> muted[] = {{R"({})", kit::semantic("text.muted")},
                                                            {R"({"type": "madness"})", kit::colour("sepia-300")},
                                                            {R"({"tags": ["unknowable"]})", kit::colour("sepia-300")},
-                                                           {R"({"tags": ["grey"]})", kit::semantic("text.secondary")}};
+                                                           {R"({"tags": ["grey"]})", kit::semantic("state.decayed.text")}};
     for (const auto& [fields, ink] : muted) {
         SCOPED_TRACE(fields);
         face.show_card(card(fields));

@@ -48,10 +48,11 @@ TEST(MapScreenGoldenTest, TheSheetAtTwoSeedsAndTwoSizes) {
             screen->save_path = dir.file("expedition.json");
             screen->setup({std::shared_ptr<void>(), &data}, runner);
             viewport.step(4);
-            EXPECT_TRUE(testing::matches_golden(viewport.capture(),
-                                                testing::source_root() + "/tests/scenes/golden/" + name + ".png",
-                                                {4, 200}));
+            engine::Image picture = viewport.capture();
+            EXPECT_TRUE(testing::matches_golden(
+                picture, testing::source_root() + "/tests/scenes/golden/" + name + ".png", {4, 200}));
             testing::check_text_floor(viewport.tree(), ThemeTokens::shared()->text_floor());
+            testing::check_drawn_text_contrast(viewport.tree(), picture);
             for (const std::string& line : capture.err()) {
                 ADD_FAILURE() << line;
             }

@@ -56,6 +56,7 @@ void check(const Size& size, const std::string& name, const std::function<void(I
     EXPECT_TRUE(testing::matches_golden(
         picture, testing::source_root() + "/tests/scenes/golden/" + name + size.suffix + ".png", {4, 40}));
     testing::check_text_floor(viewport.tree(), ThemeTokens::shared()->text_floor());
+    testing::check_drawn_text_contrast(viewport.tree(), picture);
 }
 
 TEST(InvestigationScreenGoldenTest, TheRowThePocketAndTheBar) {

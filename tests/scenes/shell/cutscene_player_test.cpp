@@ -68,6 +68,17 @@ struct PlayerRig {
     [[nodiscard]] float art_alpha() const { return player->art()->modulate().a; }
 };
 
+// A player filling a themed page over the whole window, settled one frame.
+CutscenePlayer* player_filling(testing::HeadlessViewport& viewport) {
+    auto* page = viewport.root().make_child<engine::Control>("Page");
+    page->set_theme(UiTheme::build());
+    page->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    auto* player = page->make_child<CutscenePlayer>();
+    player->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    viewport.step();
+    return player;
+}
+
 struct ReducedMotion {
     explicit ReducedMotion(bool on) : _before(AccentMaterial::reduced_motion) { AccentMaterial::reduced_motion = on; }
     ~ReducedMotion() { AccentMaterial::reduced_motion = _before; }
@@ -277,16 +288,30 @@ TEST(CutscenePlayerTest, APanelWithItsNoteSlipLooksLikeTheGoldens) {
         return made;
     }();
     testing::check_screen_goldens("cutscene_panel", [](testing::HeadlessViewport& viewport) {
-        auto* page = viewport.root().make_child<engine::Control>("Page");
-        page->set_theme(UiTheme::build());
-        page->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
-        auto* player = page->make_child<CutscenePlayer>();
-        player->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
-        viewport.step();
+        CutscenePlayer* player = player_filling(viewport);
         player->play(&cutscene, {});
         EXPECT_FALSE(player->art()->has_image());
         EXPECT_TRUE(player->note_slip()->is_visible());
     });
+}
+
+// The packaged bell cutscene, each panel as it stands once its motion is over: the shimmering panel's note and
+// narration stand out from the accent that washes the art.
+TEST(CutscenePlayerTest, TheBellCutscenesPanelsLookLikeTheGoldens) {
+    ReducedMotion reduced(true);
+    const CutsceneData* bell = testing::packaged_data().cutscenes->get_cutscene("the_bell_is_rung");
+    ASSERT_NE(bell, nullptr);
+    for (int index = 0; index < static_cast<int>(bell->panels.size()); ++index) {
+        testing::check_screen_goldens("cutscene_bell_" + std::to_string(index + 1),
+                                      [bell, index](testing::HeadlessViewport& viewport) {
+                                          CutscenePlayer* player = player_filling(viewport);
+                                          player->play(bell, {});
+                                          for (int tap = 0; tap < index; ++tap) {
+                                              player->tap();
+                                          }
+                                          EXPECT_EQ(player->index(), index);
+                                      });
+    }
 }
 
 // A packaged stand-in picture (it sets the description cut short in its own small type) counts as no image: the

@@ -171,6 +171,7 @@ inline void check_screen_goldens(const std::string& name, const std::function<vo
         engine::Image picture = viewport.capture();
         EXPECT_TRUE(matches_golden(picture, source_root() + "/tests/scenes/golden/" + name + size.suffix + ".png"));
         check_text_contrast(viewport.tree(), picture);
+        check_drawn_text_contrast(viewport.tree(), picture);
         check_text_floor(viewport.tree(), ThemeTokens::shared()->text_floor());
         for (const std::string& line : capture.err()) {
             ADD_FAILURE() << line;
