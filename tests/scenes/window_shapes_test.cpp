@@ -456,5 +456,36 @@ TEST(WindowShapesOverlapTest, AFightsPatternSlipsStayInsideTheTableAndOffThePlat
     }
 }
 
+// A card's actions stand in one row beside the deck and leave buttons, at the least window too.
+TEST(WindowShapesOverlapTest, ALocationCardsActionsKeepToOneRow) {
+    for (const Shape& shape : FIGHT_SHAPES) {
+        in_window<InvestigationScreen>(shape, build_location, [&](testing::HeadlessViewport& viewport,
+                                                                  InvestigationScreen& screen) {
+            Rect2 table{{}, viewport.tree().canvas_size()};
+            int most = 0;
+            for (int i = 0; i < static_cast<int>(screen.card_views().size()); ++i) {
+                if (screen.selection() != i) {
+                    screen.select_card(i);
+                }
+                viewport.step(2);
+                std::vector<CaptionButton*> buttons = screen.action_buttons();
+                most = std::max(most, static_cast<int>(buttons.size()));
+                for (CaptionButton* button : buttons) {
+                    Rect2 rect = button->global_rect();
+                    EXPECT_NEAR(rect.position.y, buttons.front()->global_rect().position.y, 0.5f)
+                        << "the actions of card " << i << " spill into a second row";
+                    EXPECT_TRUE(inside(rect, table)) << button->text();
+                    for (const CaptionButton* beside : {screen.leave_button, screen.deck_button}) {
+                        EXPECT_FALSE(rect.intersects(beside->global_rect())) << button->text() << " on " << beside->text();
+                    }
+                }
+                Rect2 leave = screen.leave_button->global_rect();
+                EXPECT_GE(leave.size.x, std::ceil(screen.leave_button->fitted_width()) - 0.5f) << "the leave button clips";
+            }
+            EXPECT_GE(most, 4) << "no card of the row has the actions this looks at";
+        });
+    }
+}
+
 }  // namespace
 }  // namespace quennor
