@@ -195,7 +195,9 @@ void CombatScreen::refresh_location() {
     if (_runner && _runner->scene() != nullptr && _data && _data->locations) {
         deck = _data->locations->get_deck(_runner->scene()->location_id());
     }
-    location_art->set_art_id(deck ? deck->art_id : "");
+    // A stand-in picture is a framed card window with the place's name on it: behind the plates it would
+    // show as a stray frame and letters, so the band keeps its drawing paper (its label names the place).
+    location_art->set_art_id(deck && !CardArt::is_placeholder(deck->art_id) ? deck->art_id : "");
     location_label->set_text(deck ? deck->name : "");
     location_label->add_theme_color_override("font_color", location_art->has_image()
                                                                ? kit::colour_at("combat/location_label_ink")

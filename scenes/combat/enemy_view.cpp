@@ -616,8 +616,11 @@ void EnemyView::place_pattern_slip(std::optional<Vec2> top_left, int over_hand_z
 
 Vec2 EnemyView::pattern_slip_size() const {
     Rect2 slip = part("slip");
-    float natural = _slip->combined_minimum_size().x;
-    return {std::clamp(natural, slip.size.x, std::max(slip.size.x, mount_place().size.x)), slip.size.y};
+    Vec2 natural = _slip->combined_minimum_size();
+    // Held between the slip rectangle's width and the mount's, yet never narrower than its cells: a slip set
+    // narrower is drawn at its least width all the same, and would be placed by a width it does not have.
+    float held = std::clamp(natural.x, slip.size.x, std::max(slip.size.x, mount_place().size.x));
+    return {std::max(held, natural.x), std::max(slip.size.y, natural.y)};
 }
 
 bool EnemyView::pattern_visible() const { return _slip->is_visible() && enemy && !enemy->is_dead(); }

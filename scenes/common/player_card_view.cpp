@@ -371,6 +371,13 @@ std::string PlayerCardView::name_text() const {
     return name;
 }
 
+Rect2 PlayerCardView::within_shown(Rect2 rect) const {
+    if (_shown_width > 0.0f) {
+        rect.size.x = std::max(0.0f, std::min(rect.size.x, _shown_width - kit::spacing("space-1") - rect.position.x));
+    }
+    return rect;
+}
+
 Rect2 PlayerCardView::art_rect() const {
     Rect2 rect = card_rect("art");
     if (is_accent()) {
@@ -459,9 +466,7 @@ void PlayerCardView::refresh() {
     if (_upgraded && !face_down) {
         name.size.x = std::min(name.size.x, size.x - RIBBON_RIGHT - RIBBON.x - 2 - name.position.x);
     }
-    if (_shown_width > 0.0f) {
-        name.size.x = std::max(0.0f, std::min(name.size.x, _shown_width - kit::spacing("space-1") - name.position.x));
-    }
+    name = within_shown(name);
     bool blot = _corrupted && !face_down;
     _blot->set_visible(blot);
     if (blot) {
@@ -480,7 +485,7 @@ void PlayerCardView::refresh() {
 
     _rules_label->set_text(_data->text());
     set_colour(*_rules_label, _playable ? s.fg : muted_rules_colour(s));
-    fit_rules(card_rect("rules"));
+    fit_rules(within_shown(card_rect("rules")));
 
     bool slip = is_struck() && !_refusal.empty();
     _slip->set_visible(slip);
@@ -557,8 +562,8 @@ void PlayerCardView::fit_rules(const Rect2& rect) {
 }
 
 void PlayerCardView::place_slip() {
-    Rect2 rect = card_rect("slip");
-    float text_width = rect.size.x - 2 * SLIP_PADDING_X - SLIP_ICON - kit::spacing("space-1");
+    Rect2 rect = within_shown(card_rect("slip"));
+    float text_width = std::max(0.0f, rect.size.x - 2 * SLIP_PADDING_X - SLIP_ICON - kit::spacing("space-1"));
     int floor = static_cast<int>(text_floor());
     int lines = _lines(_refusal, _slip_label->theme_font(), floor, text_width);
     float height = std::max(rect.size.y, static_cast<float>(lines) * card_number("rules_line") + 2 * SLIP_PADDING_Y);

@@ -112,7 +112,7 @@ public:
     void set_waiting();
     [[nodiscard]] bool is_waiting() const { return _waiting; }
     // How much of the face shows from its left edge when a neighbour covers the rest (0: all of it); the
-    // name keeps inside it.
+    // name, the rules and the refusal slip keep inside it.
     void set_shown_width(float width);
     [[nodiscard]] float shown_width() const { return _shown_width; }
     [[nodiscard]] bool is_corrupted() const { return _corrupted; }
@@ -194,6 +194,8 @@ private:
     void fit_rules(const engine::Rect2& rect);
     void place_slip();
     [[nodiscard]] engine::Rect2 art_rect() const;
+    // The rectangle cut at its right to the part of the face that shows.
+    [[nodiscard]] engine::Rect2 within_shown(engine::Rect2 rect) const;
     [[nodiscard]] std::vector<engine::Vec2> body_outline() const;
 
     void draw_accent(engine::Canvas& canvas, engine::Vec2 size) const;

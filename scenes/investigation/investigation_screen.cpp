@@ -626,6 +626,7 @@ void InvestigationScreen::apply_actions() {
     _shown_actions = std::move(_wanted);
     _wanted.clear();
     _hint_slot->set_shown(_action_buttons.empty());
+    fit_action_row();
 }
 
 void InvestigationScreen::press_action(std::size_t index) {

@@ -267,6 +267,7 @@ private:
     void show_lines();
     void show_journal(const std::string& text, const std::string& reward = "");
     void fit_journal();
+    void fit_action_row();
     void clear_journal();
     void on_struck(const Card& card);
     void on_cold(const Card& card);

@@ -289,7 +289,31 @@ void InvestigationScreen::build() {
         show_lines();
     });
     _bottom->minimum_size_changed.connect(*this, place_bottom);
-    _action_bar->sort_children_done.connect(*this, [this] { fit_journal(); });
+    _action_bar->sort_children_done.connect(*this, [this] {
+        fit_action_row();
+        fit_journal();
+    });
+}
+
+void InvestigationScreen::fit_action_row() {
+    // The leave button gives the action buttons room, down to its caption's own width, where they would
+    // spill into a second row beside it at its least width.
+    float leave = LEAVE_WIDTH;
+    float width = _bottom->size().x;
+    if (!_action_buttons.empty() && width > 0.0f) {
+        float gap = kit::spacing("space-3");
+        float needed = -gap;
+        for (CaptionButton* button : _action_buttons) {
+            needed += std::max(button->combined_minimum_size().x, button->fitted_width()) + gap;
+        }
+        float room = width - deck_button->combined_minimum_size().x - 2.0f * gap - LEAVE_WIDTH;
+        if (needed > room) {
+            leave = std::max(std::ceil(leave_button->fitted_width()), LEAVE_WIDTH - std::ceil(needed - room));
+        }
+    }
+    if (leave_button->custom_minimum_size().x != leave) {
+        leave_button->set_custom_minimum_size({leave, UiTheme::MIN_TOUCH_SIZE()});
+    }
 }
 
 void InvestigationScreen::on_resized() {

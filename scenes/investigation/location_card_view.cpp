@@ -193,7 +193,7 @@ LocationCardView::LocationCardView() : engine::Control("LocationCardView") {
     _title = make_label(*_body, "Title");
     _title->set_autowrap(true);
     _title->set_vertical_alignment(engine::VerticalAlignment::CENTER);
-    _title->set_max_lines_visible(2);
+    _title->set_max_lines_visible(TITLE_MAX_LINES);
     _type = make_label(*_body, "TypeWord");
     _type->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
     _type->set_vertical_alignment(engine::VerticalAlignment::CENTER);
@@ -470,8 +470,6 @@ void LocationCardView::refresh() {
     }
 
     Color fg = horror ? bone : ink;
-    _value_dropped = false;
-    _ribbon_dropped = false;
     layout_values(badge.position.y, fg);
 
     _title->set_visible(!hidden);
@@ -483,20 +481,18 @@ void LocationCardView::refresh() {
     float ribbon_left = key.position.x - VALUE_GAP;
     float key_right = _key_card ? std::min(full_right, ribbon_left) : full_right;
     float right = _value_box.size.x > 0.0f ? std::min(key_right, _value_box.position.x - VALUE_GAP) : key_right;
-    auto title_rect = [&](float to) { return Rect2({left, badge.position.y}, {to - left, badge.size.y}); };
-    int lines = hidden ? 0 : fit_title(title_rect(right));
-    if (lines > 2 && _value_box.size.x > 0.0f) {
-        _value_dropped = true;
-        layout_values(art.position.y + VALUE_DROP, fg);
-        lines = fit_title(title_rect(key_right));
+    Rect2 title = {{left, badge.position.y}, {right - left, badge.size.y}};
+    int lines = hidden ? 0 : fit_title(title);
+    if (lines > 2) {
+        // A long name takes a third line, its lines spread about the badge's middle, between the card's top
+        // and the art window; the value box and the key ribbon keep their places in the header, off the art.
+        title.size.y = static_cast<float>(TITLE_MAX_LINES * (text_floor() + 2));
+        (void)fit_title(title);
+        float height = _title->size().y;
+        float top = std::max(0.0f, std::min(badge.center().y - height / 2.0f, art.position.y - height));
+        _title->set_position({title.position.x, top});
     }
-    if (_key_card && lines > 2) {
-        _ribbon_dropped = true;
-        lines = fit_title(title_rect(full_right));
-    }
-    Vec2 ribbon_at = _ribbon_dropped ? Vec2{art.position.x + RIBBON_DROP.x, art.position.y - RIBBON_DROP.y}
-                                     : key.position;
-    _markers[1]->set_position(ribbon_at);
+    _markers[1]->set_position(key.position);
 
     _type->set_visible(!hidden);
     _type->set_text(LocationCardText::type_name(*_card));
@@ -571,7 +567,7 @@ int LocationCardView::fit_title(const Rect2& rect) {
         size = text_floor();
         lines = PlayerCardView::_lines(_card->name, font, size, rect.size.x);
     }
-    float pitch = lines <= 1 ? rect.size.y : rect.size.y / static_cast<float>(lines);
+    float pitch = lines <= 1 ? rect.size.y : rect.size.y / static_cast<float>(std::min(lines, TITLE_MAX_LINES));
     pitch = std::min(pitch, static_cast<float>(size) + 4.0f);
     _title_lines = lines;
     _title_size = size;

@@ -63,8 +63,8 @@ public:
     static constexpr float SEAL_ICON = 60.0f;
     static constexpr engine::Vec2 VALUE_PADDING{4.0f, 8.0f};  // left, right
     static constexpr float VALUE_GAP = 2.0f;
-    static constexpr float VALUE_DROP = 4.0f;
-    static constexpr engine::Vec2 RIBBON_DROP{8.0f, 6.0f};  // right, up
+    // The most lines of a title: two in the header's height, a third in the room above the art.
+    static constexpr int TITLE_MAX_LINES = 3;
     static constexpr int TITLE_SIZE = 24;
     static constexpr int VALUE_SIZE = 22;
     static constexpr int HIDDEN_WORD_SIZE = 26;
@@ -156,8 +156,6 @@ public:
     [[nodiscard]] engine::Control& accent_edge() const;
     [[nodiscard]] const std::string& summary_text() const { return _summary; }
     [[nodiscard]] const engine::Rect2& value_box() const { return _value_box; }
-    [[nodiscard]] bool value_dropped() const { return _value_dropped; }
-    [[nodiscard]] bool ribbon_dropped() const { return _ribbon_dropped; }
     [[nodiscard]] int title_lines() const { return _title_lines; }
     [[nodiscard]] int title_font_size() const { return _title_size; }
     [[nodiscard]] int text_lines() const { return _text_lines; }
@@ -198,8 +196,6 @@ private:
     std::string _summary;
     std::vector<std::pair<std::string, int>> _rows;
     engine::Rect2 _value_box;
-    bool _value_dropped = false;
-    bool _ribbon_dropped = false;
     int _title_lines = 0;
     int _title_size = 0;
     int _text_lines = 0;

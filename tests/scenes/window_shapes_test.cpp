@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,14 @@
 #include "engine/image.h"
 #include "engine/window.h"
 #include "platform/log.h"
+#include "scenes/combat/combat_layout.h"
 #include "scenes/combat/combat_screen.h"
 #include "scenes/combat/end_turn_button.h"
 #include "scenes/combat/hand_row.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/common/hand_card_view.h"
+#include "scenes/common/kit_tokens.h"
+#include "scenes/common/player_card_view.h"
 #include "scenes/common/theme_tokens.h"
 #include "scenes/combat/enemy_view.h"
 #include "scenes/combat/energy_seal.h"
@@ -394,6 +398,145 @@ TEST(WindowShapesOverlapTest, AFightsNotesKeepOffItsPlates) {
         Rect2 mount = plate->mount_rect();
         EXPECT_TRUE(std::any_of(avoid.begin(), avoid.end(), [&](const Rect2& rect) { return inside(mount, rect); }))
             << "a note may cover the plate of " << plate->name_text();
+    }
+}
+
+// The fight's own shapes for the overlap checks: the least window, 16:9 at two sizes and 21:9.
+constexpr Shape FIGHT_SHAPES[] = {
+    {1116, 720, "1116x720"}, {1280, 720, "1280x720"}, {1920, 1080, "1920x1080"}, {2560, 1080, "2560x1080"}};
+
+// A fight of the packaged story at its location, as the game shows it.
+CombatScreen* build_story_fight(testing::HeadlessViewport& viewport) {
+    static std::shared_ptr<StoryRunner> runner;
+    const GameData& data = testing::packaged_data();
+    for (std::int64_t walk = 1; walk <= 40; ++walk) {
+        runner = std::shared_ptr<StoryRunner>(StoryRunner::new_story(testing::first_story(), data, 11));
+        if (testing::play_until(*runner, walk, [](const StoryRunner& r) { return r.combat() != nullptr; }, 6000)) {
+            break;
+        }
+    }
+    if (runner->combat() == nullptr) {
+        return nullptr;
+    }
+    auto* screen = viewport.root().make_child<CombatScreen>();
+    screen->save_path = "user://save/run.json";
+    screen->show_runner(std::shared_ptr<const GameData>(&data, [](const GameData*) {}), runner);
+    return screen;
+}
+
+// The band of the location behind the enemies shows its drawing paper where no plate stands: the strip above
+// the plates holds no picture's frame or letters, only the dimmed desk and its grid.
+TEST(WindowShapesOverlapTest, AFightsLocationBandShowsNothingStrayAboveItsPlates) {
+    for (const Shape& shape : FIGHT_SHAPES) {
+        in_window<CombatScreen>(shape, build_story_fight, [&](testing::HeadlessViewport& viewport, CombatScreen& screen) {
+            ASSERT_TRUE(screen.table_layout().has_value());
+            ASSERT_FALSE(screen.plates().empty());
+            ASSERT_FALSE(screen.location_label->text().empty()) << "the fight stands at no location";
+            engine::Image picture = viewport.capture();
+            Vec2 scale{static_cast<float>(picture.width()) / viewport.tree().canvas_size().x,
+                       static_cast<float>(picture.height()) / viewport.tree().canvas_size().y};
+            const CombatLayout& layout = *screen.table_layout();
+            Rect2 band = layout.location_rect();
+            band.position += screen.global_rect().position;
+            float plates_top = band.end().y;
+            for (EnemyView* plate : screen.plates()) {
+                plates_top = std::min(plates_top, plate->global_rect().position.y);
+            }
+            auto [area_left, area_right] = layout.enemy_area();
+            Rect2 strip{{area_left, band.position.y + 3.0f}, {area_right - area_left, plates_top - 2.0f - band.position.y - 3.0f}};
+            ASSERT_GT(strip.size.y, 4.0f);
+            float brightest = 0.0f;
+            for (int y = static_cast<int>(strip.position.y * scale.y); y < static_cast<int>(strip.end().y * scale.y); ++y) {
+                for (int x = static_cast<int>(strip.position.x * scale.x); x < static_cast<int>(strip.end().x * scale.x);
+                     ++x) {
+                    engine::Color c = picture.pixel(x, y);
+                    brightest = std::max({brightest, c.r, c.g, c.b});
+                }
+            }
+            EXPECT_LT(brightest, 0.4f) << "something light is drawn in the band above the plates";
+        });
+    }
+}
+
+// Hand cards of the fan keep their words to the part the next card leaves showing: the name, the rules and
+// the refusal slip of every card but the last.
+TEST(WindowShapesOverlapTest, AFannedCardsWordsKeepToItsShownPart) {
+    for (const Shape& shape : FIGHT_SHAPES) {
+        in_window<CombatScreen>(shape, build_fight, [&](testing::HeadlessViewport& viewport, CombatScreen& screen) {
+            const std::vector<HandCardView*>& views = screen.hand_views();
+            ASSERT_GE(views.size(), 3u);
+            for (HandCardView* view : views) {
+                view->set_unplayable("Needs 3 Clues.");
+            }
+            viewport.step(2);
+            for (std::size_t i = 0; i + 1 < views.size(); ++i) {
+                float shown = views[i + 1]->position().x - views[i]->position().x;
+                ASSERT_LT(shown, PlayerCardView::card_size().x) << "the fan overlaps";
+                ASSERT_TRUE(views[i]->slip().is_visible());
+                Rect2 slip = CombatLayout::drawn_bounds(views[i]->slip().rect(), PlayerCardView::SLIP_DEGREES);
+                const std::pair<const char*, Rect2> pieces[] = {{"name", views[i]->name_label().rect()},
+                                                                {"rules", views[i]->rules_label().rect()},
+                                                                {"refusal", slip}};
+                for (const auto& [piece, rect] : pieces) {
+                    EXPECT_LE(rect.end().x, shown) << piece << " of card " << i << " runs under the next card";
+                }
+                EXPECT_LE(views[i]->rules_lines(), static_cast<int>(kit::measure("player_card/rules_max_lines")))
+                    << "the rules of card " << i << " are cut";
+            }
+        });
+    }
+}
+
+// Every enemy's pattern slip stays inside the table and covers no other enemy's plate.
+TEST(WindowShapesOverlapTest, AFightsPatternSlipsStayInsideTheTableAndOffThePlates) {
+    for (const Shape& shape : FIGHT_SHAPES) {
+        in_window<CombatScreen>(shape, build_fight, [&](testing::HeadlessViewport& viewport, CombatScreen& screen) {
+            Rect2 table{{}, viewport.tree().canvas_size()};
+            ASSERT_EQ(screen.plates().size(), 3u);
+            for (EnemyView* plate : screen.plates()) {
+                ASSERT_TRUE(plate->pattern_visible());
+                const engine::PanelContainer& slip = plate->pattern_slip();
+                Rect2 drawn = CombatLayout::drawn_bounds(slip.global_rect(),
+                                                         slip.rotation() * 180.0f / std::numbers::pi_v<float>);
+                EXPECT_TRUE(inside(drawn, table)) << "the slip of " << plate->name_text() << " leaves the table";
+                for (EnemyView* other : screen.plates()) {
+                    // Its own plate it may touch: a slip in its own place is tucked under it.
+                    EXPECT_TRUE(other == plate || !drawn.intersects(other->mount_rect()))
+                        << "the slip of " << plate->name_text() << " covers " << other->name_text();
+                }
+            }
+        });
+    }
+}
+
+// A card's actions stand in one row beside the deck and leave buttons, at the least window too.
+TEST(WindowShapesOverlapTest, ALocationCardsActionsKeepToOneRow) {
+    for (const Shape& shape : FIGHT_SHAPES) {
+        in_window<InvestigationScreen>(shape, build_location, [&](testing::HeadlessViewport& viewport,
+                                                                  InvestigationScreen& screen) {
+            Rect2 table{{}, viewport.tree().canvas_size()};
+            int most = 0;
+            for (int i = 0; i < static_cast<int>(screen.card_views().size()); ++i) {
+                if (screen.selection() != i) {
+                    screen.select_card(i);
+                }
+                viewport.step(2);
+                std::vector<CaptionButton*> buttons = screen.action_buttons();
+                most = std::max(most, static_cast<int>(buttons.size()));
+                for (CaptionButton* button : buttons) {
+                    Rect2 rect = button->global_rect();
+                    EXPECT_NEAR(rect.position.y, buttons.front()->global_rect().position.y, 0.5f)
+                        << "the actions of card " << i << " spill into a second row";
+                    EXPECT_TRUE(inside(rect, table)) << button->text();
+                    for (const CaptionButton* beside : {screen.leave_button, screen.deck_button}) {
+                        EXPECT_FALSE(rect.intersects(beside->global_rect())) << button->text() << " on " << beside->text();
+                    }
+                }
+                Rect2 leave = screen.leave_button->global_rect();
+                EXPECT_GE(leave.size.x, std::ceil(screen.leave_button->fitted_width()) - 0.5f) << "the leave button clips";
+            }
+            EXPECT_GE(most, 4) << "no card of the row has the actions this looks at";
+        });
     }
 }
 

@@ -5,7 +5,11 @@
 #include <cmath>
 
 #include "core/data/horror_study_data.h"
+#include "core/data/card_database.h"
+#include "core/data/game_data.h"
 #include "core/data/location_card_data.h"
+#include "core/data/location_database.h"
+#include "core/data/location_deck_data.h"
 #include "engine/label.h"
 #include "engine/texture_rect.h"
 #include "platform/json.h"
@@ -16,10 +20,12 @@
 #include "scenes/common/tooltip.h"
 #include "tests/scenes/common/card_fixture.h"
 #include "tests/support/headless_viewport.h"
+#include "tests/support/save_states.h"
 
 namespace quennor {
 namespace {
 
+using engine::Rect2;
 using engine::Vec2;
 using Marker = LocationCardView::Marker;
 using Words = std::vector<std::string>;
@@ -71,35 +77,64 @@ TEST(LocationCardViewTest, TitleFitting) {
     view.setup(card("Ink", CLUE), 0, testing::kit_cards());
     EXPECT_EQ(view.title_lines(), 1);
     EXPECT_EQ(view.title_font_size(), LocationCardView::TITLE_SIZE);
-    EXPECT_FALSE(view.value_dropped());
 
     view.setup(card("Drowned Reliquary", CLUE), 0, testing::kit_cards());
     EXPECT_EQ(view.title_font_size(), text_floor()) << "two lines at 24 set it at the floor";
     EXPECT_LE(view.title_lines(), 2);
-    EXPECT_EQ(view.title_label().max_lines_visible(), 2);
+    EXPECT_LE(view.title_label().rect().end().y, kit::rect("location_card/badge").end().y + 0.5f);
 
-    // Three lines drop the value box into the art window's top and widen the title.
-    view.setup(card(LONG_NAME, CLUE), 0, testing::kit_cards());
-    EXPECT_TRUE(view.value_dropped());
-    EXPECT_FLOAT_EQ(view.value_box().position.y, view.art_rect().position.y + LocationCardView::VALUE_DROP);
-    EXPECT_FLOAT_EQ(view.value_box().end().x,
-                    LocationCardView::card_size().x - kit::measure("location_card/value_right"));
-    EXPECT_FALSE(view.ribbon_dropped());
-    EXPECT_EQ(view.title_label().max_lines_visible(), 2) << "never more than two lines shown";
+    // A name of three lines takes the room above the art window; the value box and the key ribbon keep their
+    // places in the header, off the art, on a clue and on a key card alike.
+    Rect2 header_values;
+    for (bool key : {false, true}) {
+        SCOPED_TRACE(key ? "key card" : "clue");
+        view.set_key_card(key);
+        view.setup(card("Ink", CLUE), 0, testing::kit_cards());
+        header_values = view.value_box();
+        view.setup(card(LONG_NAME, CLUE), 0, testing::kit_cards());
+        EXPECT_GE(view.title_lines(), LocationCardView::TITLE_MAX_LINES);
+        EXPECT_EQ(view.title_label().max_lines_visible(), LocationCardView::TITLE_MAX_LINES);
+        Rect2 art = view.art_rect();
+        Rect2 key_marker{view.marker(Marker::KEY).position(), view.marker(Marker::KEY).size()};
+        const std::pair<const char*, Rect2> pieces[] = {
+            {"title", view.title_label().rect()}, {"value box", view.value_box()}, {"key ribbon", key_marker}};
+        for (const auto& [piece, rect] : pieces) {
+            EXPECT_LE(rect.end().y, art.position.y) << piece << " stands on the art";
+        }
+        EXPECT_EQ(view.value_box(), header_values) << "the value box moved";
+        EXPECT_EQ(view.marker(Marker::KEY).position(), kit::rect("location_card/markers/key").position);
+        EXPECT_FALSE(view.title_label().rect().intersects(view.value_box()));
+        if (key) {
+            EXPECT_FALSE(view.title_label().rect().intersects(key_marker)) << "the title runs under the ribbon";
+        }
+    }
+}
 
-    // On a key card the ribbon then moves onto the art window's corner.
-    view.set_key_card(true);
-    EXPECT_TRUE(view.value_dropped());
-    EXPECT_TRUE(view.ribbon_dropped());
-    Vec2 corner = view.art_rect().position;
-    EXPECT_EQ(view.marker(Marker::KEY).position(),
-              (Vec2{corner.x + LocationCardView::RIBBON_DROP.x, corner.y - LocationCardView::RIBBON_DROP.y}));
-    EXPECT_FLOAT_EQ(view.title_label().rect().end().x,
-                    LocationCardView::card_size().x - kit::rect("location_card/badge").position.x - 2.0f);
-
-    view.setup(card("Ink", CLUE), 0, testing::kit_cards());
-    EXPECT_FALSE(view.ribbon_dropped());
-    EXPECT_EQ(view.marker(Marker::KEY).position(), kit::rect("location_card/markers/key").position);
+// Every packaged card's name shows whole beside its badges, also as a key card, and nothing of the header
+// stands on the art window.
+TEST(LocationCardViewTest, EveryPackagedNameShowsWholeBesideItsBadges) {
+    LocationCardView view;
+    int long_names = 0;
+    for (const auto& deck : testing::packaged_data().locations->get_all()) {
+        for (const auto& shown : deck->cards) {
+            for (bool key : {false, true}) {
+                view.set_key_card(key);
+                view.setup(shown, 0, *testing::packaged_data().cards);
+                SCOPED_TRACE(shown->name + (key ? " (key)" : ""));
+                EXPECT_LE(view.title_lines(), LocationCardView::TITLE_MAX_LINES);
+                long_names += view.title_lines() > 2 ? 1 : 0;
+                Rect2 art = view.art_rect();
+                Rect2 key_marker{view.marker(Marker::KEY).position(), view.marker(Marker::KEY).size()};
+                if (view.title_label().is_visible()) {
+                    EXPECT_LE(view.title_label().rect().end().y, art.position.y);
+                    EXPECT_GE(view.title_label().rect().position.y, 0.0f);
+                }
+                EXPECT_LE(view.value_box().end().y, art.position.y);
+                EXPECT_TRUE(!key || key_marker.end().y <= art.position.y);
+            }
+        }
+    }
+    EXPECT_GT(long_names, 0) << "no packaged name needs the third line";
 }
 
 TEST(LocationCardViewTest, ValueRows) {
