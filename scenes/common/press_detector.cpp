@@ -53,9 +53,16 @@ PressDetector::PressDetector(engine::Control& target)
     _hover_timer = make_child<engine::Timer>(_hover_seconds, true, "HoverTimer");
     _long_timer->timeout.connect(*this, [this] { on_long_press_timeout(); });
     _hover_timer->timeout.connect(*this, [this] {
+        if (!target_works()) {
+            end_hover();
+            return;
+        }
         _hovering = true;
         hover_started.emit();
     });
+    // A control held still under a page (its processing off) shows no hover: the watch below keeps running
+    // to end it, and its timers are let run only to be ignored.
+    set_process_mode(engine::ProcessMode::ALWAYS);
     if (ThemeTokens* tokens = ThemeTokens::shared()) {
         const Json* radius = tokens->component("hover/rest_radius_px");
         _rest_radius = radius && radius->is_number() ? radius->get<float>() : 0.0f;
@@ -105,9 +112,16 @@ void PressDetector::process(double /*delta_seconds*/) {
         set_processing(false);
         return;
     }
-    if (!pointer_over_target()) {
+    if (!target_works()) {
+        end_hover();
+    } else if (!pointer_over_target()) {
         on_pointer_left(false);
     }
+}
+
+bool PressDetector::target_works() const {
+    engine::Control* target = _target.get();
+    return target != nullptr && target->can_process();
 }
 
 bool PressDetector::pointer_over_target() const {
@@ -263,7 +277,7 @@ void PressDetector::on_pointer_left(bool target_leaving) {
 }
 
 void PressDetector::on_long_press_timeout() {
-    if (!_pressing) {
+    if (!_pressing || !target_works()) {
         return;
     }
     _long_fired = true;

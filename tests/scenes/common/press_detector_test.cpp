@@ -171,6 +171,44 @@ TEST(PressDetectorTest, AHoverCarriesToAPieceReachedWithinTwoFrames) {
     }
 }
 
+// A page shown over a screen holds the screen's other pieces still (their processing off), the pointer
+// left where it was: a hover shown ends, and a hover or long press under way never comes.
+TEST(PressDetectorTest, APieceHeldStillUnderAPageEndsItsHoverAndStartsNone) {
+    struct Case {
+        const char* what;
+        bool press;
+        int frames_before_hold;
+        Words heard;
+    };
+    const Case cases[] = {
+        {"a hover shown ends", false, 30, {"hover", "unhover"}},
+        {"a hover under way never comes", false, 5, {}},
+        {"a long press under way never comes", true, 5, {"release"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::HeadlessViewport viewport(false);
+        auto* screen = viewport.root().make_child<engine::Control>("screen");
+        screen->set_rect({0, 0, 400, 300});
+        Piece piece(*screen);
+        // The pointer rests on an inner piece: the tree tells only that piece when the pointer leaves.
+        auto* inner = piece.control->make_child<engine::Control>("inner");
+        inner->set_rect({20, 20, 100, 50});
+        inner->set_mouse_filter(engine::PointerFilter::PASS);
+        viewport.mouse_move({150, 150});
+        if (c.press) {
+            viewport.mouse_button({150, 150}, true);
+        }
+        viewport.step(c.frames_before_hold);
+        screen->set_process_mode(engine::ProcessMode::DISABLED);
+        viewport.step(40);
+        viewport.mouse_move({350, 250});
+        viewport.step(40);
+        EXPECT_EQ(piece.heard, c.heard);
+        EXPECT_FALSE(piece.detector->is_hovering());
+    }
+}
+
 TEST(DragTrackerTest, TravelPastTheToleranceBecomesHorizontalMovement) {
     engine::Control strip;
     DragTracker tracker;
