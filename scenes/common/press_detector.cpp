@@ -106,9 +106,11 @@ void PressDetector::notification(engine::Notification what) {
 }
 
 // The tree tells only the front-most node that the pointer left it: a jump from an inner piece of the
-// target straight off the target tells the target nothing, so the hover is watched frame by frame.
+// target straight off the target tells the target nothing, and neither does a press begun on an inner piece
+// and taken by a node behind the target, when that node takes the hover. So hovers and presses are watched
+// frame by frame.
 void PressDetector::process(double /*delta_seconds*/) {
-    if (!_hovering && _hover_timer->is_stopped()) {
+    if (!_pressing && !_hovering && _hover_timer->is_stopped()) {
         set_processing(false);
         return;
     }
@@ -132,7 +134,7 @@ bool PressDetector::pointer_over_target() const {
 }
 
 void PressDetector::end_hover() {
-    set_processing(false);
+    set_processing(_pressing);
     _hover_timer->stop();
     if (_hovering) {
         _hovering = false;

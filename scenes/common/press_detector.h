@@ -58,7 +58,8 @@ public:
 
     void notification(engine::Notification what) override;
     // While a hover is pending or shown: ends it once the pointer is over nothing of the target's, or once
-    // the target is held still (its processing off, as under a page shown over its screen).
+    // the target is held still (its processing off, as under a page shown over its screen). While a press
+    // lasts: ends it once another node has taken the pointer.
     void process(double delta_seconds) override;
 
 private:
