@@ -60,8 +60,9 @@ PressDetector::PressDetector(engine::Control& target)
         _hovering = true;
         hover_started.emit();
     });
-    // A control held still under a page (its processing off) shows no hover: the watch below keeps running
-    // to end it, and its timers are let run only to be ignored.
+    // A control held still under a page (its processing off) shows no hover and gives no long press. The
+    // detector keeps running so that its frame watch ends a hover already shown; its timers then run too, and
+    // what they fire is dropped while the control is held.
     set_process_mode(engine::ProcessMode::ALWAYS);
     if (ThemeTokens* tokens = ThemeTokens::shared()) {
         const Json* radius = tokens->component("hover/rest_radius_px");
