@@ -53,9 +53,17 @@ PressDetector::PressDetector(engine::Control& target)
     _hover_timer = make_child<engine::Timer>(_hover_seconds, true, "HoverTimer");
     _long_timer->timeout.connect(*this, [this] { on_long_press_timeout(); });
     _hover_timer->timeout.connect(*this, [this] {
+        if (!target_works()) {
+            end_hover();
+            return;
+        }
         _hovering = true;
         hover_started.emit();
     });
+    // A control held still under a page (its processing off) shows no hover and gives no long press. The
+    // detector keeps running so that its frame watch ends a hover already shown; its timers then run too, and
+    // what they fire is dropped while the control is held.
+    set_process_mode(engine::ProcessMode::ALWAYS);
     if (ThemeTokens* tokens = ThemeTokens::shared()) {
         const Json* radius = tokens->component("hover/rest_radius_px");
         _rest_radius = radius && radius->is_number() ? radius->get<float>() : 0.0f;
@@ -99,15 +107,24 @@ void PressDetector::notification(engine::Notification what) {
 }
 
 // The tree tells only the front-most node that the pointer left it: a jump from an inner piece of the
-// target straight off the target tells the target nothing, so the hover is watched frame by frame.
+// target straight off the target tells the target nothing, and neither does a press begun on an inner piece
+// and taken by a node behind the target, when that node takes the hover. So hovers and presses are watched
+// frame by frame.
 void PressDetector::process(double /*delta_seconds*/) {
-    if (!_hovering && _hover_timer->is_stopped()) {
+    if (!_pressing && !_hovering && _hover_timer->is_stopped()) {
         set_processing(false);
         return;
     }
-    if (!pointer_over_target()) {
+    if (!target_works()) {
+        end_hover();
+    } else if (!pointer_over_target()) {
         on_pointer_left(false);
     }
+}
+
+bool PressDetector::target_works() const {
+    engine::Control* target = _target.get();
+    return target != nullptr && target->can_process();
 }
 
 bool PressDetector::pointer_over_target() const {
@@ -118,7 +135,7 @@ bool PressDetector::pointer_over_target() const {
 }
 
 void PressDetector::end_hover() {
-    set_processing(false);
+    set_processing(_pressing);
     _hover_timer->stop();
     if (_hovering) {
         _hovering = false;
@@ -263,7 +280,7 @@ void PressDetector::on_pointer_left(bool target_leaving) {
 }
 
 void PressDetector::on_long_press_timeout() {
-    if (!_pressing) {
+    if (!_pressing || !target_works()) {
         return;
     }
     _long_fired = true;

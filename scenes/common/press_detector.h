@@ -57,7 +57,9 @@ public:
     [[nodiscard]] static PressDetector* of(const engine::Control& control);
 
     void notification(engine::Notification what) override;
-    // While a hover is pending or shown: ends it once the pointer is over nothing of the target's.
+    // While a hover is pending or shown: ends it once the pointer is over nothing of the target's, or once
+    // the target is held still (its processing off, as under a page shown over its screen). While a press
+    // lasts: ends it once another node has taken the pointer.
     void process(double delta_seconds) override;
 
 private:
@@ -67,6 +69,7 @@ private:
     void hover_rule(engine::Vec2 canvas_point);
     void end_hover();
     [[nodiscard]] bool pointer_over_target() const;
+    [[nodiscard]] bool target_works() const;
     void on_long_press_timeout();
     [[nodiscard]] std::int64_t frame() const;
 

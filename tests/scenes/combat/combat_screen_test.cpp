@@ -344,6 +344,50 @@ TEST_F(CombatScreenTest, ATooltipClosesWhenThePointerJumpsOffItsPiece) {
     }
 }
 
+// Two ways a table piece's tooltip lost its piece while the tree told the piece nothing: a long press on the
+// badge's icon that the plate behind took (the release and the hover went to the plate), and a pile page
+// shown over the table while the pointer rested on a plaque's figures (the table held still under it).
+TEST_F(CombatScreenTest, ATooltipClosesWhenItsPieceLosesThePointerUnannounced) {
+    show({"guard", "guard", "guard", "guard", "guard"}, {"brute"});
+    EnemyView* plate = screen->plates()[0];
+    auto* icon = dynamic_cast<engine::Control*>(plate->intent_view->find("Column/Row/Icon"));
+    ASSERT_NE(icon, nullptr);
+    struct Case {
+        const char* name;
+        Vec2 at;
+        Tooltip* tooltip;
+        std::function<void()> then;
+    };
+    const Case cases[] = {
+        {"a long press on the intent badge's icon", icon->global_rect().center(), plate->intent_tooltip,
+         [&] {
+             viewport.mouse_button(icon->global_rect().center(), true);
+             viewport.step(60);
+             ASSERT_TRUE(plate->intent_tooltip->is_open());
+             viewport.mouse_button(icon->global_rect().center(), false);
+             viewport.step();
+         }},
+        {"a pile page over the resolve plaque", screen->plaque("resolve")->global_rect().center(),
+         tooltip_on(*screen->plaque("resolve")),
+         [&] {
+             viewport.step(60);
+             ASSERT_TRUE(tooltip_on(*screen->plaque("resolve"))->is_open());
+             screen->pile_button("draw")->pressed.emit();
+             viewport.step(2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.tooltip, nullptr);
+        viewport.mouse_move(c.at - Vec2{2, 0});
+        viewport.step();
+        viewport.mouse_move(c.at);
+        viewport.step();
+        c.then();
+        EXPECT_FALSE(c.tooltip->is_open());
+    }
+}
+
 TEST_F(CombatScreenTest, OnePilePageAtATimeAndTheEndTurnKeysRestWhileItIsOpen) {
     show({"guard", "guard", "guard", "guard", "guard", "strike", "keep"}, {"brute"});
     screen->pile_button("draw")->pressed.emit();

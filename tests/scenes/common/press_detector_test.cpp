@@ -102,10 +102,16 @@ TEST(PressDetectorTest, ALongPressDoesNotAlsoPressAButtonThatKeepsItsClicks) {
 }
 
 // A control that lets its presses through to a control behind it, which takes them: the release goes to the
-// one behind, and the press must still end (with a long press shown, that release closes it).
+// one behind, and the press must still end (with a long press shown, that release closes it), also when it
+// began on an inner piece of the control (the tree then tells the control nothing when the one behind takes
+// the hover).
 TEST(PressDetectorTest, APressTakenByTheControlBehindEndsAtItsRelease) {
-    for (int held_frames : {1, 40}) {
-        SCOPED_TRACE(held_frames);
+    struct Case {
+        int held_frames;
+        bool on_inner_piece;
+    };
+    for (auto [held_frames, on_inner_piece] : {Case{1, false}, Case{40, false}, Case{1, true}, Case{40, true}}) {
+        SCOPED_TRACE(::testing::Message() << held_frames << " frames held" << (on_inner_piece ? ", on an inner piece" : ""));
         testing::HeadlessViewport viewport(false);
         auto* behind = viewport.root().make_child<engine::Control>("behind");
         behind->set_rect({0, 0, 400, 300});
@@ -113,6 +119,11 @@ TEST(PressDetectorTest, APressTakenByTheControlBehindEndsAtItsRelease) {
         Piece piece(*behind);
         piece.control->set_mouse_filter(engine::PointerFilter::PASS);
         piece.detector->consume_events = false;
+        if (on_inner_piece) {
+            auto* inner = piece.control->make_child<engine::Control>("inner");
+            inner->set_rect({20, 20, 100, 50});
+            inner->set_mouse_filter(engine::PointerFilter::PASS);
+        }
         viewport.mouse_move({150, 150});
         viewport.step();
         viewport.mouse_button({150, 150}, true);
@@ -168,6 +179,44 @@ TEST(PressDetectorTest, AHoverCarriesToAPieceReachedWithinTwoFrames) {
         EXPECT_EQ(second.heard.empty(), frames == 3);
         viewport.step(30);
         EXPECT_EQ(second.heard, Words{"hover"});
+    }
+}
+
+// A page shown over a screen holds the screen's other pieces still (their processing off), the pointer
+// left where it was: a hover shown ends, and a hover or long press under way never comes.
+TEST(PressDetectorTest, APieceHeldStillUnderAPageEndsItsHoverAndStartsNone) {
+    struct Case {
+        const char* what;
+        bool press;
+        int frames_before_hold;
+        Words heard;
+    };
+    const Case cases[] = {
+        {"a hover shown ends", false, 30, {"hover", "unhover"}},
+        {"a hover under way never comes", false, 5, {}},
+        {"a long press under way never comes", true, 5, {"release"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::HeadlessViewport viewport(false);
+        auto* screen = viewport.root().make_child<engine::Control>("screen");
+        screen->set_rect({0, 0, 400, 300});
+        Piece piece(*screen);
+        // The pointer rests on an inner piece: the tree tells only that piece when the pointer leaves.
+        auto* inner = piece.control->make_child<engine::Control>("inner");
+        inner->set_rect({20, 20, 100, 50});
+        inner->set_mouse_filter(engine::PointerFilter::PASS);
+        viewport.mouse_move({150, 150});
+        if (c.press) {
+            viewport.mouse_button({150, 150}, true);
+        }
+        viewport.step(c.frames_before_hold);
+        screen->set_process_mode(engine::ProcessMode::DISABLED);
+        viewport.step(40);
+        viewport.mouse_move({350, 250});
+        viewport.step(40);
+        EXPECT_EQ(piece.heard, c.heard);
+        EXPECT_FALSE(piece.detector->is_hovering());
     }
 }
 

@@ -71,17 +71,18 @@ TEST(ScreenMonkey, FoundRuns) {
         {"at a location, a click on the top bar's words let through to the screen left their press unended, so "
          "its long press opened their tooltip after the release and kept it open",
          {.seed = 2001, .steps = 351, .width = 320, .height = 180}},
+        {"in a fight, a pile page opened by a key over a stat plaque the pointer rested on held the plaque still, "
+         "so its tooltip stayed open over the page's caption buttons",
+         {.seed = 25511, .steps = 432, .width = 320, .height = 180}},
+        {"in a fight, a long press on the intent badge's icon, taken by the enemy's plate, was never released, so "
+         "the badge's tooltip stayed open while the pointer was on the plate",
+         {.seed = 2842, .steps = 2836, .width = 320, .height = 180}},
     });
 }
 
 // Faults found and not mended yet: each moves to the runs above with its mend.
 TEST(ScreenMonkey, DISABLED_FoundRunsNotMended) {
-    play_all({
-        {"in a fight, a stat plaque's tooltip stays open while the pointer is on a caption button",
-         {.seed = 25511, .steps = 432, .width = 320, .height = 180}},
-        {"in a fight, an intent badge's tooltip stays open while the pointer is on its enemy's plate",
-         {.seed = 2842, .steps = 2836, .width = 320, .height = 180}},
-    });
+    play_all({});
 }
 
 }  // namespace
