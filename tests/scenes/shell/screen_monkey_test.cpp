@@ -74,15 +74,10 @@ TEST(ScreenMonkey, FoundRuns) {
         {"in a fight, a pile page opened by a key over a stat plaque the pointer rested on held the plaque still, "
          "so its tooltip stayed open over the page's caption buttons",
          {.seed = 25511, .steps = 432, .width = 320, .height = 180}},
-        {"in a fight, a long press on the intent badge's icon, taken by the enemy's plate, was never released, so "
-         "the badge's tooltip stayed open while the pointer was on the plate",
-         {.seed = 2842, .steps = 2836, .width = 320, .height = 180}},
     });
-}
-
-// Faults found and not mended yet: each moves to the runs above with its mend.
-TEST(ScreenMonkey, DISABLED_FoundRunsNotMended) {
-    play_all({});
+    // Seed 2842 (2,836 steps) found a long press on the intent badge's icon, taken by the enemy's plate, never
+    // released, so the badge's tooltip stayed open over the plate. The run is too long to keep here and did not
+    // play the same way again; the press detector's and the fight screen's own tests hold the mend.
 }
 
 }  // namespace
