@@ -962,6 +962,17 @@ TEST_F(RealScreensTest, TheTitleOffersContinueExactlyWhenASaveIsOnDisk) {
     }
 }
 
+// Main with the game's own screens over the packaged content, started in the viewport.
+MainScene* start_real_main(HeadlessViewport& viewport) {
+    auto made = std::make_unique<MainScene>();
+    made->game_data = packaged();
+    made->user_args = {};
+    made->debug_build = false;
+    MainScene* shown = viewport.root().add(std::move(made));
+    viewport.step(3);
+    return shown;
+}
+
 // The bell is rung at the Sunken Belfry and the horror it summons is studied before the fight, all by the
 // screens' own controls: however the bell's cutscene is ended, and after a restart at the summoned horror, the
 // study leads to the fight, never to the title, and the save on disk holds that fight.
@@ -1019,15 +1030,7 @@ TEST(RealScreensFlowTest, StudyingTheSummonedHorrorLeadsToItsFight) {
         settings.content_warning_seen = true;
         ASSERT_EQ(settings.save(Settings::DEFAULT_PATH), WriteError::OK);
         HeadlessViewport viewport;
-        auto start_main = [&viewport] {
-            auto made = std::make_unique<MainScene>();
-            made->game_data = packaged();
-            made->user_args = {};
-            made->debug_build = false;
-            MainScene* shown = viewport.root().add(std::move(made));
-            viewport.step(3);
-            return shown;
-        };
+        auto start_main = [&viewport] { return start_real_main(viewport); };
         MainScene* main = start_main();
         SaveLoadResult loaded = SaveManager::load_document(SaveManager::to_save(*at_bell), "bell", testing::packaged_data());
         ASSERT_TRUE(loaded.runner);
@@ -1108,12 +1111,7 @@ TEST(RealScreensFlowTest, AStoryContinuedAtItsRewardKeepsItsFirstNoteForTheLocat
     settings.content_warning_seen = true;
     ASSERT_EQ(settings.save(Settings::DEFAULT_PATH), WriteError::OK);
     HeadlessViewport viewport(true, 1366, 768);
-    auto made = std::make_unique<MainScene>();
-    made->game_data = packaged();
-    made->user_args = {};
-    made->debug_build = false;
-    MainScene* main = viewport.root().add(std::move(made));
-    viewport.step(3);
+    MainScene* main = start_real_main(viewport);
     main->_continue_runner(at_reward);
     viewport.step(6);
     auto* fight = dynamic_cast<CombatScreen*>(main->current_screen());
