@@ -243,9 +243,6 @@ EnemyView* CombatScreen::enemy_subject(const Json& subject) const {
 }
 
 Rect2 CombatScreen::subject_rect(const Json& subject) const {
-    if (reward_panel->is_visible()) {
-        return {};
-    }
     if (HandCardView* view = hand_subject(subject)) {
         return hand_row->target_bounds(*view);
     }
@@ -255,10 +252,12 @@ Rect2 CombatScreen::subject_rect(const Json& subject) const {
     return {};
 }
 
+// The reward page covers the table nearly to the window's edges and leaves a note no free place: a note that
+// falls due there (a resumed story's first note) waits for the next screen, as it does under the other pages.
 std::optional<TipSpot> CombatScreen::tip_spot(const Json& subject) const {
-    if (_combat == nullptr || !_layout || _cutscene_player->is_playing() ||
-        _combat->phase() == Combat::Phase::ENEMY || _presenting || results_panel->is_visible() ||
-        ending_panel->is_visible() || pile_page_open()) {
+    if (_combat == nullptr || !_layout || _cutscene_player->is_playing() || _combat->phase() == Combat::Phase::ENEMY ||
+        _presenting || results_panel->is_visible() || ending_panel->is_visible() || reward_panel->is_visible() ||
+        pile_page_open()) {
         return std::nullopt;
     }
     TipSpot spot;

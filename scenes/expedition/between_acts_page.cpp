@@ -38,6 +38,7 @@
 #include "scenes/common/ui_theme.h"
 #include "scenes/expedition/expedition_screens.h"
 #include "scenes/expedition/quiet_save.h"
+#include "scenes/feedback/feedback_overlay.h"
 #include "scenes/investigation/card_detail_panel.h"
 
 namespace quennor {
@@ -59,17 +60,6 @@ constexpr int BOLD = 700;
 std::string page_key(std::string_view key) { return "survey_map/between_acts/" + std::string(key); }
 float page_number(std::string_view key) { return kit::measure(page_key(key)); }
 Vec2 page_pair(std::string_view key) { return kit::pair(page_key(key)); }
-
-// The width of the report button's square, the top-level token "touch/icon_button".
-float report_button_width() {
-    ThemeTokens* tokens = ThemeTokens::shared();
-    const Json* size = tokens != nullptr ? tokens->value("touch/icon_button") : nullptr;
-    if (size == nullptr || !size->is_array() || size->empty() || !(*size)[0].is_number()) {
-        ThemeTokens::report_malformed("touch/icon_button");
-        return 0.0f;
-    }
-    return (*size)[0].get<float>();
-}
 
 void set_alpha(engine::Control& control, float alpha) { control.set_modulate(control.modulate().with_alpha(alpha)); }
 
@@ -508,11 +498,18 @@ Vec2 BetweenActsPage::page_position(Vec2 screen) {
         return {page_number("page_left"), page_number("page_top")};
     }
     Vec2 size = page_pair("page_size");
+    float gap = kit::top_level("touch/min_gap");
+    engine::Rect2 report = FeedbackOverlay::button_rect(nullptr, screen);
     float x = std::floor((screen.x - size.x) / 2);
     float y = std::floor((screen.y - size.y) / 2);
-    float clear = std::floor(screen.x - PaperPanel::top_margin() - report_button_width() -
-                             kit::top_level("touch/min_gap") - size.x);
-    return {std::min(x, clear), y};
+    float clear = std::floor(report.position.x - gap - size.x);
+    if (clear >= 0.0f) {
+        return {std::min(x, clear), y};
+    }
+    // Too narrow for the page beside the report button's column: the page stays whole on the screen, centred
+    // across, and goes down under the button instead, as far as the screen's height lets it.
+    float under = std::min(report.end().y + gap, screen.y - size.y);
+    return {std::max(x, 0.0f), std::max({y, under, 0.0f})};
 }
 
 Vec2 BetweenActsPage::page_size() const { return page_pair("page_size"); }

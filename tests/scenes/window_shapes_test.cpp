@@ -116,6 +116,16 @@ ShopScreen* build_shop(testing::HeadlessViewport& viewport) {
     return screen;
 }
 
+BetweenActsPage* build_between_acts(testing::HeadlessViewport& viewport) {
+    static std::unique_ptr<testing::ExpeditionRunFixture> fixture;
+    fixture = std::make_unique<testing::ExpeditionRunFixture>();
+    fixture->between_acts();
+    auto* page = testing::ExpeditionRunFixture::themed_holder(viewport.root()).add(std::make_unique<BetweenActsPage>());
+    page->save_path = testing::ExpeditionRunFixture::SAVE_PATH;
+    page->setup(fixture->data, fixture->runner);
+    return page;
+}
+
 // Builds the screen in a window of that shape, lets it settle and hands it to `look`; no error line on the way.
 template <typename Screen>
 void in_window(const Shape& shape, Screen* (*build)(testing::HeadlessViewport&),
@@ -384,6 +394,37 @@ TEST(WindowShapesOverlapTest, ALocationsNotesKeepOffItsHintLine) {
     std::vector<Rect2> avoid = screen->tip_avoid();
     EXPECT_TRUE(std::any_of(avoid.begin(), avoid.end(), [&](const Rect2& rect) { return inside(words, rect); }))
         << "a note may cover the hint line";
+}
+
+// The page between acts stands whole in the canvas and off the report button in the corner, at the least
+// canvas (1116 wide, 768 and 720 high) as at 16:9 and 21:9; every word drawn on it is inside the canvas.
+TEST(WindowShapesOverlapTest, ThePageBetweenActsStandsInsideTheCanvasOffTheReportButton) {
+    constexpr Shape SHAPES[] = {
+        {1024, 768, "1116x768"}, {800, 600, "1116x720"}, {1280, 720, "1280x720"}, {2560, 1080, "2560x1080"}};
+    for (const Shape& shape : SHAPES) {
+        in_window<BetweenActsPage>(
+            shape, build_between_acts, [](testing::HeadlessViewport& viewport, BetweenActsPage& page) {
+                Vec2 canvas = viewport.tree().canvas_size();
+                Rect2 whole{{0, 0}, canvas};
+                Rect2 paper = page.page().global_rect();
+                EXPECT_TRUE(inside(paper, whole)) << "the page leaves the canvas at x " << paper.position.x;
+                EXPECT_FALSE(paper.intersects(FeedbackOverlay::button_rect(&page, canvas)))
+                    << "the report button lies on the page";
+                int words = 0;
+                std::function<void(engine::Node&)> look = [&](engine::Node& node) {
+                    if (auto* label = dynamic_cast<engine::Label*>(&node);
+                        label != nullptr && label->is_visible_in_tree() && !label->shown_text().empty()) {
+                        ++words;
+                        EXPECT_TRUE(inside(label->global_rect(), whole)) << "\"" << label->shown_text() << "\" is cut";
+                    }
+                    for (int i = 0; i < node.child_count(); ++i) {
+                        look(*node.child(i));
+                    }
+                };
+                look(page);
+                EXPECT_GT(words, 10);
+            });
+    }
 }
 
 // A fight's tip notes keep off the enemy plates, wherever the note docks.

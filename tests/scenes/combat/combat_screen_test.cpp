@@ -951,7 +951,7 @@ TEST_F(CombatScreenRunnerTest, AWonFightSavesAndShowsTheReward) {
     EXPECT_EQ(screen->report_detail(), "reward");
     EXPECT_TRUE(files::exists(screen->save_path));
     EXPECT_FALSE(screen->unlock_notice_spot()->is_none());
-    EXPECT_FALSE(screen->tip_spot(Json{{"kind", "enemy"}, {"index", 0}})->subject.has_area());
+    EXPECT_FALSE(screen->tip_spot(Json{{"kind", "enemy"}, {"index", 0}}).has_value());
 
     // The page holds the table: its first card has the focus, which Tab walks on the page only, and the
     // accept key chooses the focused card and gives the focus to Take.

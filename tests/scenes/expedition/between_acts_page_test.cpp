@@ -346,14 +346,20 @@ TEST(BetweenActsPageTest, IsPlayedByPointerAndKeys) {
 }
 
 TEST(BetweenActsPageTest, StandsClearOfTheReportButtonInTheCorner) {
-    // Centred where there is room; left of centre on a narrow screen, even past the left edge; the token
-    // place before any layout.
+    // Centred where there is room; left of centre where the screen is a little narrower; on a screen too
+    // narrow for the page beside the button's column (the least canvas, 1116 wide), centred across and down
+    // under the button, 8 clear of it where the height allows; the token place before any layout.
     EXPECT_EQ(BetweenActsPage::page_position({1920, 1080}), Vec2(420, 220));
     EXPECT_EQ(BetweenActsPage::page_position({1280, 720}), Vec2(100, 40));
-    EXPECT_EQ(BetweenActsPage::page_position({1100, 720}), Vec2(1100 - 32 - 44 - 8 - 1080, 40));
+    EXPECT_EQ(BetweenActsPage::page_position({1180, 720}), Vec2(1180 - 32 - 44 - 8 - 1080, 40));
+    EXPECT_EQ(BetweenActsPage::page_position({1116, 768}), Vec2(18, 32 + 44 + 8));
+    EXPECT_EQ(BetweenActsPage::page_position({1116, 720}), Vec2(18, 720 - 640));
+    EXPECT_EQ(BetweenActsPage::page_position({1116, 1080}), Vec2(18, 220));
     EXPECT_EQ(BetweenActsPage::page_position({0, 0}), Vec2(100, 40));
-    // The page fills its screen; the canvas is as wide as the window's shape makes it.
-    for (Vec2 size : {Vec2(1280, 720), Vec2(1600, 720), Vec2(1100, 720)}) {
+    // The page fills its screen; the canvas is as wide as the window's shape makes it. The paper stays whole
+    // on the screen and off the report button, beside its column where the width allows.
+    for (Vec2 size : {Vec2(1280, 720), Vec2(1600, 720), Vec2(1180, 720), Vec2(1116, 720), Vec2(1116, 768)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
         testing::ExpeditionRunFixture fixture;
         fixture.between_acts();
         testing::HeadlessViewport viewport(false);
@@ -367,7 +373,15 @@ TEST(BetweenActsPageTest, StandsClearOfTheReportButtonInTheCorner) {
         engine::Rect2 button = FeedbackOverlay::button_rect(page, size);
         EXPECT_EQ(button.position, Vec2(size.x - 32 - 44, 32));
         EXPECT_EQ(page->page().position(), BetweenActsPage::page_position(size));
-        EXPECT_LE(page->page().global_rect().end().x, button.position.x - 8);
+        engine::Rect2 paper = page->page().global_rect();
+        EXPECT_GE(paper.position.x, 0.0f);
+        EXPECT_GE(paper.position.y, 0.0f);
+        EXPECT_LE(paper.end().x, size.x);
+        EXPECT_LE(paper.end().y, size.y);
+        EXPECT_FALSE(paper.intersects(button));
+        if (size.x >= 1080 + 32 + 44 + 8) {
+            EXPECT_LE(paper.end().x, button.position.x - 8);
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include "core/combat/combat.h"
 #include "platform/os.h"
 #include "core/playtest/run_actions.h"
+#include "core/rewards/card_reward.h"
 #include "core/story/legal_actions.h"
 #include "engine/label.h"
 #include "engine/key.h"
@@ -30,6 +31,7 @@
 #include "platform/log.h"
 #include "platform/metadata.h"
 #include "scenes/combat/combat_screen.h"
+#include "scenes/combat/reward_panel.h"
 #include "scenes/common/caption_button.h"
 #include "scenes/expedition/expedition_screens.h"
 #include "scenes/investigation/investigation_screen.h"
@@ -960,6 +962,17 @@ TEST_F(RealScreensTest, TheTitleOffersContinueExactlyWhenASaveIsOnDisk) {
     }
 }
 
+// Main with the game's own screens over the packaged content, started in the viewport.
+MainScene* start_real_main(HeadlessViewport& viewport) {
+    auto made = std::make_unique<MainScene>();
+    made->game_data = packaged();
+    made->user_args = {};
+    made->debug_build = false;
+    MainScene* shown = viewport.root().add(std::move(made));
+    viewport.step(3);
+    return shown;
+}
+
 // The bell is rung at the Sunken Belfry and the horror it summons is studied before the fight, all by the
 // screens' own controls: however the bell's cutscene is ended, and after a restart at the summoned horror, the
 // study leads to the fight, never to the title, and the save on disk holds that fight.
@@ -1017,15 +1030,7 @@ TEST(RealScreensFlowTest, StudyingTheSummonedHorrorLeadsToItsFight) {
         settings.content_warning_seen = true;
         ASSERT_EQ(settings.save(Settings::DEFAULT_PATH), WriteError::OK);
         HeadlessViewport viewport;
-        auto start_main = [&viewport] {
-            auto made = std::make_unique<MainScene>();
-            made->game_data = packaged();
-            made->user_args = {};
-            made->debug_build = false;
-            MainScene* shown = viewport.root().add(std::move(made));
-            viewport.step(3);
-            return shown;
-        };
+        auto start_main = [&viewport] { return start_real_main(viewport); };
         MainScene* main = start_main();
         SaveLoadResult loaded = SaveManager::load_document(SaveManager::to_save(*at_bell), "bell", testing::packaged_data());
         ASSERT_TRUE(loaded.runner);
@@ -1086,6 +1091,41 @@ TEST(RealScreensFlowTest, StudyingTheSummonedHorrorLeadsToItsFight) {
         main->free_later();
         viewport.step();
     }
+}
+
+// A story continued at a won fight's card reward: the run's first note, due at once, waits while the reward
+// page covers the fight and shows on the location the fight goes back to.
+TEST(RealScreensFlowTest, AStoryContinuedAtItsRewardKeepsItsFirstNoteForTheLocation) {
+    Runner at_reward;
+    for (std::int64_t walk = 1; walk <= 40 && !at_reward; ++walk) {
+        Runner made(StoryRunner::new_story(testing::first_story(), testing::packaged_data(), walk));
+        if (testing::play_until(*made, walk, [](const StoryRunner& r) {
+                return r.reward() != nullptr && !r.reward()->choices().empty();
+            })) {
+            at_reward = made;
+        }
+    }
+    ASSERT_TRUE(at_reward);
+    testing::UserRoot user;
+    Settings settings;
+    settings.content_warning_seen = true;
+    ASSERT_EQ(settings.save(Settings::DEFAULT_PATH), WriteError::OK);
+    HeadlessViewport viewport(true, 1366, 768);
+    MainScene* main = start_real_main(viewport);
+    main->_continue_runner(at_reward);
+    viewport.step(6);
+    auto* fight = dynamic_cast<CombatScreen*>(main->current_screen());
+    ASSERT_NE(fight, nullptr);
+    ASSERT_TRUE(fight->reward_panel->is_visible());
+    TipLayer& tips = *main->tip_layer();
+    EXPECT_EQ(tips.showing(), "") << "a note lies over the reward page";
+    EXPECT_GE(tips.pending(), 1);
+    fight->reward_panel->skipped.emit();
+    viewport.step(6);
+    ASSERT_NE(dynamic_cast<InvestigationScreen*>(main->current_screen()), nullptr);
+    EXPECT_EQ(tips.showing(), "the_survey");
+    main->free_later();
+    viewport.step();
 }
 
 // "Leave anyway" lapses back to "Leave" after its seconds with no input: the lapse is drawn whether the press
