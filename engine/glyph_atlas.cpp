@@ -10,6 +10,8 @@ namespace quennor::engine {
 namespace {
 constexpr int WHITE_BLOCK = 4;
 constexpr int PADDING = 1;
+// The pages' paper: white, so that smoothing at a glyph's edge blends its colour with clear white.
+const Color PAPER(1, 1, 1, 0);
 }  // namespace
 
 std::size_t GlyphAtlas::KeyHash::operator()(const GlyphKey& key) const {
@@ -33,19 +35,21 @@ void GlyphAtlas::clear() {
     _slots.clear();
     _pictures.clear();
     add_page();
-    Image& image = _pages[0]->edit_image();
-    for (int y = 0; y < WHITE_BLOCK; ++y) {
-        for (int x = 0; x < WHITE_BLOCK; ++x) {
-            image.set_pixel(x, y, Color::white());
-        }
-    }
-    _pages[0]->mark_changed();
+    _pages[0]->write_region(0, 0, Image(WHITE_BLOCK, WHITE_BLOCK, Color::white()));
     _shelf_x = WHITE_BLOCK + PADDING;
     _shelf_y = PADDING;
     _shelf_height = WHITE_BLOCK - PADDING;
 }
 
 void GlyphAtlas::begin_frame(float screen_scale) {
+    // The pages keep their pixels on the GPU alone: under a new context they hold nothing.
+    if (std::any_of(_pages.begin(), _pages.end(), [](const auto& page) { return page->lost_regions(); })) {
+        clear();
+        _page_budget = PAGE_BUDGET;
+        _started_over = true;
+        _screen_scale = screen_scale;
+        return;
+    }
     bool rescaled = _screen_scale != 0.0f && screen_scale != _screen_scale;
     _screen_scale = screen_scale;
     bool drawn_from_empty = _started_over;
@@ -76,8 +80,7 @@ std::vector<float> GlyphAtlas::scales() const {
 }
 
 void GlyphAtlas::add_page() {
-    Image image(PAGE_SIZE, PAGE_SIZE, Color(1, 1, 1, 0));
-    auto texture = Texture::from_image(std::move(image));
+    auto texture = Texture::gpu_canvas(PAGE_SIZE, PAGE_SIZE);
     texture->set_filter(TextureFilter::LINEAR);
     _pages.push_back(texture);
     // Glyphs keep a clear texel from the page's edges too: a filtered sample half a texel outside a glyph
@@ -120,20 +123,22 @@ const GlyphSlot* GlyphAtlas::picture(const Texture& texture) {
     const bool wraps = texture.repeat();
     auto source_at = [wraps](int i, int n) { return wraps ? (i + n) % n : std::clamp(i, 0, n - 1); };
     auto& page = _pages.back();
-    auto& pixels = page->edit_image().pixels();
+    Image copy(w + 2, h + 2);
+    auto& pixels = copy.pixels();
     const auto& from = source.pixels();
+    const auto stride = static_cast<std::size_t>(w + 2);
     for (int row = -1; row <= h; ++row) {
         int source_row = source_at(row, h);
         for (int col = -1; col <= w; ++col) {
             int source_col = source_at(col, w);
-            std::size_t to = (static_cast<std::size_t>(y + 1 + row) * PAGE_SIZE + static_cast<std::size_t>(x + 1 + col)) * 4;
+            std::size_t to = (static_cast<std::size_t>(row + 1) * stride + static_cast<std::size_t>(col + 1)) * 4;
             std::size_t at = (static_cast<std::size_t>(source_row) * static_cast<std::size_t>(w) +
                               static_cast<std::size_t>(source_col)) * 4;
             std::copy(from.begin() + static_cast<std::ptrdiff_t>(at), from.begin() + static_cast<std::ptrdiff_t>(at + 4),
                       pixels.begin() + static_cast<std::ptrdiff_t>(to));
         }
     }
-    page->mark_rows_changed(y, y + h + 2);
+    page->write_region(x, y, std::move(copy));
     GlyphSlot slot;
     slot.page = page_count() - 1;
     float inv = 1.0f / static_cast<float>(PAGE_SIZE);
@@ -161,17 +166,18 @@ const GlyphSlot* GlyphAtlas::add(const GlyphKey& key, int width, int height, con
     height = std::clamp(height, 0, PAGE_SIZE - 2 * PADDING);
     auto [x, y] = place(width, height);
 
-    auto& texture = _pages.back();
-    Image& image = texture->edit_image();
-    auto& pixels = image.pixels();
+    // The bitmap with the clear texel around it that smoothing at its edges reads (the padding between
+    // neighbours, so they write the same there); only these pixels go up to the GPU.
+    Image bitmap(width + 2 * PADDING, height + 2 * PADDING, PAPER);
+    auto& pixels = bitmap.pixels();
+    const auto stride = static_cast<std::size_t>(width + 2 * PADDING);
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {
-            pixels[(static_cast<std::size_t>(y + row) * PAGE_SIZE + static_cast<std::size_t>(x + col)) * 4 + 3] =
+            pixels[(static_cast<std::size_t>(row + PADDING) * stride + static_cast<std::size_t>(col + PADDING)) * 4 + 3] =
                 coverage[row * pitch + col];
         }
     }
-    // Only the rows written go up to the GPU again, not the whole page.
-    texture->mark_rows_changed(y, y + height);
+    _pages.back()->write_region(x - PADDING, y - PADDING, std::move(bitmap));
     GlyphSlot slot;
     slot.page = page_count() - 1;
     float inv = 1.0f / static_cast<float>(PAGE_SIZE);

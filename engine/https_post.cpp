@@ -1,35 +1,30 @@
 #include "engine/https_post.h"
 
-#include <curl/curl.h>
-
-#include <mutex>
+#include "engine/curl_library.h"
 
 namespace quennor::engine {
-
-namespace {
-
-void global_init() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-}  // namespace
 
 HttpsPost::HttpsPost(Options options) : _options(std::move(options)) {}
 
 HttpsPost::~HttpsPost() {
     auto* easy = static_cast<CURL*>(_easy);
     auto* multi = static_cast<CURLM*>(_multi);
+    auto* headers = static_cast<curl_slist*>(_header_list);
+    if (easy == nullptr && multi == nullptr && headers == nullptr) {
+        return;
+    }
+    // Anything made came from the library, which is open then.
+    const CurlLibrary& curl = *CurlLibrary::get();
     if (multi != nullptr && easy != nullptr) {
-        curl_multi_remove_handle(multi, easy);
+        curl.multi_remove_handle(multi, easy);
     }
     if (easy != nullptr) {
-        curl_easy_cleanup(easy);
+        curl.easy_cleanup(easy);
     }
     if (multi != nullptr) {
-        curl_multi_cleanup(multi);
+        curl.multi_cleanup(multi);
     }
-    curl_slist_free_all(static_cast<curl_slist*>(_header_list));
+    curl.slist_free_all(headers);
 }
 
 bool HttpsPost::is_https(const std::string& url) {
@@ -64,9 +59,14 @@ bool HttpsPost::start() {
         end(State::FAILED, "not an https address");
         return false;
     }
-    global_init();
-    CURL* easy = curl_easy_init();
-    CURLM* multi = curl_multi_init();
+    const CurlLibrary* library = CurlLibrary::get();
+    if (library == nullptr) {
+        end(State::FAILED, std::string(CurlLibrary::SONAME) + " cannot be opened");
+        return false;
+    }
+    const CurlLibrary& curl = *library;
+    CURL* easy = curl.easy_init();
+    CURLM* multi = curl.multi_init();
     _easy = easy;
     _multi = multi;
     if (easy == nullptr || multi == nullptr) {
@@ -75,10 +75,10 @@ bool HttpsPost::start() {
     }
     curl_slist* headers = nullptr;
     for (const std::string& header : _options.headers) {
-        headers = curl_slist_append(headers, header.c_str());
+        headers = curl.slist_append(headers, header.c_str());
     }
-    headers = curl_slist_append(headers, "Expect:");
-    headers = curl_slist_append(headers, "Accept:");
+    headers = curl.slist_append(headers, "Expect:");
+    headers = curl.slist_append(headers, "Accept:");
     _header_list = headers;
     auto timeout_ms = static_cast<long>(_options.timeout_s * 1000.0);
     // Each option must take; the first one refused is named in the failure.
@@ -86,7 +86,7 @@ bool HttpsPost::start() {
     CURLcode refusal = CURLE_OK;
     auto set = [&](CURLoption option, const char* name, auto value) {
         if (refused == nullptr) {
-            if (CURLcode result = curl_easy_setopt(easy, option, value); result != CURLE_OK) {
+            if (CURLcode result = curl.easy_setopt(easy, option, value); result != CURLE_OK) {
                 refused = name;
                 refusal = result;
             }
@@ -116,10 +116,10 @@ bool HttpsPost::start() {
         set(CURLOPT_CAPATH, "CURLOPT_CAPATH", static_cast<const char*>(nullptr));
     }
     if (refused != nullptr) {
-        end(State::FAILED, std::string("libcurl refused ") + refused + " (" + curl_easy_strerror(refusal) + ")");
+        end(State::FAILED, std::string("libcurl refused ") + refused + " (" + curl.easy_strerror(refusal) + ")");
         return false;
     }
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+    if (curl.multi_add_handle(multi, easy) != CURLM_OK) {
         end(State::FAILED, "libcurl refused the request");
         return false;
     }
@@ -131,24 +131,25 @@ HttpsPost::State HttpsPost::poll() {
     if (_state != State::RUNNING) {
         return _state;
     }
+    const CurlLibrary& curl = *CurlLibrary::get();
     auto* multi = static_cast<CURLM*>(_multi);
     int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+    if (curl.multi_perform(multi, &running) != CURLM_OK) {
         end(State::FAILED, "libcurl failed");
         return _state;
     }
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = curl.multi_info_read(multi, &left)) {
         if (message->msg != CURLMSG_DONE) {
             continue;
         }
         CURLcode result = message->data.result;
         if (result != CURLE_OK) {
-            end(State::FAILED, _too_long ? "the answer is too long" : curl_easy_strerror(result));
+            end(State::FAILED, _too_long ? "the answer is too long" : curl.easy_strerror(result));
             return _state;
         }
         long code = 0;
-        curl_easy_getinfo(static_cast<CURL*>(_easy), CURLINFO_RESPONSE_CODE, &code);
+        curl.easy_getinfo(static_cast<CURL*>(_easy), CURLINFO_RESPONSE_CODE, &code);
         if (code >= 300 && code <= 399) {
             end(State::FAILED, "a redirect is not followed");
             return _state;

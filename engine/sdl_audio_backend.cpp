@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -111,6 +112,9 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
+    // No voice starts now; what is being decoded still ends with its stream, which frees it.
+    _waiting.clear();
+    collect(true);
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     Mix_Quit();
@@ -130,18 +134,65 @@ VoiceId SdlAudioBackend::play(const std::shared_ptr<AudioStream>& stream, float 
     if (!stream) {
         return NO_VOICE;
     }
-    auto* decoded = dynamic_cast<Chunk*>(stream->decoded());
-    if (decoded == nullptr || decoded->serial != _serial) {
-        const std::string& bytes = stream->bytes();
-        SDL_RWops* io = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        Mix_Chunk* chunk = io != nullptr ? Mix_LoadWAV_RW(io, 1) : nullptr;
-        if (chunk == nullptr) {
-            log::error(OWNER, format("cannot decode %s: %s", stream->path(), Mix_GetError()));
-            return NO_VOICE;
-        }
-        stream->set_decoded(std::make_unique<Chunk>(chunk, _serial));
-        decoded = static_cast<Chunk*>(stream->decoded());
+    collect(false);
+    VoiceId voice = _next++;
+    if (auto* decoded = dynamic_cast<Chunk*>(stream->decoded()); decoded != nullptr && decoded->serial == _serial) {
+        return start(*stream, decoded->chunk, voice, gain, loop) ? voice : NO_VOICE;
     }
+    _waiting.push_back({voice, stream, gain, loop, false});
+    bool decoding = std::any_of(_decoding.begin(), _decoding.end(),
+                                [&](const Decoding& d) { return d.stream == stream; });
+    if (!decoding) {
+        // The thread reads the stream's bytes, which never change, and makes a chunk of its own; nothing
+        // else is shared with it until its future is read here.
+        std::shared_ptr<const AudioStream> source = stream;
+        _decoding.push_back({stream, std::async(std::launch::async, [source] {
+                                 const std::string& bytes = source->bytes();
+                                 SDL_RWops* io = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+                                 Decoded decoded{io != nullptr ? Mix_LoadWAV_RW(io, 1) : nullptr, {}};
+                                 if (decoded.chunk == nullptr) {
+                                     // SDL keeps its error text per thread.
+                                     decoded.error = Mix_GetError();
+                                 }
+                                 return decoded;
+                             })});
+    }
+    return voice;
+}
+
+void SdlAudioBackend::collect(bool wait) const {
+    for (auto it = _decoding.begin(); it != _decoding.end();) {
+        if (!wait && it->chunk.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        Decoded decoded = it->chunk.get();
+        Mix_Chunk* chunk = decoded.chunk;
+        std::shared_ptr<AudioStream> stream = std::move(it->stream);
+        it = _decoding.erase(it);
+        if (chunk == nullptr) {
+            log::error(OWNER, format("cannot decode %s: %s", stream->path(), decoded.error));
+        } else {
+            stream->set_decoded(std::make_unique<Chunk>(chunk, _serial));
+        }
+        for (auto w = _waiting.begin(); w != _waiting.end();) {
+            if (w->stream != stream) {
+                ++w;
+                continue;
+            }
+            if (chunk != nullptr && start(*stream, chunk, w->voice, w->gain, w->loop) && w->paused) {
+                Mix_Pause(channel_of(w->voice));
+            }
+            w = _waiting.erase(w);
+        }
+    }
+}
+
+void SdlAudioBackend::finish_decoding() {
+    collect(true);
+}
+
+bool SdlAudioBackend::start(const AudioStream& stream, Mix_Chunk* chunk, VoiceId voice, float gain, bool loop) const {
     int channel = -1;
     for (int c = 0; c < CHANNELS; ++c) {
         if (Mix_Playing(c) == 0) {
@@ -150,24 +201,26 @@ VoiceId SdlAudioBackend::play(const std::shared_ptr<AudioStream>& stream, float 
         }
     }
     if (channel < 0) {
-        log::error(OWNER, format("all %d channels are playing; %s is not started", CHANNELS, stream->path()));
-        return NO_VOICE;
+        log::error(OWNER, format("all %d channels are playing; %s is not started", CHANNELS, stream.path()));
+        return false;
     }
     auto slot = static_cast<std::size_t>(channel);
     _gain[slot].store(gain);
     // A finished channel has lost its effects; the gain goes on before the sound starts.
     Mix_Volume(channel, MIX_MAX_VOLUME);
     Mix_RegisterEffect(channel, apply_gain, nullptr, &_gain[slot]);
-    if (Mix_PlayChannel(channel, decoded->chunk, loop ? -1 : 0) < 0) {
-        log::error(OWNER, format("cannot play %s: %s", stream->path(), Mix_GetError()));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        log::error(OWNER, format("cannot play %s: %s", stream.path(), Mix_GetError()));
         Mix_UnregisterAllEffects(channel);
-        return NO_VOICE;
+        return false;
     }
-    _owner[slot] = _next++;
-    return _owner[slot];
+    _owner[slot] = voice;
+    return true;
 }
 
 void SdlAudioBackend::stop(VoiceId voice) {
+    collect(false);
+    std::erase_if(_waiting, [voice](const Waiting& w) { return w.voice == voice; });
     if (int channel = channel_of(voice); channel >= 0) {
         Mix_HaltChannel(channel);
         _owner[static_cast<std::size_t>(channel)] = NO_VOICE;
@@ -175,6 +228,10 @@ void SdlAudioBackend::stop(VoiceId voice) {
 }
 
 void SdlAudioBackend::set_paused(VoiceId voice, bool paused) {
+    collect(false);
+    for (Waiting& w : _waiting) {
+        w.paused = w.voice == voice ? paused : w.paused;
+    }
     if (int channel = channel_of(voice); channel >= 0) {
         if (paused) {
             Mix_Pause(channel);
@@ -185,13 +242,20 @@ void SdlAudioBackend::set_paused(VoiceId voice, bool paused) {
 }
 
 void SdlAudioBackend::set_gain(VoiceId voice, float gain) {
+    collect(false);
+    for (Waiting& w : _waiting) {
+        w.gain = w.voice == voice ? gain : w.gain;
+    }
     if (int channel = channel_of(voice); channel >= 0) {
         _gain[static_cast<std::size_t>(channel)].store(gain, std::memory_order_relaxed);
     }
 }
 
 bool SdlAudioBackend::is_playing(VoiceId voice) const {
-    return channel_of(voice) >= 0;
+    collect(false);
+    // A voice waiting for its stream counts as playing.
+    return channel_of(voice) >= 0 ||
+           std::any_of(_waiting.begin(), _waiting.end(), [voice](const Waiting& w) { return w.voice == voice; });
 }
 
 }  // namespace quennor::engine

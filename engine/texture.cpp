@@ -120,6 +120,46 @@ std::shared_ptr<Texture> Texture::gpu_only() {
     return texture;
 }
 
+std::shared_ptr<Texture> Texture::gpu_canvas(int width, int height) {
+    std::shared_ptr<Texture> texture(new Texture());
+    texture->_gpu_canvas = true;
+    texture->_width = std::max(1, width);
+    texture->_height = std::max(1, height);
+    return texture;
+}
+
+void Texture::write_region(int x, int y, Image pixels) {
+    if (!_gpu_canvas || pixels.empty() || x < 0 || y < 0 || x + pixels.width() > _width ||
+        y + pixels.height() > _height) {
+        return;
+    }
+    _regions.push_back({x, y, std::move(pixels)});
+    ++_content_serial;
+    ++_version;
+}
+
+std::uint64_t Texture::gl_context_serial() {
+    return gl::context_serial();
+}
+
+void Texture::upload_canvas() {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (_changed) {
+        // Storage alone: the regions written are all that is ever sampled.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        _changed = false;
+    }
+    for (const Region& region : _regions) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.pixels.width(), region.pixels.height(), GL_RGBA,
+                        GL_UNSIGNED_BYTE, region.pixels.pixels().data());
+    }
+    if (!_regions.empty()) {
+        _canvas_serial = gl::context_serial();
+    }
+    _regions.clear();
+    _regions.shrink_to_fit();
+}
+
 void Texture::set_gpu_size(int width, int height) {
     _width = width;
     _height = height;
@@ -174,7 +214,9 @@ unsigned Texture::gl_name() {
         _params_changed = true;
     }
     glBindTexture(GL_TEXTURE_2D, _gl_name);
-    if (_changed && !_gpu_only) {
+    if (_gpu_canvas) {
+        upload_canvas();
+    } else if (_changed && !_gpu_only) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (_image.empty()) {
             const std::uint8_t clear[4] = {0, 0, 0, 0};

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,12 +83,25 @@ public:
 
     // A picture that lives only on the GPU, drawn into by a framebuffer; premultiplied.
     [[nodiscard]] static std::shared_ptr<Texture> gpu_only();
+
+    // A width × height picture whose pixels live on the GPU alone (an atlas page): it starts undefined,
+    // rectangles written into it go up at the next gl_name() and are then let go, so nothing of it stays
+    // in memory. Whoever samples it reads only what was written.
+    [[nodiscard]] static std::shared_ptr<Texture> gpu_canvas(int width, int height);
+    // Queues pixels for the rectangle at x, y of a GPU canvas (it must lie inside).
+    void write_region(int x, int y, Image pixels);
+    // Rectangles written and not yet gone up.
+    [[nodiscard]] std::size_t pending_regions() const { return _regions.size(); }
+    // What was written went up under a GL context that is gone: the canvas holds nothing of it now.
+    [[nodiscard]] bool lost_regions() const { return _canvas_serial != 0 && _canvas_serial != gl_context_serial(); }
     // The framebuffer's side: records the size of storage it gave the texture.
     void set_gpu_size(int width, int height);
 
 private:
     Texture() = default;
     void release();
+    static std::uint64_t gl_context_serial();
+    void upload_canvas();
 
     struct Rendering {
         int width = 0;
@@ -111,6 +125,15 @@ private:
     bool _repeat = false;
     bool _premultiplied = false;
     bool _gpu_only = false;
+    struct Region {
+        int x = 0;
+        int y = 0;
+        Image pixels;
+    };
+    bool _gpu_canvas = false;
+    std::vector<Region> _regions;
+    // The context the canvas's regions went up to; 0 before any did.
+    std::uint64_t _canvas_serial = 0;
     bool _changed = true;
     bool _params_changed = true;
     unsigned _gl_name = 0;

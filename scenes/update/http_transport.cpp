@@ -1,7 +1,5 @@
 #include "scenes/update/http_transport.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -9,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "engine/curl_library.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -51,11 +50,6 @@ bool is_redirect(long status) {
            HttpTransport::REDIRECT_CODES.end();
 }
 
-void ensure_curl() {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)ready;
-}
-
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
     auto& request = *static_cast<HttpTransport::Request*>(user);
     std::size_t length = size * count;
@@ -63,12 +57,14 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (trim_space(line).empty()) {
         // The end of the head: decide before any of the body is read.
         request.headers_done = true;
-        curl_easy_getinfo(request.easy, CURLINFO_RESPONSE_CODE, &request.status);
+        // The library is open while a request runs.
+        const engine::CurlLibrary& curl = *engine::CurlLibrary::get();
+        curl.easy_getinfo(request.easy, CURLINFO_RESPONSE_CODE, &request.status);
         if (request.status != UpdateTransport::OK_CODE) {
             return 0;
         }
         curl_off_t declared = -1;
-        curl_easy_getinfo(request.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+        curl.easy_getinfo(request.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
         request.declared = declared;
         if (declared > request.max_bytes) {
             request.refused = true;
@@ -116,12 +112,12 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 
 // Sets options one after another until one is refused, which is then named.
 struct Options {
-    explicit Options(CURL* easy) : easy(easy) {}
+    Options(const engine::CurlLibrary& curl, CURL* easy) : curl(curl), easy(easy) {}
 
     template <typename Value>
     Options& set(CURLoption option, const char* name, Value value) {
         if (refused == nullptr) {
-            if (CURLcode result = curl_easy_setopt(easy, option, value); result != CURLE_OK) {
+            if (CURLcode result = curl.easy_setopt(easy, option, value); result != CURLE_OK) {
                 refused = name;
                 code = result;
             }
@@ -129,6 +125,7 @@ struct Options {
         return *this;
     }
 
+    const engine::CurlLibrary& curl;
     CURL* easy;
     const char* refused = nullptr;
     CURLcode code = CURLE_OK;
@@ -136,10 +133,8 @@ struct Options {
 
 }  // namespace
 
-HttpTransport::HttpTransport() : clock_ms(os::ticks_msec) {
-    ensure_curl();
-    _multi = curl_multi_init();
-}
+// The client library is opened with the first request, not with the transport.
+HttpTransport::HttpTransport() : clock_ms(os::ticks_msec) {}
 
 HttpTransport::~HttpTransport() {
     for (auto& request : _requests) {
@@ -149,7 +144,7 @@ HttpTransport::~HttpTransport() {
         }
     }
     if (_multi != nullptr) {
-        curl_multi_cleanup(static_cast<CURLM*>(_multi));
+        engine::CurlLibrary::get()->multi_cleanup(static_cast<CURLM*>(_multi));
     }
 }
 
@@ -253,16 +248,25 @@ void HttpTransport::_start_attempt(Request& request) {
         _finish(request, 0);
         return;
     }
-    request.easy = curl_easy_init();
+    const engine::CurlLibrary* library = engine::CurlLibrary::get();
+    if (library != nullptr && _multi == nullptr) {
+        _multi = library->multi_init();
+    }
+    if (library == nullptr || _multi == nullptr) {
+        _finish(request, 0);
+        return;
+    }
+    const engine::CurlLibrary& curl = *library;
+    request.easy = curl.easy_init();
     if (request.easy == nullptr) {
         _finish(request, 0);
         return;
     }
     CURL* easy = request.easy;
     for (const char* header : HEADERS) {
-        request.headers = curl_slist_append(request.headers, header);
+        request.headers = curl.slist_append(request.headers, header);
     }
-    Options options(easy);
+    Options options(curl, easy);
     options.set(CURLOPT_URL, "CURLOPT_URL", request.url.c_str())
         .set(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "https")
         .set(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 0L)
@@ -284,23 +288,28 @@ void HttpTransport::_start_attempt(Request& request) {
         options.set(CURLOPT_CAINFO, "CURLOPT_CAINFO", ca_file.c_str());
     }
     if (options.refused != nullptr) {
-        log::error("HttpTransport", format(REFUSED_OPTION_LINE, options.refused, curl_easy_strerror(options.code)));
+        log::error("HttpTransport", format(REFUSED_OPTION_LINE, options.refused, curl.easy_strerror(options.code)));
         _finish(request, 0);
         return;
     }
-    if (curl_multi_add_handle(static_cast<CURLM*>(_multi), easy) != CURLM_OK) {
+    if (curl.multi_add_handle(static_cast<CURLM*>(_multi), easy) != CURLM_OK) {
         _finish(request, 0);
     }
 }
 
 void HttpTransport::_close(Request& request) {
+    if (request.easy == nullptr && request.headers == nullptr) {
+        return;
+    }
+    // Both came from the library, which is open then.
+    const engine::CurlLibrary& curl = *engine::CurlLibrary::get();
     if (request.easy != nullptr) {
-        curl_multi_remove_handle(static_cast<CURLM*>(_multi), request.easy);
-        curl_easy_cleanup(request.easy);
+        curl.multi_remove_handle(static_cast<CURLM*>(_multi), request.easy);
+        curl.easy_cleanup(request.easy);
         request.easy = nullptr;
     }
     if (request.headers != nullptr) {
-        curl_slist_free_all(request.headers);
+        curl.slist_free_all(request.headers);
         request.headers = nullptr;
     }
 }
@@ -313,6 +322,8 @@ void HttpTransport::_finish(Request& request, int code) {
 
 void HttpTransport::poll() {
     auto* multi = static_cast<CURLM*>(_multi);
+    // No client yet: no request has reached the library, and each one is finished already.
+    const engine::CurlLibrary* curl = multi != nullptr ? engine::CurlLibrary::get() : nullptr;
     std::int64_t now = clock_ms();
     for (auto& request : _requests) {
         if (request->finished) {
@@ -325,13 +336,15 @@ void HttpTransport::poll() {
         request->frame_start_ms = now;
         if (request->paused && request->easy != nullptr) {
             request->paused = false;
-            curl_easy_pause(request->easy, CURLPAUSE_CONT);
+            curl->easy_pause(request->easy, CURLPAUSE_CONT);
         }
     }
     int running = 0;
-    curl_multi_perform(multi, &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    if (curl != nullptr) {
+        curl->multi_perform(multi, &running);
+    }
+    while (CURLMsg* message = curl != nullptr ? curl->multi_info_read(multi, &left) : nullptr) {
         if (message->msg != CURLMSG_DONE) {
             continue;
         }

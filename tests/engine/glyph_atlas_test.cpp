@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/font.h"
+#include "engine/texture.h"
 #include "engine/window.h"
 #include "tests/support/engine_gallery.h"
 #include "tests/support/headless_viewport.h"
@@ -104,6 +106,32 @@ TEST(GlyphAtlasTest, StartsOverAtTheNextFramePastItsPageBudgetUnlessOneFrameNeed
     atlas.begin_frame(1.0f);
     atlas.begin_frame(2.0f);
     EXPECT_EQ(atlas.glyph_count(), 0u);
+}
+
+// The pages keep their pixels on the GPU alone: once a frame is drawn nothing of them stays in memory. A
+// new context (the window made again) holds none of them, so the atlas starts over and draws the same text.
+TEST(GlyphAtlasTest, PagesHoldNoPixelsInMemoryAndStartOverUnderANewContext) {
+    GlyphAtlas& atlas = GlyphAtlas::shared();
+    std::vector<std::uint8_t> first;
+    {
+        testing::HeadlessViewport viewport;
+        atlas.clear();
+        add_text(viewport.root(), Font::load(CASLON, 18));
+        viewport.step();
+        ASSERT_GT(atlas.glyph_count(), 10u);
+        for (int page = 0; page < atlas.page_count(); ++page) {
+            EXPECT_TRUE(atlas.page(page)->image().empty());
+            EXPECT_EQ(atlas.page(page)->pending_regions(), 0u);
+        }
+        first = viewport.capture().pixels();
+    }
+    const std::size_t inked = static_cast<std::size_t>(
+        std::count_if(first.begin(), first.end(), [&](std::uint8_t v) { return v != first[0]; }));
+    ASSERT_GT(inked, 1000u) << "the text is drawn";
+    testing::HeadlessViewport viewport;
+    add_text(viewport.root(), Font::load(CASLON, 18));
+    viewport.step();
+    EXPECT_TRUE(viewport.capture().pixels() == first);
 }
 
 TEST(GlyphAtlasTest, EveryGlyphKeepsAClearTexelFromThePageEdgesAndTheWhiteBlock) {

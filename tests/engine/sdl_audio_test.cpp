@@ -1,3 +1,4 @@
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -84,6 +85,39 @@ TEST(SdlAudioTest, DiskDriverMixesAStreamAtItsBusGain) {
     // The mono stream lands on both output channels.
     double gain = std::sqrt(energy(mixed, mixed_count) / 2.0 / own);
     EXPECT_NEAR(gain, AudioServer::db_to_gain(-6.0f), 0.02);
+}
+
+// A stream is decoded off the calling thread, so a voice can be told things before it is heard: each keeps
+// them, counting as playing meanwhile, and starts as told once the decoding is done.
+TEST(SdlAudioTest, AVoiceToldWhileItsStreamDecodesKeepsIt) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto tone = AudioStream::load(testing::fixture("audio/tone.ogg"));
+    ASSERT_TRUE(tone);
+    auto backend = SdlAudioBackend::open();
+    ASSERT_TRUE(backend);
+    VoiceId paused = backend->play(tone, 1.0f, true);
+    VoiceId stopped = backend->play(tone, 1.0f, true);
+    VoiceId looped = backend->play(tone, 0.5f, true);
+    backend->set_paused(paused, true);
+    backend->stop(stopped);
+    backend->set_gain(looped, 0.25f);
+    EXPECT_TRUE(backend->is_playing(paused));
+    EXPECT_FALSE(backend->is_playing(stopped));
+    EXPECT_TRUE(backend->is_playing(looped));
+
+    backend->finish_decoding();
+    ASSERT_NE(tone->decoded(), nullptr) << "the stream keeps its decoded form";
+    EXPECT_TRUE(backend->is_playing(paused));
+    EXPECT_FALSE(backend->is_playing(stopped)) << "never started";
+    EXPECT_TRUE(backend->is_playing(looped));
+    EXPECT_EQ(Mix_Playing(-1), 2) << "two channels started";
+    EXPECT_EQ(Mix_Paused(-1), 1) << "one of them paused";
+    // Decoded now: a voice starts at once.
+    VoiceId again = backend->play(tone, 1.0f, true);
+    EXPECT_EQ(Mix_Playing(-1), 3);
+    backend->stop(again);
+    backend->set_paused(paused, false);
+    EXPECT_EQ(Mix_Paused(-1), 0);
 }
 
 // Without a device that opens, the game plays silent after one line of its own, whatever the sound

@@ -1,5 +1,6 @@
 #include "scenes/update/http_transport.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <map>
 #include <thread>
 
+#include "engine/curl_library.h"
 #include "engine/https_post.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -87,6 +89,37 @@ public:
 private:
     std::map<std::string, std::optional<std::string>> _old;
 };
+
+// The client library costs start-up time and memory: it is opened by the first request that reaches it,
+// not by a transport made, polled or handed an address it refuses. Checked in a fresh process, which has
+// not opened it yet.
+TEST(HttpTransportTest, TheClientLibraryOpensWithTheFirstRequestThatNeedsIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto opened = [] {
+        void* handle = ::dlopen(engine::CurlLibrary::SONAME, RTLD_NOW | RTLD_NOLOAD);
+        if (handle != nullptr) {
+            ::dlclose(handle);
+        }
+        return handle != nullptr;
+    };
+    EXPECT_EXIT(
+        {
+            HttpTransport transport;
+            transport.poll();
+            transport.fetch("http://127.0.0.1:9/plain", 1.0, 100, [](UpdateTransport::Fetched) {});
+            transport.poll();
+            engine::HttpsPost::Options options;
+            options.url = "http://127.0.0.1:9/plain";
+            engine::HttpsPost plain(options);
+            (void)plain.start();
+            if (opened()) {
+                std::_Exit(1);
+            }
+            transport.fetch("https://127.0.0.1:9/", 1.0, 100, [](UpdateTransport::Fetched) {});
+            std::_Exit(opened() ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST(HttpTransportTest, AnOptionTheClientRefusesFailsTheRequestWithALineNamingIt) {
     // libcurl takes no text option longer than 8,000,000 bytes.
