@@ -55,6 +55,12 @@ struct Window::Impl {
     CopySubBuffer copy_sub_buffer = nullptr;
     void* display = nullptr;
     unsigned long drawable = 0;
+    // The X window's size as the server has it. The rasteriser sizes the window's buffer anew only after a
+    // swap, and a copy from a buffer smaller than the box asked for is refused (an X error ends the game): a
+    // frame whose size differs from the one at the last swap, or from the server's, is swapped instead.
+    using QueryDrawable = void (*)(void* display, unsigned long drawable, int attribute, unsigned* value);
+    QueryDrawable query_drawable = nullptr;
+    Vec2 swapped_size{-1.0f, -1.0f};
     // How the window's own buffer keeps its picture between frames, if the frame is drawn into it (see the
     // header).
     enum class Kept { NOTHING, SURFACE, SUB_BUFFER_COPIES };
@@ -437,11 +443,16 @@ Transform2D Window::canvas_to_pixels() const {
 
 void Window::present() {
     if (_direct) {
-        if (_impl->kept == Impl::Kept::SUB_BUFFER_COPIES) {
+        if (buffer_can_be_copied()) {
             // A copy, not a swap: the buffer keeps the picture for the next frame drawn in part.
             _impl->copy_sub_buffer(_impl->display, _impl->drawable, 0, 0, frame_width_px(), frame_height_px());
         } else {
+            // The first frame, or a new size: a swap sizes the buffer anew, leaving it undefined, so the next
+            // frame is drawn whole.
             SDL_GL_SwapWindow(_impl->window);
+            Vec2 size = physical_canvas_rect().size;
+            _exposed = _exposed || !(size == _impl->swapped_size);
+            _impl->swapped_size = size;
         }
         _presented = true;
         return;
@@ -495,6 +506,24 @@ void Window::find_sub_buffer_copy() {
         reinterpret_cast<Impl::CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
     _impl->display = display;
     _impl->drawable = drawable;
+    _impl->query_drawable = reinterpret_cast<Impl::QueryDrawable>(SDL_GL_GetProcAddress("glXQueryDrawable"));
+}
+
+bool Window::buffer_can_be_copied() const {
+    if (_impl->kept != Impl::Kept::SUB_BUFFER_COPIES || _impl->query_drawable == nullptr) {
+        return false;
+    }
+    Rect2 fit = physical_canvas_rect();
+    if (!(fit.size == _impl->swapped_size)) {
+        return false;
+    }
+    constexpr int GLX_WIDTH = 0x801D;
+    constexpr int GLX_HEIGHT = 0x801E;
+    unsigned width = 0;
+    unsigned height = 0;
+    _impl->query_drawable(_impl->display, _impl->drawable, GLX_WIDTH, &width);
+    _impl->query_drawable(_impl->display, _impl->drawable, GLX_HEIGHT, &height);
+    return static_cast<float>(width) == fit.size.x && static_cast<float>(height) == fit.size.y;
 }
 
 void Window::find_kept_buffer(const WindowSettings& settings) {
@@ -534,7 +563,7 @@ void Window::find_kept_buffer(const WindowSettings& settings) {
         if (_impl->egl_display != nullptr && _impl->egl_surface != nullptr && _impl->egl_query != nullptr) {
             _impl->kept = Impl::Kept::SURFACE;
         }
-    } else if (_impl->copy_sub_buffer != nullptr) {
+    } else if (_impl->copy_sub_buffer != nullptr && _impl->query_drawable != nullptr) {
         // On a GPU a swap waits for the display and a copy would not; a software rasteriser waits for nothing,
         // and there the copy costs what the swap did.
         const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -582,6 +611,9 @@ bool Window::present_boxes(const std::vector<Rect2>& boxes) {
     Rect2 fit = physical_canvas_rect();
     int x0 = static_cast<int>(fit.position.x);
     int top = static_cast<int>(physical.y - fit.position.y);
+    if (_direct && _impl->kept == Impl::Kept::SUB_BUFFER_COPIES && !buffer_can_be_copied()) {
+        return false;
+    }
     if (_direct || _impl->shown_nowhere) {
         // The boxes were drawn into the window's buffer (copied to the screen, or nothing shows it), or no one
         // sees the window.

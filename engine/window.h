@@ -123,6 +123,7 @@ private:
     // Whether the window's own buffer keeps its picture between frames, and how its frames reach the screen.
     void find_kept_buffer(const WindowSettings& settings);
     [[nodiscard]] bool window_keeps_picture() const;
+    [[nodiscard]] bool buffer_can_be_copied() const;
     Window() = default;
 
     struct Impl;
