@@ -443,7 +443,9 @@ Transform2D Window::canvas_to_pixels() const {
 
 void Window::present() {
     if (_direct) {
-        if (buffer_can_be_copied()) {
+        if (_impl->kept == Impl::Kept::SURFACE) {
+            // Nothing shows the surface.
+        } else if (buffer_can_be_copied()) {
             // A copy, not a swap: the buffer keeps the picture for the next frame drawn in part.
             _impl->copy_sub_buffer(_impl->display, _impl->drawable, 0, 0, frame_width_px(), frame_height_px());
         } else {
