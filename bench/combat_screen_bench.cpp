@@ -1,7 +1,13 @@
 // The busiest frame of the fight screen at 1280×720: seven hand cards, five enemy plates with their pattern
 // slips (a studied fight), the turn ledger of an enemy turn and a card flight under way, drawn headless.
 // Reports CPU time per frame and the renderer's draw calls; beside it the floor: the same vertices drawn by a bare
-// GL program.
+// GL program. Both wait for each frame to be drawn (glFinish), as putting it in a window does under a software
+// rasteriser: left unfinished, the rasteriser queues frames for a few hundred iterations before the loop has to
+// wait, and a short run times the queueing rather than the drawing.
+//
+// On the off-screen driver the frame is drawn into the kept picture and goes nowhere else; run it in a real
+// window with SDL_VIDEODRIVER=x11 under Xvfb to time the frame drawn into the window's buffer and copied to the
+// screen.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -106,6 +112,7 @@ void BM_BusiestFightFrame(benchmark::State& state) {
     for (auto _ : state) {
         fight.keep_a_flight();
         fight.frame();
+        glFinish();
     }
     const engine::DrawStats& stats = fight.tree->last_frame_stats();
     state.counters["draw_calls"] = stats.draw_calls;
@@ -192,6 +199,7 @@ void BM_BusiestFightFrameFloor(benchmark::State& state) {
             vertices += count;
         }
         SDL_GL_SwapWindow(window);
+        glFinish();
     }
     state.counters["draw_calls"] = static_cast<double>(runs.size());
     state.counters["vertices"] = static_cast<double>(vertices);

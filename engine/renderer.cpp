@@ -115,7 +115,13 @@ void Renderer::begin_pass(unsigned fbo, int width_px, int height_px, const Trans
     _page_names.clear();
     _clear_color = clear_color;
     _damage.reset();
+    _window_target = fbo == 0;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    if (_window_target && gl::clip_control() != nullptr) {
+        // The window's rows run from the bottom: the upper-left origin lays the pass out from the top, as in
+        // an off-screen target.
+        gl::clip_control()(gl::UPPER_LEFT, gl::NEGATIVE_ONE_TO_ONE);
+    }
     glViewport(0, 0, _width_px, _height_px);
     glDisable(GL_SCISSOR_TEST);
     _gl_clip = std::optional<Rect2>{};
@@ -474,8 +480,11 @@ void Renderer::apply_clip(const std::optional<Rect2>& clip) {
         glEnable(GL_SCISSOR_TEST);
     }
     const Rect2& c = *clip;
-    glScissor(static_cast<GLint>(c.position.x), static_cast<GLint>(c.position.y),
-              static_cast<GLsizei>(std::max(0.0f, c.size.x)), static_cast<GLsizei>(std::max(0.0f, c.size.y)));
+    // The scissor box is in the framebuffer's own rows: the window's run from the bottom.
+    float w = std::max(0.0f, c.size.x);
+    float h = std::max(0.0f, c.size.y);
+    float y = _window_target ? static_cast<float>(_height_px) - c.position.y - h : c.position.y;
+    glScissor(static_cast<GLint>(c.position.x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
 }
 
 void Renderer::flush() {
@@ -529,6 +538,10 @@ void Renderer::end_pass() {
     _pass_textures.clear();
     glDisable(GL_SCISSOR_TEST);
     _gl_clip.reset();
+    if (_window_target && gl::clip_control() != nullptr) {
+        gl::clip_control()(gl::LOWER_LEFT, gl::NEGATIVE_ONE_TO_ONE);
+    }
+    _window_target = false;
 }
 
 }  // namespace quennor::engine

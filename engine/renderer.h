@@ -50,8 +50,8 @@ public:
     // Needs a current context; false (with an error line) when the default program does not build.
     [[nodiscard]] bool init();
 
-    // Starts drawing into framebuffer fbo of the given pixel size; to_pixels maps the pass's canvas units to
-    // the target's pixels (rows from the top). The target is cleared to clear_color, unless clear is false: then
+    // Starts drawing into framebuffer fbo of the given pixel size (0: the window's own buffer); to_pixels maps the
+    // pass's canvas units to the target's pixels (rows from the top, in the window's too). The target is cleared to clear_color, unless clear is false: then
     // its picture stays, for drawing parts of it again (set_damage).
     void begin_pass(unsigned fbo, int width_px, int height_px, const Transform2D& to_pixels, Color clear_color,
                     bool clear = true);
@@ -169,6 +169,8 @@ private:
     bool _recording = false;
     std::vector<RecordedBatch> _recorded;
     std::optional<Rect2> _damage;
+    // Whether the pass draws into the window's own buffer (framebuffer 0), whose rows run from the bottom.
+    bool _window_target = false;
     // What GL holds now (unknown at a pass's start).
     std::optional<std::optional<Rect2>> _gl_clip;
     std::optional<BlendMode> _gl_blend;

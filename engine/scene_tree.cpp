@@ -730,6 +730,8 @@ std::uint64_t SceneTree::frame_sum() const {
     Vec2 physical = _window->physical_size();
     sum.add(physical.x);
     sum.add(physical.y);
+    // A picture kept in the window's buffer is not the one kept off-screen.
+    sum.add(_window->draws_to_window());
     sum.add(_clear_color);
     sum.add(Texture::content_serial());
     return sum.value;

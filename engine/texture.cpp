@@ -14,6 +14,7 @@ namespace {
 std::uint64_t g_serial = 0;
 std::uint64_t g_last_serial = 0;
 bool g_gles = false;
+ClipControl g_clip_control = nullptr;
 }  // namespace
 std::uint64_t context_serial() {
     return g_serial;
@@ -29,6 +30,12 @@ bool is_gles() {
 }
 void set_gles(bool gles) {
     g_gles = gles;
+}
+ClipControl clip_control() {
+    return g_clip_control;
+}
+void set_clip_control(ClipControl call) {
+    g_clip_control = call;
 }
 }  // namespace gl
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/framebuffer.h"
 #include "engine/gl.h"
@@ -53,6 +55,26 @@ struct Window::Impl {
     CopySubBuffer copy_sub_buffer = nullptr;
     void* display = nullptr;
     unsigned long drawable = 0;
+    // The X window's size as the server has it. The rasteriser sizes the window's buffer anew only after a
+    // swap, and a copy from a buffer smaller than the box asked for is refused (an X error ends the game): a
+    // frame whose size differs from the one at the last swap, or from the server's, is swapped instead.
+    using QueryDrawable = void (*)(void* display, unsigned long drawable, int attribute, unsigned* value);
+    QueryDrawable query_drawable = nullptr;
+    Vec2 swapped_size{-1.0f, -1.0f};
+    // How the window's own buffer keeps its picture between frames, if the frame is drawn into it (see the
+    // header).
+    enum class Kept { NOTHING, SURFACE, SUB_BUFFER_COPIES };
+    Kept kept = Kept::NOTHING;
+    // The off-screen driver: no one sees the window.
+    bool shown_nowhere = false;
+    // The off-screen driver's surface keeps the size it was made with; it is drawn into only while it has the
+    // window's size.
+    using EglCurrentDisplay = void* (*)();
+    using EglCurrentSurface = void* (*)(std::int32_t which);
+    using EglQuerySurface = unsigned (*)(void* display, void* surface, std::int32_t attribute, std::int32_t* value);
+    EglCurrentDisplay egl_display = nullptr;
+    EglCurrentSurface egl_surface = nullptr;
+    EglQuerySurface egl_query = nullptr;
     // Made at its first use.
     SDL_Cursor* hand = nullptr;
 };
@@ -132,12 +154,12 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
     self->find_sub_buffer_copy();
     gl::set_gles(self->_gles);
+    self->find_kept_buffer(settings);
     gl::set_context_serial(gl::next_context_serial());
     self->_renderer = std::make_unique<Renderer>();
     if (!self->_renderer->init()) {
         return nullptr;
     }
-    self->_frame = std::make_unique<Framebuffer>(Texture::gpu_only());
     // Typed text is asked for by the focused text field: on a touch screen asking shows the system
     // keyboard, which must not cover the game while nothing takes text.
     SDL_StopTextInput();
@@ -156,6 +178,7 @@ Window::~Window() {
     if (_impl->context != nullptr) {
         SDL_GL_DeleteContext(_impl->context);
         gl::set_context_serial(0);
+        gl::set_clip_control(nullptr);
     }
     if (_impl->window != nullptr) {
         SDL_DestroyWindow(_impl->window);
@@ -378,6 +401,15 @@ int Window::refresh_hz() const {
 }
 
 unsigned Window::begin_frame() {
+    _direct = window_keeps_picture();
+    if (_direct) {
+        // Its memory is let go: the window holds the picture.
+        _frame.reset();
+        return 0;
+    }
+    if (!_frame) {
+        _frame = std::make_unique<Framebuffer>(Texture::gpu_only());
+    }
     Rect2 fit = physical_canvas_rect();
     if (!_frame->ensure(static_cast<int>(fit.size.x), static_cast<int>(fit.size.y))) {
         return 0;
@@ -386,11 +418,17 @@ unsigned Window::begin_frame() {
 }
 
 int Window::frame_width_px() const {
-    return std::max(1, _frame->width());
+    if (_direct) {
+        return std::max(1, static_cast<int>(physical_canvas_rect().size.x));
+    }
+    return _frame ? std::max(1, _frame->width()) : 1;
 }
 
 int Window::frame_height_px() const {
-    return std::max(1, _frame->height());
+    if (_direct) {
+        return std::max(1, static_cast<int>(physical_canvas_rect().size.y));
+    }
+    return _frame ? std::max(1, _frame->height()) : 1;
 }
 
 Transform2D Window::canvas_to_pixels() const {
@@ -404,6 +442,28 @@ Transform2D Window::canvas_to_pixels() const {
 }
 
 void Window::present() {
+    if (_direct) {
+        if (_impl->kept == Impl::Kept::SURFACE) {
+            // Nothing shows the surface.
+        } else if (buffer_can_be_copied()) {
+            // A copy, not a swap: the buffer keeps the picture for the next frame drawn in part.
+            _impl->copy_sub_buffer(_impl->display, _impl->drawable, 0, 0, frame_width_px(), frame_height_px());
+        } else {
+            // The first frame, or a new size: a swap sizes the buffer anew, leaving it undefined, so the next
+            // frame is drawn whole.
+            SDL_GL_SwapWindow(_impl->window);
+            Vec2 size = physical_canvas_rect().size;
+            _exposed = _exposed || !(size == _impl->swapped_size);
+            _impl->swapped_size = size;
+        }
+        _presented = true;
+        return;
+    }
+    if (_impl->shown_nowhere) {
+        // The picture stays where it was drawn, for capture().
+        _presented = true;
+        return;
+    }
     Vec2 physical = physical_size();
     Rect2 fit = physical_canvas_rect();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -448,16 +508,129 @@ void Window::find_sub_buffer_copy() {
         reinterpret_cast<Impl::CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
     _impl->display = display;
     _impl->drawable = drawable;
+    _impl->query_drawable = reinterpret_cast<Impl::QueryDrawable>(SDL_GL_GetProcAddress("glXQueryDrawable"));
+}
+
+bool Window::buffer_can_be_copied() const {
+    if (_impl->kept != Impl::Kept::SUB_BUFFER_COPIES || _impl->query_drawable == nullptr) {
+        return false;
+    }
+    Rect2 fit = physical_canvas_rect();
+    if (!(fit.size == _impl->swapped_size)) {
+        return false;
+    }
+    constexpr int GLX_WIDTH = 0x801D;
+    constexpr int GLX_HEIGHT = 0x801E;
+    unsigned width = 0;
+    unsigned height = 0;
+    _impl->query_drawable(_impl->display, _impl->drawable, GLX_WIDTH, &width);
+    _impl->query_drawable(_impl->display, _impl->drawable, GLX_HEIGHT, &height);
+    return static_cast<float>(width) == fit.size.x && static_cast<float>(height) == fit.size.y;
+}
+
+void Window::find_kept_buffer(const WindowSettings& settings) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string_view name = driver != nullptr ? driver : "";
+    _impl->shown_nowhere = name == "offscreen";
+    if (_impl->shown_nowhere && !settings.draw_into_surface) {
+        return;
+    }
+    // A GL 4.5 context has glClipControl whatever extensions it lists.
+    GLint major = 0;
+    GLint minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    const char* clip_control_name = nullptr;
+    if (_gles) {
+        clip_control_name = SDL_GL_ExtensionSupported("GL_EXT_clip_control") ? "glClipControlEXT" : nullptr;
+    } else if (major > 4 || (major == 4 && minor >= 5) || SDL_GL_ExtensionSupported("GL_ARB_clip_control")) {
+        clip_control_name = "glClipControl";
+    }
+    auto clip_control =
+        clip_control_name ? reinterpret_cast<gl::ClipControl>(SDL_GL_GetProcAddress(clip_control_name)) : nullptr;
+    // The picture must be the same as one drawn off-screen: eight bits a colour.
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &red);
+    SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &green);
+    SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &blue);
+    if (clip_control == nullptr || red != 8 || green != 8 || blue != 8) {
+        return;
+    }
+    if (_impl->shown_nowhere) {
+        _impl->egl_display = reinterpret_cast<Impl::EglCurrentDisplay>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+        _impl->egl_surface = reinterpret_cast<Impl::EglCurrentSurface>(SDL_GL_GetProcAddress("eglGetCurrentSurface"));
+        _impl->egl_query = reinterpret_cast<Impl::EglQuerySurface>(SDL_GL_GetProcAddress("eglQuerySurface"));
+        if (_impl->egl_display != nullptr && _impl->egl_surface != nullptr && _impl->egl_query != nullptr) {
+            _impl->kept = Impl::Kept::SURFACE;
+        }
+    } else if (_impl->copy_sub_buffer != nullptr && _impl->query_drawable != nullptr) {
+        // On a GPU a swap waits for the display and a copy would not; a software rasteriser waits for nothing,
+        // and there the copy costs what the swap did.
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        std::string_view text = renderer != nullptr ? renderer : "";
+        bool software = false;
+        for (std::string_view rasteriser : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+            software = software || text.find(rasteriser) != std::string_view::npos;
+        }
+        if (software) {
+            _impl->kept = Impl::Kept::SUB_BUFFER_COPIES;
+        }
+    }
+    if (_impl->kept != Impl::Kept::NOTHING) {
+        gl::set_clip_control(clip_control);
+    }
+}
+
+bool Window::window_keeps_picture() const {
+    if (_impl->kept == Impl::Kept::NOTHING) {
+        return false;
+    }
+    if (_impl->kept == Impl::Kept::SURFACE) {
+        constexpr std::int32_t EGL_DRAW = 0x3059;
+        constexpr std::int32_t EGL_WIDTH = 0x3057;
+        constexpr std::int32_t EGL_HEIGHT = 0x3056;
+        void* display = _impl->egl_display();
+        void* surface = _impl->egl_surface(EGL_DRAW);
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        if (display == nullptr || surface == nullptr || _impl->egl_query(display, surface, EGL_WIDTH, &width) == 0 ||
+            _impl->egl_query(display, surface, EGL_HEIGHT, &height) == 0) {
+            return false;
+        }
+        Rect2 fit = physical_canvas_rect();
+        return static_cast<float>(width) == fit.size.x && static_cast<float>(height) == fit.size.y;
+    }
+    return true;
 }
 
 bool Window::present_boxes(const std::vector<Rect2>& boxes) {
-    if (_impl->copy_sub_buffer == nullptr || !_presented) {
+    if (!_presented) {
         return false;
     }
     Vec2 physical = physical_size();
     Rect2 fit = physical_canvas_rect();
     int x0 = static_cast<int>(fit.position.x);
     int top = static_cast<int>(physical.y - fit.position.y);
+    if (_direct && _impl->kept == Impl::Kept::SUB_BUFFER_COPIES && !buffer_can_be_copied()) {
+        return false;
+    }
+    if (_direct || _impl->shown_nowhere) {
+        // The boxes were drawn into the window's buffer (copied to the screen, or nothing shows it), or no one
+        // sees the window.
+        for (const Rect2& box : boxes) {
+            if (_impl->kept == Impl::Kept::SUB_BUFFER_COPIES) {
+                int h = static_cast<int>(box.size.y);
+                _impl->copy_sub_buffer(_impl->display, _impl->drawable, x0 + static_cast<int>(box.position.x),
+                                       top - static_cast<int>(box.position.y) - h, static_cast<int>(box.size.x), h);
+            }
+        }
+        return true;
+    }
+    if (_impl->copy_sub_buffer == nullptr || !_frame) {
+        return false;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _frame->gl_name());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, static_cast<GLsizei>(physical.x), static_cast<GLsizei>(physical.y));
@@ -486,7 +659,16 @@ Image Window::capture() const {
     if (!_presented) {
         return {};
     }
-    return _frame->read_pixels();
+    if (!_direct) {
+        return _frame ? _frame->read_pixels() : Image{};
+    }
+    Image image(frame_width_px(), frame_height_px());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.pixels().data());
+    // The window's rows run from the bottom.
+    image.flip_vertically();
+    return image;
 }
 
 void Window::set_text_input(bool on) {

@@ -4,8 +4,15 @@
 // reaches on to the window's edges on the longer side (a 4:3 window of 1600×1200 shows a canvas 1280×960, a
 // 21:9 one about 1707×720), at the window's physical pixel density. The scale never goes below the settings'
 // least scale: a smaller window shows a smaller canvas at that scale (1200×800 shows 1200×800), down to the
-// least canvas, which is also the window's least size. The frame is drawn into a picture of the
-// window's size, which present() puts on screen and capture() reads back.
+// least canvas, which is also the window's least size.
+//
+// The frame is drawn straight into the window's own buffer where that buffer keeps its picture from one frame
+// to the next, so that a frame drawn in part lands on the last one: an X window drawn by a software
+// rasteriser, whose frames are put on screen by copying the buffer (GLX_MESA_copy_sub_buffer, only the changed
+// boxes for a frame drawn in part) rather than by swapping it away, given the upper-left clip origin.
+// Everywhere else (a swap leaves the buffer undefined) the frame is drawn into a picture of the window's size
+// kept off-screen, which present() copies to the window and swaps; on the off-screen driver nothing is shown,
+// so nothing is copied. capture() reads back whichever holds the picture.
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +48,10 @@ struct WindowSettings {
     // wide is where a location's row of four cards beside the Pocket, and three plates between the fight's
     // columns, fit without shrinking; 720 high is the design canvas's height.
     Vec2 least_canvas{1116.0f, 720.0f};
+    // The off-screen driver's surface keeps its picture too, but nothing shows it: there the frame stays in the
+    // kept off-screen picture and presenting copies it nowhere. True draws into that surface instead, as into
+    // an X window's buffer (for tests of that path).
+    bool draw_into_surface = false;
 };
 
 struct PolledEvents {
@@ -85,8 +96,11 @@ public:
     [[nodiscard]] bool take_expose();
     // Frames a second of the display the window is on (60 when the display does not say).
     [[nodiscard]] int refresh_hz() const;
-    // Readies the frame's picture and returns its framebuffer; canvas_to_pixels() maps the design canvas to it.
+    // Readies the frame's picture and returns its framebuffer (0: the window's own); canvas_to_pixels() maps the
+    // design canvas to it.
     unsigned begin_frame();
+    // Whether the frame begun last is drawn straight into the window (see above).
+    [[nodiscard]] bool draws_to_window() const { return _direct; }
     [[nodiscard]] Transform2D canvas_to_pixels() const;
     [[nodiscard]] int frame_width_px() const;
     [[nodiscard]] int frame_height_px() const;
@@ -106,6 +120,10 @@ public:
 
 private:
     void find_sub_buffer_copy();
+    // Whether the window's own buffer keeps its picture between frames, and how its frames reach the screen.
+    void find_kept_buffer(const WindowSettings& settings);
+    [[nodiscard]] bool window_keeps_picture() const;
+    [[nodiscard]] bool buffer_can_be_copied() const;
     Window() = default;
 
     struct Impl;
@@ -114,6 +132,7 @@ private:
     std::unique_ptr<Framebuffer> _frame;
     bool _gles = false;
     bool _presented = false;
+    bool _direct = false;
     bool _exposed = true;
     float _least_scale = 0.0f;
     Vec2 _least_canvas;

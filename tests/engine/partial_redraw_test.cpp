@@ -1,9 +1,10 @@
 // What the loop draws again when little changes: the renderer's record of each frame (whole, or the boxes
 // drawn over the picture before), the pace of ambient motion, and that a picture drawn in part equals one
-// drawn whole.
+// drawn whole, both where the picture is kept off-screen and where it is drawn into the window's own buffer.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,8 +17,10 @@
 #include "engine/scene_tree.h"
 #include "engine/shader.h"
 #include "engine/window.h"
+#include "platform/files.h"
 #include "tests/support/engine_gallery.h"
 #include "tests/support/headless_viewport.h"
+#include "tests/support/temp_dir.h"
 
 namespace quennor::engine {
 namespace {
@@ -56,7 +59,8 @@ struct Drawn {
     std::vector<Rect2> boxes;
 };
 
-class PartialRedrawTest : public ::testing::Test {
+// The parameter: whether the frames are drawn into the window's own surface.
+class PartialRedrawTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(viewport.has_window());
@@ -76,6 +80,7 @@ protected:
             patches.push_back(patch);
         }
         viewport.step(3);
+        ASSERT_EQ(viewport.tree().window()->draws_to_window(), GetParam());
     }
 
     // The loop as the game runs it: a rest, then a frame, for this long on the fake clock.
@@ -122,11 +127,11 @@ protected:
         return {partial, viewport.capture()};
     }
 
-    testing::HeadlessViewport viewport;
+    testing::HeadlessViewport viewport{true, 1280, 720, WindowSettings{}.least_scale, GetParam()};
     std::vector<HoverPatch*> patches;
 };
 
-TEST_F(PartialRedrawTest, AHoverRedrawsItsBoxesOnlyAndGivesTheWholePicture) {
+TEST_P(PartialRedrawTest, AHoverRedrawsItsBoxesOnlyAndGivesTheWholePicture) {
     viewport.mouse_move({200, 360});
     viewport.step();
     const DrawStats& stats = viewport.tree().last_frame_stats();
@@ -149,7 +154,7 @@ TEST_F(PartialRedrawTest, AHoverRedrawsItsBoxesOnlyAndGivesTheWholePicture) {
     EXPECT_EQ(rest(2.0).frames, 0);
 }
 
-TEST_F(PartialRedrawTest, AnyOtherChangeRedrawsTheWholePicture) {
+TEST_P(PartialRedrawTest, AnyOtherChangeRedrawsTheWholePicture) {
     struct Case {
         std::string name;
         std::function<void()> change;
@@ -171,9 +176,11 @@ TEST_F(PartialRedrawTest, AnyOtherChangeRedrawsTheWholePicture) {
         // Then it rests (a new window size shows in a second frame, once the window has told of it).
         EXPECT_LE(rest(1.0).frames, 1);
     }
+    // The surface keeps the size it was made with: at another it is left for the picture kept off-screen.
+    EXPECT_FALSE(viewport.tree().window()->draws_to_window());
 }
 
-TEST_F(PartialRedrawTest, AmbientMotionIsDrawnAtItsOwnPaceAndAloneAndStillnessDrawsNothing) {
+TEST_P(PartialRedrawTest, AmbientMotionIsDrawnAtItsOwnPaceAndAloneAndStillnessDrawsNothing) {
     auto shader = Shader::from_source("drift", "void fragment(inout vec4 color) { color.g = fract(TIME / 4.0); }\n");
     auto material = Material::make(shader);
     patches[3]->set_material(material);
@@ -209,6 +216,42 @@ TEST_F(PartialRedrawTest, AmbientMotionIsDrawnAtItsOwnPaceAndAloneAndStillnessDr
     rest(0.5);
     auto [partial, whole] = partial_and_whole();
     EXPECT_TRUE(partial.pixels() == whole.pixels());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PartialRedrawTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "IntoTheWindow" : "KeptOffScreen";
+                         });
+
+// The same gallery drawn into the window's own buffer and into the picture kept off-screen: upright, clipped
+// and scissored alike. A sample exactly on the edge of a texel may round the other way, in a row or so of
+// an enlarged picture with sharp texels.
+TEST(WindowSurfaceTest, ShowsWhatThePictureKeptOffScreenShows) {
+    files::set_overlay_root(testing::fixture("engine"));
+    std::vector<Image> pictures;
+    for (bool into_surface : {false, true}) {
+        testing::HeadlessViewport viewport(true, 1920, 1080, 0.0f, into_surface);
+        ASSERT_TRUE(viewport.has_window());
+        testing::build_engine_gallery(viewport.root());
+        viewport.step(2);
+        EXPECT_EQ(viewport.tree().window()->draws_to_window(), into_surface);
+        pictures.push_back(viewport.capture());
+    }
+    files::set_overlay_root(std::nullopt);
+    const Image& kept = pictures[0];
+    const Image& surface = pictures[1];
+    ASSERT_EQ(surface.width(), kept.width());
+    ASSERT_EQ(surface.height(), kept.height());
+    int differing = 0;
+    for (std::size_t i = 0; i < kept.pixels().size(); i += 4) {
+        for (std::size_t c = 0; c < 4; ++c) {
+            if (std::abs(static_cast<int>(kept.pixels()[i + c]) - static_cast<int>(surface.pixels()[i + c])) > 2) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_LE(differing, kept.width());
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ void keep_libraries_loaded() {
 
 }  // namespace
 
-HeadlessViewport::HeadlessViewport(bool with_window, int width, int height, float least_scale)
+HeadlessViewport::HeadlessViewport(bool with_window, int width, int height, float least_scale, bool draw_into_surface)
     : _clock(std::make_shared<FakeClock>()) {
     std::unique_ptr<Window> window;
     if (with_window) {
@@ -49,6 +49,7 @@ HeadlessViewport::HeadlessViewport(bool with_window, int width, int height, floa
         settings.height = height;
         settings.vsync = false;
         settings.least_scale = least_scale;
+        settings.draw_into_surface = draw_into_surface;
         settings.visible = std::getenv("QUENNOR_SHOW_WINDOW") != nullptr;
         window = Window::open(settings);
         keep_libraries_loaded();

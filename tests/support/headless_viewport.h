@@ -26,9 +26,10 @@ public:
     static constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
     // Without a window nothing is drawn, but every other step of the frame runs. A least scale of 0 lets the
-    // window draw the design canvas smaller than one physical pixel per design pixel.
+    // window draw the design canvas smaller than one physical pixel per design pixel. draw_into_surface draws
+    // the frames into the window's own surface, as into an X window (see WindowSettings).
     explicit HeadlessViewport(bool with_window = true, int width = 1280, int height = 720,
-                              float least_scale = engine::WindowSettings{}.least_scale);
+                              float least_scale = engine::WindowSettings{}.least_scale, bool draw_into_surface = false);
     ~HeadlessViewport();
 
     [[nodiscard]] engine::SceneTree& tree() { return *_tree; }
