@@ -961,6 +961,9 @@ bool SceneTree::draw() {
         renderer.set_damage(std::nullopt);
     }
     renderer.end_pass();
+    // Pictures the pass itself made (glyphs and icons rasterised on first use) are in this frame: taken before
+    // the pass, the sum would draw the frame again, once more on a cold start than on a warm one.
+    _last_frame_sum = frame_sum();
     if (whole || !_window->present_boxes(damage)) {
         _window->present();
     }

@@ -36,6 +36,7 @@
 #include "engine/renderer.h"
 #include "engine/texture.h"
 #include "engine/window.h"
+#include "platform/crypto.h"
 #include "platform/metadata.h"
 #include "platform/os.h"
 #include "scenes/combat/combat_screen.h"
@@ -249,6 +250,13 @@ public:
     MonkeyResult run() {
         os::reset_quit();
         metadata::remove(UpdateStore::TRIAL_META);
+        // Report, run and install ids from the seed: the report page shows them, so a run plays the same again.
+        crypto::replace_random_source([ids = std::mt19937_64(static_cast<std::uint64_t>(options.seed))](
+                                          std::uint8_t* out, std::size_t count) mutable {
+            for (std::size_t i = 0; i < count; ++i) {
+                out[i] = static_cast<std::uint8_t>(ids());
+            }
+        });
         prepare_folder();
         viewport = std::make_unique<HeadlessViewport>(true, options.width, options.height);
         viewport->tree().frame_drawn.connect(*viewport->tree().root(), [this] { on_drawn(); });
@@ -278,6 +286,9 @@ public:
                 investigation != nullptr && investigation->results_page().is_visible_in_tree()) {
                 ++result.results_steps;
             }
+            if (options.trace) {
+                trace_step(shown_now);
+            }
         }
         result.frames = tree().frame_count();
         result.frames_drawn = tree().drawn_frame_count();
@@ -289,6 +300,7 @@ public:
         viewport.reset();
         g_dying_line[0] = '\0';
         os::reset_quit();
+        crypto::replace_random_source({});
         return result;
     }
 
@@ -321,6 +333,56 @@ public:
     engine::FakeClock& clock() const { return viewport->clock(); }
 
     // ---- the run
+
+    void trace_step(const Control* shown_now) {
+        result.trace.push_back(said("%d %s | %s | frames %lld drawn %lld | %lld us | tree %016llx", step,
+                                    last_action.c_str(), class_of(shown_now).c_str(),
+                                    static_cast<long long>(tree().frame_count()),
+                                    static_cast<long long>(tree().drawn_frame_count()),
+                                    static_cast<long long>(clock().now_usec()),
+                                    static_cast<unsigned long long>(drawn_tree_sum())));
+    }
+
+    // What every drawn node draws and where, by its class, commands and placing: no addresses, so that two
+    // plays of one seed give one sum.
+    std::uint64_t drawn_tree_sum() {
+        Sum sum;
+        for (const engine::CanvasItem& item : engine::CanvasCollector::collect(*tree().root())) {
+            CanvasNode* node = item.node;
+            if (node->commands().empty() || item.modulate.a <= 0.0f) {
+                continue;
+            }
+            for (char c : class_of(node)) {
+                sum.add(c);
+            }
+            for (const engine::DrawCommand& command : node->commands()) {
+                if (command.texture) {
+                    sum.add(command.texture->size());
+                }
+                for (const engine::Vertex& vertex : command.vertices) {
+                    sum.add(vertex);
+                }
+                if (command.text) {
+                    sum.add(command.text->color);
+                    sum.add(command.text->basis);
+                    for (const engine::TextRun::Glyph& glyph : command.text->glyphs) {
+                        sum.add(glyph.id);
+                        sum.add(glyph.pen);
+                    }
+                }
+            }
+            sum.add(item.layer);
+            sum.add(item.z);
+            sum.add(item.transform);
+            sum.add(item.modulate);
+            sum.add(item.clip.has_value());
+            if (item.clip) {
+                sum.add(*item.clip);
+            }
+            sum.add(node->size());
+        }
+        return sum.value;
+    }
 
     void prepare_folder() {
         if (!options.finished_story) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quennor {
 class MainScene;
@@ -34,6 +35,8 @@ struct MonkeyOptions {
     bool finished_story = true;
     int width = 1280;
     int height = 720;
+    // Keeps a line per step of what it did and showed (the trace two plays of one seed must share).
+    bool trace = false;
 };
 
 struct MonkeyResult {
@@ -49,6 +52,9 @@ struct MonkeyResult {
     int pictures_checked = 0;
     std::int64_t frames = 0;
     std::int64_t frames_drawn = 0;
+    // With options.trace: per step its action, the screen it ended on, the frames run and drawn, the clock and
+    // a sum of the picture on screen.
+    std::vector<std::string> trace;
 };
 
 class ScreenMonkey {
