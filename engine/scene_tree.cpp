@@ -934,7 +934,6 @@ bool SceneTree::draw() {
     // Most of the window changed: one pass over it all costs less than many boxes.
     whole = whole || damaged > frame_area / 2.0f;
     _draw_requested = false;
-    _last_frame_sum = whole_sum;
     if (!rendered) {
         renderer.reset_stats();
     }
