@@ -12,7 +12,10 @@
 #include <typeinfo>
 #include <vector>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -37,6 +40,7 @@
 #include "engine/texture.h"
 #include "engine/window.h"
 #include "platform/crypto.h"
+#include "platform/files.h"
 #include "platform/metadata.h"
 #include "platform/os.h"
 #include "scenes/combat/combat_screen.h"
@@ -56,7 +60,6 @@
 #include "tests/support/fake_transport.h"
 #include "tests/support/headless_viewport.h"
 #include "tests/support/save_states.h"
-#include "tests/support/user_root.h"
 #include "core/feedback/report_transport.h"
 
 namespace quennor::testing {
@@ -220,6 +223,38 @@ struct SeededInvestigation : InvestigationScreen {
     std::function<std::int64_t()> seeds;
 };
 
+// The user folder of a run: the game shows its path (the settings name where recordings are kept), so every play
+// of a seed, in any process, uses the same one. Plays of one seed at once take turns on a lock beside it.
+class SeedFolder {
+public:
+    explicit SeedFolder(std::int64_t seed)
+        : _path("/tmp/quennor-monkey-" + std::to_string(seed)), _previous(files::user_root()) {
+        const std::string lock = _path.string() + ".lock";
+        _lock = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        while (_lock >= 0 && ::flock(_lock, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+        std::filesystem::create_directories(_path, ignored);
+        files::set_user_root(_path);
+    }
+    ~SeedFolder() {
+        files::set_user_root(_previous);
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+        if (_lock >= 0) {
+            ::close(_lock);
+        }
+    }
+    SeedFolder(const SeedFolder&) = delete;
+    SeedFolder& operator=(const SeedFolder&) = delete;
+
+private:
+    std::filesystem::path _path;
+    std::filesystem::path _previous;
+    int _lock = -1;
+};
+
 // Said when a sanitizer or a fatal signal ends the process during a step (a plain buffer: a leak report comes after
 // exit, a signal handler may only write).
 char g_dying_line[1200];
@@ -308,7 +343,7 @@ public:
     MonkeyOptions options;
     std::mt19937_64 random;
     MonkeyResult result;
-    UserRoot user;
+    SeedFolder user{options.seed};
     std::unique_ptr<HeadlessViewport> viewport;
     MainScene* main = nullptr;
     engine::NodeHandle<Node> main_handle;
