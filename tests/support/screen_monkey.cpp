@@ -112,6 +112,19 @@ struct Sum {
     }
 };
 
+// Where and how a drawn node is placed: its layer, order, transform, tint, clip and size.
+void add_placing(Sum& sum, const engine::CanvasItem& item) {
+    sum.add(item.layer);
+    sum.add(item.z);
+    sum.add(item.transform);
+    sum.add(item.modulate);
+    sum.add(item.clip.has_value());
+    if (item.clip) {
+        sum.add(*item.clip);
+    }
+    sum.add(item.node->size());
+}
+
 // What the picture shows, summed as the tree sums it: every drawn node with its commands and placing.
 std::uint64_t picture_of(Node& root) {
     Sum sum;
@@ -123,24 +136,20 @@ std::uint64_t picture_of(Node& root) {
         }
         sum.add(node);
         sum.add(node->commands_serial());
-        sum.add(item.layer);
-        sum.add(item.z);
-        sum.add(item.transform);
-        sum.add(item.modulate);
-        sum.add(item.clip.has_value());
-        if (item.clip) {
-            sum.add(*item.clip);
-        }
-        sum.add(node->size());
+        add_placing(sum, item);
     }
     return sum.value;
 }
 
-// What a node's recorded commands draw, summed.
-std::uint64_t commands_sum(const std::vector<engine::DrawCommand>& commands) {
-    Sum sum;
+// What recorded commands draw. With addresses, each texture and font face is told by its own; without, by what
+// stays the same from one process to the next (a texture's size, a glyph's id).
+void add_commands(Sum& sum, const std::vector<engine::DrawCommand>& commands, bool with_addresses) {
     for (const engine::DrawCommand& command : commands) {
-        sum.add(command.texture.get());
+        if (with_addresses) {
+            sum.add(command.texture.get());
+        } else if (command.texture) {
+            sum.add(command.texture->size());
+        }
         for (const engine::Vertex& vertex : command.vertices) {
             sum.add(vertex);
         }
@@ -148,10 +157,20 @@ std::uint64_t commands_sum(const std::vector<engine::DrawCommand>& commands) {
             sum.add(command.text->color);
             sum.add(command.text->basis);
             for (const engine::TextRun::Glyph& glyph : command.text->glyphs) {
-                sum.add(glyph);
+                if (with_addresses) {
+                    sum.add(glyph.face);
+                }
+                sum.add(glyph.id);
+                sum.add(glyph.pen);
             }
         }
     }
+}
+
+// What a node's recorded commands draw, summed.
+std::uint64_t commands_sum(const std::vector<engine::DrawCommand>& commands) {
+    Sum sum;
+    add_commands(sum, commands, true);
     return sum.value;
 }
 
@@ -390,31 +409,8 @@ public:
             for (char c : class_of(node)) {
                 sum.add(c);
             }
-            for (const engine::DrawCommand& command : node->commands()) {
-                if (command.texture) {
-                    sum.add(command.texture->size());
-                }
-                for (const engine::Vertex& vertex : command.vertices) {
-                    sum.add(vertex);
-                }
-                if (command.text) {
-                    sum.add(command.text->color);
-                    sum.add(command.text->basis);
-                    for (const engine::TextRun::Glyph& glyph : command.text->glyphs) {
-                        sum.add(glyph.id);
-                        sum.add(glyph.pen);
-                    }
-                }
-            }
-            sum.add(item.layer);
-            sum.add(item.z);
-            sum.add(item.transform);
-            sum.add(item.modulate);
-            sum.add(item.clip.has_value());
-            if (item.clip) {
-                sum.add(*item.clip);
-            }
-            sum.add(node->size());
+            add_commands(sum, node->commands(), false);
+            add_placing(sum, item);
         }
         return sum.value;
     }

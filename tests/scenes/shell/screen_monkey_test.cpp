@@ -1,5 +1,5 @@
-// The screen monkey's runs: the one the environment asks for (make monkey; ctest's short runs), and every
-// run that once found a fault.
+// The screen monkey's runs: the one the environment asks for (make monkey; ctest's short runs), one seed
+// played twice, and every run that once found a fault.
 
 #include "tests/support/screen_monkey.h"
 
