@@ -243,11 +243,11 @@ struct SeededInvestigation : InvestigationScreen {
 };
 
 // The user folder of a run: the game shows its path (the settings name where recordings are kept), so every play
-// of a seed, in any process, uses the same one. Plays of one seed at once take turns on a lock beside it.
+// of a seed, in any process, uses the same one. Plays of one seed and input at once take turns on a lock beside it.
 class SeedFolder {
 public:
-    explicit SeedFolder(std::int64_t seed)
-        : _path("/tmp/quennor-monkey-" + std::to_string(seed)), _previous(files::user_root()) {
+    SeedFolder(std::int64_t seed, const std::string& input)
+        : _path("/tmp/quennor-monkey-" + input + "-" + std::to_string(seed)), _previous(files::user_root()) {
         const std::string lock = _path.string() + ".lock";
         _lock = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         while (_lock >= 0 && ::flock(_lock, LOCK_EX) != 0 && errno == EINTR) {
@@ -362,7 +362,7 @@ public:
     MonkeyOptions options;
     std::mt19937_64 random;
     MonkeyResult result;
-    SeedFolder user{options.seed};
+    SeedFolder user{options.seed, ScreenMonkey::input_name(options.input)};
     std::unique_ptr<HeadlessViewport> viewport;
     MainScene* main = nullptr;
     engine::NodeHandle<Node> main_handle;

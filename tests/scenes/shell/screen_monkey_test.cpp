@@ -64,10 +64,10 @@ TEST(ScreenMonkey, Run) {
 }
 
 // A seed plays the same again, after another run in the same process too: else a failing seed's line to run
-// it again would not find its fault. This seed plays a location and the map, opens the report page (whose
-// stamp and id come from the clock and the id source) and starts the game again.
+// it again would not find its fault. This seed plays the map, a fight, the deck page and the journal, and opens
+// the report page (whose stamp and id come from the clock and the id source).
 TEST(ScreenMonkey, SeedPlaysTheSameTwice) {
-    const MonkeyOptions options{.seed = 4, .steps = STEPS_TWICE, .width = 320, .height = 180, .trace = true};
+    const MonkeyOptions options{.seed = 14, .steps = STEPS_TWICE, .width = 320, .height = 180, .trace = true};
     const MonkeyResult first = ScreenMonkey(options).run();
     const MonkeyResult second = ScreenMonkey(options).run();
     EXPECT_EQ(first.failure, "");
