@@ -66,7 +66,8 @@ test-sanitize: deps
 
 # The screen monkey under the sanitizers for as long as asked: `make monkey STEPS=100000 SEED=7`; INPUT=keys sends
 # keys only, FOLDER=new starts from a first start's user folder, SIZE=WxH sets the window (a small one runs several
-# times faster), SKIP=tooltips leaves a check out.
+# times faster), SKIP=tooltips leaves a check out. QUENNOR_MONKEY_TRACE=FILE in the environment writes a line per
+# step there (its action, screen, frames, clock and a sum of what is drawn), to compare two plays of a seed.
 STEPS ?= 2000
 SEED ?= 1
 INPUT ?= pointer

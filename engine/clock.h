@@ -1,6 +1,6 @@
 #pragma once
-// The time source of the frame loop. The real clock reads the monotonic system clock; tests inject a fake
-// one and step frames without sleeping.
+// The time source of the frame loop and of the wall-clock time the game reads (report stamps, queue ages). The
+// real clock reads the system's clocks; tests inject a fake one and step frames without sleeping.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +11,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
     [[nodiscard]] virtual std::int64_t now_usec() const = 0;
+    // Seconds since 1970 (UTC), with fractions.
+    [[nodiscard]] virtual double unix_time() const = 0;
     // Lets up to usec pass. The system clock blocks in block(usec), which may come back early (an event
     // arrived); a fake clock moves on by usec at once and blocks nothing.
     virtual void wait_usec(std::int64_t usec, const std::function<void(std::int64_t)>& block) = 0;
@@ -19,13 +21,18 @@ public:
 class SystemClock final : public Clock {
 public:
     [[nodiscard]] std::int64_t now_usec() const override;
+    [[nodiscard]] double unix_time() const override;
     void wait_usec(std::int64_t usec, const std::function<void(std::int64_t)>& block) override;
 };
 
-// A clock that moves only when told to.
+// A clock that moves only when told to. Its wall clock starts at UNIX_START and moves with it.
 class FakeClock final : public Clock {
 public:
+    // 2026-01-01T00:00:00Z.
+    static constexpr double UNIX_START = 1'767'225'600.0;
+
     [[nodiscard]] std::int64_t now_usec() const override { return _now_usec; }
+    [[nodiscard]] double unix_time() const override { return UNIX_START + static_cast<double>(_now_usec) / 1e6; }
     void wait_usec(std::int64_t usec, const std::function<void(std::int64_t)>& /*block*/) override {
         _now_usec += usec > 0 ? usec : 0;
     }

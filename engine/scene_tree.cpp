@@ -936,7 +936,6 @@ bool SceneTree::draw() {
     // Most of the window changed: one pass over it all costs less than many boxes.
     whole = whole || damaged > frame_area / 2.0f;
     _draw_requested = false;
-    _last_frame_sum = whole_sum;
     if (!rendered) {
         renderer.reset_stats();
     }
@@ -963,6 +962,9 @@ bool SceneTree::draw() {
         renderer.set_damage(std::nullopt);
     }
     renderer.end_pass();
+    // Pictures the pass itself made (glyphs and icons rasterised on first use) are in this frame: taken before
+    // the pass, the sum would draw the frame again, once more on a cold start than on a warm one.
+    _last_frame_sum = frame_sum();
     if (whole || !_window->present_boxes(damage)) {
         _window->present();
     }

@@ -8,10 +8,22 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "platform/log.h"
 
 namespace quennor::crypto {
+
+namespace {
+ByteSource& replaced_source() {
+    static ByteSource source;
+    return source;
+}
+}  // namespace
+
+void replace_random_source(ByteSource source) {
+    replaced_source() = std::move(source);
+}
 
 std::optional<std::vector<std::uint8_t>> random_bytes(std::size_t count) {
     if (count > static_cast<std::size_t>(INT_MAX)) {
@@ -19,6 +31,10 @@ std::optional<std::vector<std::uint8_t>> random_bytes(std::size_t count) {
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes(count);
+    if (const ByteSource& source = replaced_source()) {
+        source(bytes.data(), count);
+        return bytes;
+    }
     if (count > 0 && RAND_bytes(bytes.data(), static_cast<int>(count)) != 1) {
         log::error("crypto", "the secure random source gave no bytes");
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,12 @@ namespace quennor::crypto {
 // count bytes from the operating system's cryptographic generator; nullopt (with an error line) when the
 // generator cannot deliver them.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> random_bytes(std::size_t count);
+
+// Fills count bytes at out.
+using ByteSource = std::function<void(std::uint8_t* out, std::size_t count)>;
+// Puts a source in place of the generator for random_bytes; an empty one puts the generator back. For tests
+// that play a run twice and must see the same ids both times; the game never sets one.
+void replace_random_source(ByteSource source);
 
 // Two lower-case hexadecimal digits per byte, in order.
 [[nodiscard]] std::string to_hex(const std::vector<std::uint8_t>& bytes);

@@ -91,7 +91,8 @@ void drain_next(const std::shared_ptr<Drain>& drain) {
 }  // namespace
 
 void ReportSend::drain(const std::string& url, std::shared_ptr<ReportTransport> transport,
-                       std::shared_ptr<ReportQueue> queue, int max, Refused refused, std::function<void(int)> done) {
+                       std::shared_ptr<ReportQueue> queue, int max, Refused refused, std::function<void(int)> done,
+                       double now) {
     if (url.empty() || !queue) {
         if (done) {
             done(0);
@@ -105,7 +106,7 @@ void ReportSend::drain(const std::string& url, std::shared_ptr<ReportTransport> 
     state->max = max;
     state->refused = std::move(refused);
     state->done = std::move(done);
-    state->paths = state->queue->pending();
+    state->paths = state->queue->pending(now);
     drain_next(state);
 }
 

@@ -33,9 +33,10 @@ public:
                      std::shared_ptr<ReportQueue> queue, const std::string& queued_path, Refused refused,
                      std::function<void(Outcome)> done);
     // Sends waiting items oldest first, at most `max`, stopping at the first one that stays; `done` gets the
-    // number sent.
+    // number sent. `now` (Unix seconds, negative for the system clock) ages the queue's items.
     static void drain(const std::string& url, std::shared_ptr<ReportTransport> transport,
-                      std::shared_ptr<ReportQueue> queue, int max, Refused refused, std::function<void(int)> done);
+                      std::shared_ptr<ReportQueue> queue, int max, Refused refused, std::function<void(int)> done,
+                      double now = -1);
 };
 
 }  // namespace quennor

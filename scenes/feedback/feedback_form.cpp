@@ -1,6 +1,7 @@
 #include "scenes/feedback/feedback_form.h"
 
 #include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "core/feedback/feedback_config.h"
@@ -8,6 +9,7 @@
 #include "engine/input_event.h"
 #include "engine/input_map.h"
 #include "engine/label.h"
+#include "engine/scene_tree.h"
 #include "engine/text_field.h"
 #include "engine/texture.h"
 #include "engine/texture_rect.h"
@@ -122,7 +124,13 @@ void FeedbackForm::show_preview() {
     _input.kind = ReportBuilder::KINDS[static_cast<std::size_t>(std::clamp(kinds->selected(), 0, 1))];
     _input.description = ReportBuilder::trimmed(description->text());
     _input.screenshot = screenshot_toggle->is_on() ? _screenshot : std::vector<std::uint8_t>{};
-    _input.created = now ? now() : ReportInput::now_utc();
+    if (now) {
+        _input.created = now();
+    } else if (is_inside_tree()) {
+        _input.created = ReportInput::utc_stamp(static_cast<std::int64_t>(std::floor(tree()->clock().unix_time())));
+    } else {
+        _input.created = ReportInput::now_utc();
+    }
     if (_input.id.empty()) {
         _input.id = ReportInput::new_id();
     }

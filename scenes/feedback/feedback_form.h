@@ -34,8 +34,8 @@ public:
                  std::shared_ptr<engine::Texture> thumbnail, ReportPreview::Send send);
 
     Signal<> closed;
-    // The time stamp each preview takes.
-    std::function<std::string()> now = ReportInput::now_utc;
+    // The time stamp each preview takes; unset, the tree's clock gives it.
+    std::function<std::string()> now;
 
     void focus_first();
     // 320 points wide, its height in proportion (nearest whole point), aspect kept and centred, no pointer.

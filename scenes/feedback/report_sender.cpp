@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/feedback/report_queue.h"
+#include "engine/scene_tree.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "scenes/feedback/report_http_transport.h"
@@ -47,11 +48,16 @@ void ReportSender::drain_queue() {
     _draining = true;
     ++_drains;
     auto alive = handle();
-    ReportSend::drain(_address, _transport, _queue, ReportSend::DRAIN_MAX, refused_callback(), [alive](int) {
-        if (auto* self = static_cast<ReportSender*>(alive.get())) {
-            self->_draining = false;
-        }
-    });
+    // The items' ages by the tree's wall clock, as the report form stamps them.
+    const double now = is_inside_tree() ? tree()->clock().unix_time() : -1.0;
+    ReportSend::drain(
+        _address, _transport, _queue, ReportSend::DRAIN_MAX, refused_callback(),
+        [alive](int) {
+            if (auto* self = static_cast<ReportSender*>(alive.get())) {
+                self->_draining = false;
+            }
+        },
+        now);
 }
 
 bool ReportSender::drains_at_start(const std::vector<std::string>& user_args, const std::string& address) {

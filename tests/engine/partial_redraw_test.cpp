@@ -180,6 +180,23 @@ TEST_P(PartialRedrawTest, AnyOtherChangeRedrawsTheWholePicture) {
     EXPECT_FALSE(viewport.tree().window()->draws_to_window());
 }
 
+// Glyphs met for the first time are rasterised while the frame draws them: that frame shows them, so the loop
+// rests after it as it does when the glyphs were made before (else a cold start draws one frame more than a
+// warm one, and a replay of the same input goes otherwise).
+TEST_P(PartialRedrawTest, GlyphsMadeWhileDrawingDrawNoSecondFrame) {
+    // Sizes of their own on each path, since both run in one process and share the glyph cache.
+    for (int size : {GetParam() ? 75 : 71, GetParam() ? 77 : 73}) {
+        SCOPED_TRACE(size);
+        auto* caption = viewport.root().make_child<Label>("Fresh glyphs, at a size no other test uses", "Fresh");
+        caption->add_theme_font_size_override("font_size", size);
+        caption->set_position({100.0f, 100.0f});
+        viewport.step();
+        EXPECT_EQ(rest(1.0).frames, 0);
+        caption->free_later();
+        viewport.step();
+    }
+}
+
 TEST_P(PartialRedrawTest, AmbientMotionIsDrawnAtItsOwnPaceAndAloneAndStillnessDrawsNothing) {
     auto shader = Shader::from_source("drift", "void fragment(inout vec4 color) { color.g = fract(TIME / 4.0); }\n");
     auto material = Material::make(shader);

@@ -12,7 +12,10 @@
 #include <typeinfo>
 #include <vector>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -36,6 +39,8 @@
 #include "engine/renderer.h"
 #include "engine/texture.h"
 #include "engine/window.h"
+#include "platform/crypto.h"
+#include "platform/files.h"
 #include "platform/metadata.h"
 #include "platform/os.h"
 #include "scenes/combat/combat_screen.h"
@@ -55,7 +60,6 @@
 #include "tests/support/fake_transport.h"
 #include "tests/support/headless_viewport.h"
 #include "tests/support/save_states.h"
-#include "tests/support/user_root.h"
 #include "core/feedback/report_transport.h"
 
 namespace quennor::testing {
@@ -108,6 +112,19 @@ struct Sum {
     }
 };
 
+// Where and how a drawn node is placed: its layer, order, transform, tint, clip and size.
+void add_placing(Sum& sum, const engine::CanvasItem& item) {
+    sum.add(item.layer);
+    sum.add(item.z);
+    sum.add(item.transform);
+    sum.add(item.modulate);
+    sum.add(item.clip.has_value());
+    if (item.clip) {
+        sum.add(*item.clip);
+    }
+    sum.add(item.node->size());
+}
+
 // What the picture shows, summed as the tree sums it: every drawn node with its commands and placing.
 std::uint64_t picture_of(Node& root) {
     Sum sum;
@@ -119,24 +136,20 @@ std::uint64_t picture_of(Node& root) {
         }
         sum.add(node);
         sum.add(node->commands_serial());
-        sum.add(item.layer);
-        sum.add(item.z);
-        sum.add(item.transform);
-        sum.add(item.modulate);
-        sum.add(item.clip.has_value());
-        if (item.clip) {
-            sum.add(*item.clip);
-        }
-        sum.add(node->size());
+        add_placing(sum, item);
     }
     return sum.value;
 }
 
-// What a node's recorded commands draw, summed.
-std::uint64_t commands_sum(const std::vector<engine::DrawCommand>& commands) {
-    Sum sum;
+// What recorded commands draw. With addresses, each texture and font face is told by its own; without, by what
+// stays the same from one process to the next (a texture's size, a glyph's id).
+void add_commands(Sum& sum, const std::vector<engine::DrawCommand>& commands, bool with_addresses) {
     for (const engine::DrawCommand& command : commands) {
-        sum.add(command.texture.get());
+        if (with_addresses) {
+            sum.add(command.texture.get());
+        } else if (command.texture) {
+            sum.add(command.texture->size());
+        }
         for (const engine::Vertex& vertex : command.vertices) {
             sum.add(vertex);
         }
@@ -144,10 +157,20 @@ std::uint64_t commands_sum(const std::vector<engine::DrawCommand>& commands) {
             sum.add(command.text->color);
             sum.add(command.text->basis);
             for (const engine::TextRun::Glyph& glyph : command.text->glyphs) {
-                sum.add(glyph);
+                if (with_addresses) {
+                    sum.add(glyph.face);
+                }
+                sum.add(glyph.id);
+                sum.add(glyph.pen);
             }
         }
     }
+}
+
+// What a node's recorded commands draw, summed.
+std::uint64_t commands_sum(const std::vector<engine::DrawCommand>& commands) {
+    Sum sum;
+    add_commands(sum, commands, true);
     return sum.value;
 }
 
@@ -219,6 +242,38 @@ struct SeededInvestigation : InvestigationScreen {
     std::function<std::int64_t()> seeds;
 };
 
+// The user folder of a run: the game shows its path (the settings name where recordings are kept), so every play
+// of a seed, in any process, uses the same one. Plays of one seed and input at once take turns on a lock beside it.
+class SeedFolder {
+public:
+    SeedFolder(std::int64_t seed, const std::string& input)
+        : _path("/tmp/quennor-monkey-" + input + "-" + std::to_string(seed)), _previous(files::user_root()) {
+        const std::string lock = _path.string() + ".lock";
+        _lock = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        while (_lock >= 0 && ::flock(_lock, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+        std::filesystem::create_directories(_path, ignored);
+        files::set_user_root(_path);
+    }
+    ~SeedFolder() {
+        files::set_user_root(_previous);
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+        if (_lock >= 0) {
+            ::close(_lock);
+        }
+    }
+    SeedFolder(const SeedFolder&) = delete;
+    SeedFolder& operator=(const SeedFolder&) = delete;
+
+private:
+    std::filesystem::path _path;
+    std::filesystem::path _previous;
+    int _lock = -1;
+};
+
 // Said when a sanitizer or a fatal signal ends the process during a step (a plain buffer: a leak report comes after
 // exit, a signal handler may only write).
 char g_dying_line[1200];
@@ -249,6 +304,13 @@ public:
     MonkeyResult run() {
         os::reset_quit();
         metadata::remove(UpdateStore::TRIAL_META);
+        // Report, run and install ids from the seed: the report page shows them, so a run plays the same again.
+        crypto::replace_random_source([ids = std::mt19937_64(static_cast<std::uint64_t>(options.seed))](
+                                          std::uint8_t* out, std::size_t count) mutable {
+            for (std::size_t i = 0; i < count; ++i) {
+                out[i] = static_cast<std::uint8_t>(ids());
+            }
+        });
         prepare_folder();
         viewport = std::make_unique<HeadlessViewport>(true, options.width, options.height);
         viewport->tree().frame_drawn.connect(*viewport->tree().root(), [this] { on_drawn(); });
@@ -278,6 +340,9 @@ public:
                 investigation != nullptr && investigation->results_page().is_visible_in_tree()) {
                 ++result.results_steps;
             }
+            if (options.trace) {
+                trace_step(shown_now);
+            }
         }
         result.frames = tree().frame_count();
         result.frames_drawn = tree().drawn_frame_count();
@@ -289,6 +354,7 @@ public:
         viewport.reset();
         g_dying_line[0] = '\0';
         os::reset_quit();
+        crypto::replace_random_source({});
         return result;
     }
 
@@ -296,7 +362,7 @@ public:
     MonkeyOptions options;
     std::mt19937_64 random;
     MonkeyResult result;
-    UserRoot user;
+    SeedFolder user{options.seed, ScreenMonkey::input_name(options.input)};
     std::unique_ptr<HeadlessViewport> viewport;
     MainScene* main = nullptr;
     engine::NodeHandle<Node> main_handle;
@@ -321,6 +387,33 @@ public:
     engine::FakeClock& clock() const { return viewport->clock(); }
 
     // ---- the run
+
+    void trace_step(const Control* shown_now) {
+        result.trace.push_back(said("%d %s | %s | frames %lld drawn %lld | %lld us | tree %016llx", step,
+                                    last_action.c_str(), class_of(shown_now).c_str(),
+                                    static_cast<long long>(tree().frame_count()),
+                                    static_cast<long long>(tree().drawn_frame_count()),
+                                    static_cast<long long>(clock().now_usec()),
+                                    static_cast<unsigned long long>(drawn_tree_sum())));
+    }
+
+    // What every drawn node draws and where, by its class, commands and placing: no addresses, so that two
+    // plays of one seed give one sum.
+    std::uint64_t drawn_tree_sum() {
+        Sum sum;
+        for (const engine::CanvasItem& item : engine::CanvasCollector::collect(*tree().root())) {
+            CanvasNode* node = item.node;
+            if (node->commands().empty() || item.modulate.a <= 0.0f) {
+                continue;
+            }
+            for (char c : class_of(node)) {
+                sum.add(c);
+            }
+            add_commands(sum, node->commands(), false);
+            add_placing(sum, item);
+        }
+        return sum.value;
+    }
 
     void prepare_folder() {
         if (!options.finished_story) {

@@ -1,12 +1,13 @@
 #pragma once
 // The screen monkey: the game's own main scene with the packaged content, in a hidden window on the off-screen
-// driver with a fake clock and a user folder of its own, fed seeded random input (pointer moves, clicks, held
-// presses, drags from cards to plates and slots, wheel turns, touch taps, keys of the input map) while the
-// frame loop runs and rests as the game's does. After every step it checks what a player would notice: a
+// driver with a fake clock and a user folder of its own (one path per seed), fed seeded random input (pointer
+// moves, clicks, held presses, drags from cards to plates and slots, wheel turns, touch taps, keys of the input
+// map) while the frame loop runs and rests as the game's does. After every step it checks what a player would notice: a
 // thrown exception, a title that hides the Continue of a save on disk, a live run dropped on the title
 // though no one asked for it, a screen that shows another runner than main follows, a Leave button whose
 // words its arming no longer holds, a tooltip left open off its control, and a picture left on screen over a
-// rest that the screen no longer shows. A failure says which step and check, with one line to run it again.
+// rest that the screen no longer shows. A failure says which step and check, with one line to run it again:
+// a seed plays the same in any process, its ids, stamps and seeds all drawn from it or the fake clock.
 // QUENNOR_MONKEY_SKIP may name checks left out ("tooltips", "picture") while a fault they find is being mended.
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quennor {
 class MainScene;
@@ -34,6 +36,8 @@ struct MonkeyOptions {
     bool finished_story = true;
     int width = 1280;
     int height = 720;
+    // Keeps a line per step of what it did and showed (the trace two plays of one seed must share).
+    bool trace = false;
 };
 
 struct MonkeyResult {
@@ -49,6 +53,9 @@ struct MonkeyResult {
     int pictures_checked = 0;
     std::int64_t frames = 0;
     std::int64_t frames_drawn = 0;
+    // With options.trace: per step its action, the screen it ended on, the frames run and drawn, the clock and
+    // a sum of the picture on screen.
+    std::vector<std::string> trace;
 };
 
 class ScreenMonkey {

@@ -350,6 +350,8 @@ TEST_F(FeedbackOverlayTest, PreviewRulesAndSending) {
     EXPECT_TRUE(preview->send_button->is_disabled());
     std::string id = preview->report()["id"];
     EXPECT_TRUE(ReportQueue::is_item_id(id));
+    // Stamped by the tree's clock (the fake one's start here), not the system's.
+    EXPECT_EQ(preview->report()["created"], "2026-01-01T00:00:00Z");
     EXPECT_EQ(preview->json_text().find("\"screenshot\""), std::string::npos);
     // The JSON slip: a stop per tab level, every line of the text a line of the slip.
     auto* json = dynamic_cast<engine::Label*>(preview->find("Columns/JsonColumn/JsonSlip/JsonScroll/JsonLines/Json"));

@@ -1,5 +1,5 @@
-// The screen monkey's runs: the one the environment asks for (make monkey; ctest's short runs), and every
-// run that once found a fault.
+// The screen monkey's runs: the one the environment asks for (make monkey; ctest's short runs), one seed
+// played twice, and every run that once found a fault.
 
 #include "tests/support/screen_monkey.h"
 
@@ -7,11 +7,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 
 namespace quennor::testing {
 namespace {
+
+constexpr int STEPS_TWICE = 150;
 
 std::string env_or(const char* name, const char* fallback) {
     const char* value = std::getenv(name);
@@ -30,10 +33,11 @@ MonkeyOptions asked() {
         options.width = std::stoi(size.substr(0, x));
         options.height = std::stoi(size.substr(x + 1));
     }
+    options.trace = std::getenv("QUENNOR_MONKEY_TRACE") != nullptr;
     return options;
 }
 
-void play(const MonkeyOptions& options) {
+MonkeyResult play(const MonkeyOptions& options) {
     MonkeyResult result = ScreenMonkey(options).run();
     std::string screens;
     for (const auto& [name, steps] : result.screens) {
@@ -45,10 +49,33 @@ void play(const MonkeyOptions& options) {
                 static_cast<long long>(result.frames_drawn), result.pictures_checked, result.fights_finished,
                 result.results_steps, screens.c_str());
     EXPECT_EQ(result.failure, "");
+    return result;
 }
 
 TEST(ScreenMonkey, Run) {
-    play(asked());
+    MonkeyResult result = play(asked());
+    // QUENNOR_MONKEY_TRACE names a file for the run's trace (to compare two plays of one seed).
+    if (const char* path = std::getenv("QUENNOR_MONKEY_TRACE"); path != nullptr && *path != '\0') {
+        std::ofstream out(path);
+        for (const std::string& line : result.trace) {
+            out << line << '\n';
+        }
+    }
+}
+
+// A seed plays the same again, after another run in the same process too: else a failing seed's line to run
+// it again would not find its fault. This seed plays the map, a fight, the deck page and the journal, and opens
+// the report page (whose stamp and id come from the clock and the id source).
+TEST(ScreenMonkey, SeedPlaysTheSameTwice) {
+    const MonkeyOptions options{.seed = 14, .steps = STEPS_TWICE, .width = 320, .height = 180, .trace = true};
+    const MonkeyResult first = ScreenMonkey(options).run();
+    const MonkeyResult second = ScreenMonkey(options).run();
+    EXPECT_EQ(first.failure, "");
+    ASSERT_EQ(first.trace.size(), static_cast<std::size_t>(options.steps));
+    ASSERT_EQ(second.trace.size(), first.trace.size());
+    for (std::size_t i = 0; i < first.trace.size(); ++i) {
+        ASSERT_EQ(second.trace[i], first.trace[i]) << "the second play went otherwise from this step on";
+    }
 }
 
 // A run that found a fault, as it was found.
