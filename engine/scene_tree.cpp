@@ -757,7 +757,7 @@ std::vector<SceneTree::DrawnItem> SceneTree::describe(const std::vector<CanvasIt
         }
         sum.add(node->blend_mode());
         sum.add(node->size());
-        DrawnItem entry{node, 0, {}, 0.0f, node->ambient_rate() > 0.0f};
+        DrawnItem entry{node, 0, {}, 0.0f, node->ambient_rate() > 0.0f, {}};
         if (entry.ambient_node) {
             entry.motion_hz = std::min(node->ambient_rate(), display_hz);
         }
@@ -775,6 +775,22 @@ std::vector<SceneTree::DrawnItem> SceneTree::describe(const std::vector<CanvasIt
                 entry.motion_hz = entry.motion_hz < 0.0f || hz < 0.0f ? -1.0f : std::max(entry.motion_hz, hz);
             }
         }
+        // A node drawn translucent shows the motion beneath what covers it: then it moves everywhere it draws.
+        if (entry.motion_hz != 0.0f && item.modulate.a >= 1.0f) {
+            const Transform2D to_frame = to_pixels * item.transform;
+            for (const Rect2& area : node->motion_areas()) {
+                sum.add(area);
+                Vec2 corners[] = {to_frame.xform(area.position), to_frame.xform({area.end().x, area.position.y}),
+                                  to_frame.xform(area.end()), to_frame.xform({area.position.x, area.end().y})};
+                Vec2 low = corners[0];
+                Vec2 high = corners[0];
+                for (Vec2 c : corners) {
+                    low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+                    high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+                }
+                entry.motion_boxes.push_back(Renderer::pixel_box(low.x, low.y, high.x, high.y));
+            }
+        }
         entry.sum = sum.value;
         drawn.push_back(entry);
     }
@@ -783,15 +799,19 @@ std::vector<SceneTree::DrawnItem> SceneTree::describe(const std::vector<CanvasIt
 
 namespace {
 
-// Adds a box to the list to draw again, merging it with those it touches; past a few boxes, one holds them all.
+float area_of(const Rect2& r) { return r.size.x * r.size.y; }
+
+// Adds a box to the list to draw again, merging it with those it overlaps where one box costs no more pixels than
+// the two (boxes that only cross at a corner, like the strips along a tilted card's edges, stay apart: drawing
+// their overlap twice gives the same pixels); past a good many boxes, one holds them all.
 void add_damage(std::vector<Rect2>& damage, Rect2 box, const Rect2& frame) {
-    constexpr std::size_t MAX_BOXES = 8;
+    constexpr std::size_t MAX_BOXES = 24;
     box = box.intersection(frame);
     if (!box.has_area()) {
         return;
     }
     for (std::size_t i = 0; i < damage.size();) {
-        if (damage[i].intersects(box)) {
+        if (damage[i].intersects(box) && area_of(damage[i].merged(box)) <= area_of(damage[i]) + area_of(box)) {
             box = box.merged(damage[i]);
             damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(i));
             i = 0;
@@ -810,6 +830,18 @@ void add_damage(std::vector<Rect2>& damage, Rect2 box, const Rect2& frame) {
 }
 
 }  // namespace
+
+std::vector<Rect2> SceneTree::moving_boxes(const DrawnItem& entry) {
+    if (entry.motion_boxes.empty()) {
+        return {entry.box};
+    }
+    std::vector<Rect2> boxes;
+    boxes.reserve(entry.motion_boxes.size());
+    for (const Rect2& box : entry.motion_boxes) {
+        boxes.push_back(box.intersection(entry.box));
+    }
+    return boxes;
+}
 
 bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasItem>& items, bool ambient_due,
                           std::vector<Rect2>& damage, bool& other_change) {
@@ -846,7 +878,9 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
             add_damage(damage, entry.box, frame);
             other_change = other_change || !entry.ambient_node;
         } else if (entry.motion_hz < 0.0f || (entry.motion_hz > 0.0f && ambient_due)) {
-            add_damage(damage, entry.box, frame);
+            for (const Rect2& box : moving_boxes(entry)) {
+                add_damage(damage, box, frame);
+            }
             other_change = other_change || entry.motion_hz < 0.0f;
         }
     }
@@ -856,22 +890,28 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
             other_change = true;
         }
     }
-    // A moving node drawn again in part is drawn whole, so that no seam shows between two moments of it.
+    // A moving node drawn again in part is drawn wherever it moves, so that no seam shows between two moments
+    // of it.
     for (bool grew = true; grew;) {
         grew = false;
         for (const DrawnItem& entry : now) {
             if (entry.motion_hz == 0.0f || !entry.box.has_area()) {
                 continue;
             }
-            bool touched = false;
-            bool inside = false;
-            for (const Rect2& r : damage) {
-                touched = touched || r.intersects(entry.box);
-                inside = inside || r.intersection(entry.box) == entry.box.intersection(frame);
+            std::vector<Rect2> boxes = moving_boxes(entry);
+            for (Rect2& box : boxes) {
+                box = box.intersection(frame);
             }
-            if (touched && !inside) {
-                add_damage(damage, entry.box, frame);
-                grew = true;
+            bool touched = std::ranges::any_of(boxes, [&damage](const Rect2& box) {
+                return box.has_area() &&
+                       std::ranges::any_of(damage, [&box](const Rect2& r) { return r.intersects(box); });
+            });
+            for (const Rect2& box : boxes) {
+                bool inside = std::ranges::any_of(damage, [&box](const Rect2& r) { return r.encloses(box); });
+                if (touched && box.has_area() && !inside) {
+                    add_damage(damage, box, frame);
+                    grew = true;
+                }
             }
         }
     }

@@ -121,6 +121,19 @@ bool AccentMaterial::is_accent(const std::shared_ptr<engine::Material>& material
     return material && material->shader() && material->shader()->name() == SHADER;
 }
 
+std::vector<engine::Rect2> AccentMaterial::edge_strips(engine::Vec2 size, float depth) {
+    constexpr float BEYOND = 1.0f;
+    float w = size.x + 2 * BEYOND;
+    float h = size.y + 2 * BEYOND;
+    float d = std::clamp(depth + BEYOND, 0.0f, std::min(w, h) / 2.0f);
+    if (!(d > 0.0f)) {
+        return {};
+    }
+    float x0 = -BEYOND;
+    float y0 = -BEYOND;
+    return {{x0, y0, w, d}, {x0, y0 + h - d, w, d}, {x0, y0 + d, d, h - 2 * d}, {x0 + w - d, y0 + d, d, h - 2 * d}};
+}
+
 std::size_t AccentMaterial::live_count() {
     prune();
     return _materials.size();
