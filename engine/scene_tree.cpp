@@ -737,6 +737,43 @@ std::uint64_t SceneTree::frame_sum() const {
     return sum.value;
 }
 
+namespace {
+
+// The box of frame pixels a node's area covers.
+Rect2 frame_box(const Transform2D& to_frame, const Rect2& area) {
+    Vec2 corners[] = {to_frame.xform(area.position), to_frame.xform({area.end().x, area.position.y}),
+                      to_frame.xform(area.end()), to_frame.xform({area.position.x, area.end().y})};
+    Vec2 low = corners[0];
+    Vec2 high = corners[0];
+    for (Vec2 c : corners) {
+        low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+        high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+    }
+    return Renderer::pixel_box(low.x, low.y, high.x, high.y);
+}
+
+// The boxes of frame pixels of a node's motion area: a long thin area turned on the frame is cut across into
+// pieces whose boxes hug it (a strip along a tilted card's edge), each a little longer than it leans.
+void add_motion_boxes(std::vector<Rect2>& boxes, const Transform2D& to_frame, const Rect2& area) {
+    constexpr int MOST_PIECES = 8;
+    Vec2 along_x{to_frame.a * area.size.x, to_frame.b * area.size.x};
+    Vec2 along_y{to_frame.c * area.size.y, to_frame.d * area.size.y};
+    bool wide = along_x.length() >= along_y.length();
+    Vec2 length = wide ? along_x : along_y;
+    float depth = std::max(1.0f, (wide ? along_y : along_x).length());
+    float lean = std::min(std::fabs(length.x), std::fabs(length.y));
+    int pieces = std::clamp(static_cast<int>(std::ceil(lean / depth)), 1, MOST_PIECES);
+    for (int i = 0; i < pieces; ++i) {
+        float from = static_cast<float>(i) / static_cast<float>(pieces);
+        float to = static_cast<float>(i + 1) / static_cast<float>(pieces);
+        Rect2 piece = wide ? Rect2(area.position.x + area.size.x * from, area.position.y, area.size.x * (to - from), area.size.y)
+                           : Rect2(area.position.x, area.position.y + area.size.y * from, area.size.x, area.size.y * (to - from));
+        boxes.push_back(frame_box(to_frame, piece));
+    }
+}
+
+}  // namespace
+
 std::vector<SceneTree::DrawnItem> SceneTree::describe(const std::vector<CanvasItem>& items) const {
     const Transform2D to_pixels = _window->canvas_to_pixels();
     const float pass_scale = std::max(std::hypot(to_pixels.a, to_pixels.b), std::hypot(to_pixels.c, to_pixels.d));
@@ -780,15 +817,7 @@ std::vector<SceneTree::DrawnItem> SceneTree::describe(const std::vector<CanvasIt
             const Transform2D to_frame = to_pixels * item.transform;
             for (const Rect2& area : node->motion_areas()) {
                 sum.add(area);
-                Vec2 corners[] = {to_frame.xform(area.position), to_frame.xform({area.end().x, area.position.y}),
-                                  to_frame.xform(area.end()), to_frame.xform({area.position.x, area.end().y})};
-                Vec2 low = corners[0];
-                Vec2 high = corners[0];
-                for (Vec2 c : corners) {
-                    low = {std::min(low.x, c.x), std::min(low.y, c.y)};
-                    high = {std::max(high.x, c.x), std::max(high.y, c.y)};
-                }
-                entry.motion_boxes.push_back(Renderer::pixel_box(low.x, low.y, high.x, high.y));
+                add_motion_boxes(entry.motion_boxes, to_frame, area);
             }
         }
         entry.sum = sum.value;
@@ -805,7 +834,7 @@ float area_of(const Rect2& r) { return r.size.x * r.size.y; }
 // the two (boxes that only cross at a corner, like the strips along a tilted card's edges, stay apart: drawing
 // their overlap twice gives the same pixels); past a good many boxes, one holds them all.
 void add_damage(std::vector<Rect2>& damage, Rect2 box, const Rect2& frame) {
-    constexpr std::size_t MAX_BOXES = 24;
+    constexpr std::size_t MAX_BOXES = 64;
     box = box.intersection(frame);
     if (!box.has_area()) {
         return;

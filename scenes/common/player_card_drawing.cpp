@@ -226,11 +226,12 @@ void PlayerCardView::draw(engine::Canvas& canvas) {
 
 std::vector<Rect2> PlayerCardView::accent_rim(Vec2 size) const {
     // The face is the card shrunk by the edge, its corners rounded by half the card's radius or notched.
-    float depth = card_number("accent_edge") + corner_radius() / 2;
+    float edge = card_number("accent_edge");
+    float corner = edge + corner_radius() / 2;
     if (_data && _data->has_tag(CardData::Tag::FORBIDDEN_KNOWLEDGE)) {
-        depth = std::max(depth, card_number("notch") + 1);
+        corner = std::max(corner, card_number("notch") + 1);
     }
-    return AccentMaterial::edge_strips(size, depth);
+    return AccentMaterial::edge_strips(size, edge, corner);
 }
 
 void PlayerCardView::draw_accent(engine::Canvas& canvas, Vec2) const {

@@ -183,7 +183,8 @@ LocationCardView::LocationCardView() : engine::Control("LocationCardView") {
         // card's radius): only the rim is drawn again as the accent drifts.
         ThemeTokens* tokens = ThemeTokens::shared();
         float radius = tokens ? static_cast<float>(tokens->corner("r-card")) : 0.0f;
-        _accent->set_motion_areas(AccentMaterial::edge_strips(s, card_number("accent_edge") + radius / 2));
+        float edge = card_number("accent_edge");
+        _accent->set_motion_areas(AccentMaterial::edge_strips(s, edge, edge + radius / 2));
         draw_accent(c);
     });
     _face = layer("Face", [this](engine::Canvas& c, Vec2) { draw_face(c); });
