@@ -98,6 +98,12 @@ public:
     // rest of the picture stands, it is drawn this many times a second, alone; 0 (the default): not ambient.
     void set_ambient_rate(float frames_per_second) { _ambient_rate = frames_per_second; }
     [[nodiscard]] float ambient_rate() const { return _ambient_rate; }
+    // Where the node's moving picture (an ambient or animated material, an ambient pulse) shows, in its own
+    // units: outside these rectangles what it draws stands still, or lies under an opaque picture drawn above
+    // it (a ring of strips round a card face, say). Only these parts are drawn again as it moves, unless the
+    // node is drawn translucent. Empty (the default): all it draws.
+    void set_motion_areas(std::vector<Rect2> areas) { _motion_areas = std::move(areas); }
+    [[nodiscard]] const std::vector<Rect2>& motion_areas() const { return _motion_areas; }
 
     // Asks for draw() again before the next drawing.
     void redraw() { _dirty = true; }
@@ -124,6 +130,7 @@ private:
     PointerFilter _pointer_filter = PointerFilter::IGNORE;
     bool _dirty = true;
     float _ambient_rate = 0.0f;
+    std::vector<Rect2> _motion_areas;
     std::uint64_t _commands_serial = 0;
     std::vector<DrawCommand> _commands;
 };

@@ -31,6 +31,9 @@ struct Rect2 {
     [[nodiscard]] bool intersects(const Rect2& o) const {
         return position.x < o.end().x && o.position.x < end().x && position.y < o.end().y && o.position.y < end().y;
     }
+    [[nodiscard]] constexpr bool encloses(const Rect2& o) const {
+        return position.x <= o.position.x && position.y <= o.position.y && end().x >= o.end().x && end().y >= o.end().y;
+    }
     // The smallest rectangle holding both.
     [[nodiscard]] Rect2 merged(const Rect2& o) const {
         Vec2 p0{std::min(position.x, o.position.x), std::min(position.y, o.position.y)};

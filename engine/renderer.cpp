@@ -205,6 +205,31 @@ Rect2 Renderer::cover_or_draw(const std::vector<DrawCommand>& commands, const Tr
             }
             continue;
         }
+        // Drawing inside a box alone, the triangles wholly outside it are left out: the scissor would drop them,
+        // after their vertices had been sent, shaded and sorted into tiles.
+        const bool culling = _damage.has_value() && command.vertices.size() % 3 == 0;
+        auto outside = [&](std::size_t first) {
+            Vec2 a = to_target.xform(command.vertices[first].position);
+            Vec2 b = to_target.xform(command.vertices[first + 1].position);
+            Vec2 c = to_target.xform(command.vertices[first + 2].position);
+            constexpr float SPARE = 1.0f;
+            return std::max({a.x, b.x, c.x}) < clip_px->position.x - SPARE ||
+                   std::min({a.x, b.x, c.x}) > clip_px->end().x + SPARE ||
+                   std::max({a.y, b.y, c.y}) < clip_px->position.y - SPARE ||
+                   std::min({a.y, b.y, c.y}) > clip_px->end().y + SPARE;
+        };
+        if (culling) {
+            bool any = false;
+            for (std::size_t first = 0; first < command.vertices.size() && !any; first += 3) {
+                any = !outside(first);
+            }
+            if (!any) {
+                for (const Vertex& v : command.vertices) {
+                    cover.add(to_target.xform(v.position));
+                }
+                continue;
+            }
+        }
         bool blank = !command.texture;
         State next{0, blend, material, material ? node_size : Vec2{}, clip_px};
         // A small picture samples its copy on an atlas page; one repeated across the shape wraps there (the
@@ -229,7 +254,15 @@ Rect2 Renderer::cover_or_draw(const std::vector<DrawCommand>& commands, const Tr
             }
         }
         use_state(next, command.vertices.size());
-        for (const Vertex& v : command.vertices) {
+        for (std::size_t k = 0; k < command.vertices.size(); ++k) {
+            if (culling && k % 3 == 0 && outside(k)) {
+                for (std::size_t m = k; m < k + 3; ++m) {
+                    cover.add(to_target.xform(command.vertices[m].position));
+                }
+                k += 2;
+                continue;
+            }
+            const Vertex& v = command.vertices[k];
             Vec2 p = to_target.xform(v.position);
             cover.add(p);
             Vec2 uv = blank ? white : shared != nullptr && !tiled ? shared->uv.position + v.uv * shared->uv.size : v.uv;

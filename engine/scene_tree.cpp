@@ -737,6 +737,43 @@ std::uint64_t SceneTree::frame_sum() const {
     return sum.value;
 }
 
+namespace {
+
+// The box of frame pixels a node's area covers.
+Rect2 frame_box(const Transform2D& to_frame, const Rect2& area) {
+    Vec2 corners[] = {to_frame.xform(area.position), to_frame.xform({area.end().x, area.position.y}),
+                      to_frame.xform(area.end()), to_frame.xform({area.position.x, area.end().y})};
+    Vec2 low = corners[0];
+    Vec2 high = corners[0];
+    for (Vec2 c : corners) {
+        low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+        high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+    }
+    return Renderer::pixel_box(low.x, low.y, high.x, high.y);
+}
+
+// The boxes of frame pixels of a node's motion area: a long thin area turned on the frame is cut across into
+// pieces whose boxes hug it (a strip along a tilted card's edge), each a little longer than it leans.
+void add_motion_boxes(std::vector<Rect2>& boxes, const Transform2D& to_frame, const Rect2& area) {
+    constexpr int MOST_PIECES = 8;
+    Vec2 along_x{to_frame.a * area.size.x, to_frame.b * area.size.x};
+    Vec2 along_y{to_frame.c * area.size.y, to_frame.d * area.size.y};
+    bool wide = along_x.length() >= along_y.length();
+    Vec2 length = wide ? along_x : along_y;
+    float depth = std::max(1.0f, (wide ? along_y : along_x).length());
+    float lean = std::min(std::fabs(length.x), std::fabs(length.y));
+    int pieces = std::clamp(static_cast<int>(std::ceil(lean / depth)), 1, MOST_PIECES);
+    for (int i = 0; i < pieces; ++i) {
+        float from = static_cast<float>(i) / static_cast<float>(pieces);
+        float to = static_cast<float>(i + 1) / static_cast<float>(pieces);
+        Rect2 piece = wide ? Rect2(area.position.x + area.size.x * from, area.position.y, area.size.x * (to - from), area.size.y)
+                           : Rect2(area.position.x, area.position.y + area.size.y * from, area.size.x, area.size.y * (to - from));
+        boxes.push_back(frame_box(to_frame, piece));
+    }
+}
+
+}  // namespace
+
 std::vector<SceneTree::DrawnItem> SceneTree::describe(const std::vector<CanvasItem>& items) const {
     const Transform2D to_pixels = _window->canvas_to_pixels();
     const float pass_scale = std::max(std::hypot(to_pixels.a, to_pixels.b), std::hypot(to_pixels.c, to_pixels.d));
@@ -757,7 +794,7 @@ std::vector<SceneTree::DrawnItem> SceneTree::describe(const std::vector<CanvasIt
         }
         sum.add(node->blend_mode());
         sum.add(node->size());
-        DrawnItem entry{node, 0, {}, 0.0f, node->ambient_rate() > 0.0f};
+        DrawnItem entry{node, 0, {}, 0.0f, node->ambient_rate() > 0.0f, {}};
         if (entry.ambient_node) {
             entry.motion_hz = std::min(node->ambient_rate(), display_hz);
         }
@@ -775,6 +812,14 @@ std::vector<SceneTree::DrawnItem> SceneTree::describe(const std::vector<CanvasIt
                 entry.motion_hz = entry.motion_hz < 0.0f || hz < 0.0f ? -1.0f : std::max(entry.motion_hz, hz);
             }
         }
+        // A node drawn translucent shows the motion beneath what covers it: then it moves everywhere it draws.
+        if (entry.motion_hz != 0.0f && item.modulate.a >= 1.0f) {
+            const Transform2D to_frame = to_pixels * item.transform;
+            for (const Rect2& area : node->motion_areas()) {
+                sum.add(area);
+                add_motion_boxes(entry.motion_boxes, to_frame, area);
+            }
+        }
         entry.sum = sum.value;
         drawn.push_back(entry);
     }
@@ -783,15 +828,19 @@ std::vector<SceneTree::DrawnItem> SceneTree::describe(const std::vector<CanvasIt
 
 namespace {
 
-// Adds a box to the list to draw again, merging it with those it touches; past a few boxes, one holds them all.
+float area_of(const Rect2& r) { return r.size.x * r.size.y; }
+
+// Adds a box to the list to draw again, merging it with those it overlaps where one box costs no more pixels than
+// the two (boxes that only cross at a corner, like the strips along a tilted card's edges, stay apart: drawing
+// their overlap twice gives the same pixels); past a good many boxes, one holds them all.
 void add_damage(std::vector<Rect2>& damage, Rect2 box, const Rect2& frame) {
-    constexpr std::size_t MAX_BOXES = 8;
+    constexpr std::size_t MAX_BOXES = 64;
     box = box.intersection(frame);
     if (!box.has_area()) {
         return;
     }
     for (std::size_t i = 0; i < damage.size();) {
-        if (damage[i].intersects(box)) {
+        if (damage[i].intersects(box) && area_of(damage[i].merged(box)) <= area_of(damage[i]) + area_of(box)) {
             box = box.merged(damage[i]);
             damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(i));
             i = 0;
@@ -810,6 +859,18 @@ void add_damage(std::vector<Rect2>& damage, Rect2 box, const Rect2& frame) {
 }
 
 }  // namespace
+
+std::vector<Rect2> SceneTree::moving_boxes(const DrawnItem& entry) {
+    if (entry.motion_boxes.empty()) {
+        return {entry.box};
+    }
+    std::vector<Rect2> boxes;
+    boxes.reserve(entry.motion_boxes.size());
+    for (const Rect2& box : entry.motion_boxes) {
+        boxes.push_back(box.intersection(entry.box));
+    }
+    return boxes;
+}
 
 bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasItem>& items, bool ambient_due,
                           std::vector<Rect2>& damage, bool& other_change) {
@@ -846,7 +907,9 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
             add_damage(damage, entry.box, frame);
             other_change = other_change || !entry.ambient_node;
         } else if (entry.motion_hz < 0.0f || (entry.motion_hz > 0.0f && ambient_due)) {
-            add_damage(damage, entry.box, frame);
+            for (const Rect2& box : moving_boxes(entry)) {
+                add_damage(damage, box, frame);
+            }
             other_change = other_change || entry.motion_hz < 0.0f;
         }
     }
@@ -856,22 +919,28 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
             other_change = true;
         }
     }
-    // A moving node drawn again in part is drawn whole, so that no seam shows between two moments of it.
+    // A moving node drawn again in part is drawn wherever it moves, so that no seam shows between two moments
+    // of it.
     for (bool grew = true; grew;) {
         grew = false;
         for (const DrawnItem& entry : now) {
             if (entry.motion_hz == 0.0f || !entry.box.has_area()) {
                 continue;
             }
-            bool touched = false;
-            bool inside = false;
-            for (const Rect2& r : damage) {
-                touched = touched || r.intersects(entry.box);
-                inside = inside || r.intersection(entry.box) == entry.box.intersection(frame);
+            std::vector<Rect2> boxes = moving_boxes(entry);
+            for (Rect2& box : boxes) {
+                box = box.intersection(frame);
             }
-            if (touched && !inside) {
-                add_damage(damage, entry.box, frame);
-                grew = true;
+            bool touched = std::ranges::any_of(boxes, [&damage](const Rect2& box) {
+                return box.has_area() &&
+                       std::ranges::any_of(damage, [&box](const Rect2& r) { return r.intersects(box); });
+            });
+            for (const Rect2& box : boxes) {
+                bool inside = std::ranges::any_of(damage, [&box](const Rect2& r) { return r.encloses(box); });
+                if (touched && box.has_area() && !inside) {
+                    add_damage(damage, box, frame);
+                    grew = true;
+                }
             }
         }
     }

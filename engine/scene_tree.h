@@ -164,7 +164,11 @@ private:
         Rect2 box;
         float motion_hz = 0.0f;
         bool ambient_node = false;
+        // Where its motion shows, in frame pixels (the node's motion areas boxed); empty: its whole box.
+        std::vector<Rect2> motion_boxes;
     };
+    // The boxes of frame pixels where a moving node's picture changes (within its box).
+    [[nodiscard]] static std::vector<Rect2> moving_boxes(const DrawnItem& entry);
     // The sum of what the whole picture depends on besides its nodes.
     [[nodiscard]] std::uint64_t frame_sum() const;
     [[nodiscard]] std::vector<DrawnItem> describe(const std::vector<CanvasItem>& items) const;

@@ -121,6 +121,32 @@ bool AccentMaterial::is_accent(const std::shared_ptr<engine::Material>& material
     return material && material->shader() && material->shader()->name() == SHADER;
 }
 
+std::vector<engine::Rect2> AccentMaterial::edge_strips(engine::Vec2 size, float depth, float corner) {
+    constexpr float BEYOND = 1.0f;
+    float w = size.x + 2 * BEYOND;
+    float h = size.y + 2 * BEYOND;
+    float half = std::min(w, h) / 2.0f;
+    float d = std::clamp(depth + BEYOND, 0.0f, half);
+    float c = std::clamp(std::max(corner, depth) + BEYOND, d, half);
+    if (!(d > 0.0f)) {
+        return {};
+    }
+    float x0 = -BEYOND;
+    float y0 = -BEYOND;
+    float x1 = x0 + w;
+    float y1 = y0 + h;
+    return {// The corners.
+            {x0, y0, c, c},
+            {x1 - c, y0, c, c},
+            {x0, y1 - c, c, c},
+            {x1 - c, y1 - c, c, c},
+            // The sides between them.
+            {x0 + c, y0, w - 2 * c, d},
+            {x0 + c, y1 - d, w - 2 * c, d},
+            {x0, y0 + c, d, h - 2 * c},
+            {x1 - d, y0 + c, d, h - 2 * c}};
+}
+
 std::size_t AccentMaterial::live_count() {
     prune();
     return _materials.size();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/color.h"
+#include "engine/rect2.h"
 #include "platform/signal.h"
 
 namespace quennor::engine {
@@ -41,6 +42,10 @@ public:
     // A new material set on the control, its "surface_size" following the control's size.
     static std::shared_ptr<engine::Material> apply(engine::Control& control);
     [[nodiscard]] static bool is_accent(const std::shared_ptr<engine::Material>& material);
+    // The strips along the edges of a surface of this size, depth deep, and its corners, corner deep (each a
+    // unit beyond its edges): the motion areas of an accent layer whose middle a face covers, so that only its
+    // rim is drawn as it drifts.
+    [[nodiscard]] static std::vector<engine::Rect2> edge_strips(engine::Vec2 size, float depth, float corner);
     // Accent materials alive now.
     [[nodiscard]] static std::size_t live_count();
 

@@ -12,6 +12,7 @@
 #include "engine/font.h"
 #include "engine/label.h"
 #include "engine/texture.h"
+#include "scenes/common/accent_material.h"
 #include "scenes/common/card_art.h"
 #include "scenes/common/kit_tokens.h"
 #include "scenes/common/paper_texture.h"
@@ -221,6 +222,16 @@ void PlayerCardView::draw(engine::Canvas& canvas) {
             canvas.draw_rect({x1, y1, width, length}, ink);
         }
     }
+}
+
+std::vector<Rect2> PlayerCardView::accent_rim(Vec2 size) const {
+    // The face is the card shrunk by the edge, its corners rounded by half the card's radius or notched.
+    float edge = card_number("accent_edge");
+    float corner = edge + corner_radius() / 2;
+    if (_data && _data->has_tag(CardData::Tag::FORBIDDEN_KNOWLEDGE)) {
+        corner = std::max(corner, card_number("notch") + 1);
+    }
+    return AccentMaterial::edge_strips(size, edge, corner);
 }
 
 void PlayerCardView::draw_accent(engine::Canvas& canvas, Vec2) const {

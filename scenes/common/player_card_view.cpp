@@ -89,7 +89,11 @@ PlayerCardView::PlayerCardView() : engine::Control("PlayerCardView") {
         drawn->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
         return drawn;
     };
-    _accent_layer = layer("AccentEdge", [this](engine::Canvas& c, Vec2 s) { draw_accent(c, s); });
+    _accent_layer = layer("AccentEdge", [this](engine::Canvas& c, Vec2 s) {
+        // The face covers the accent but for its rim: only the rim is drawn again as the accent drifts.
+        _accent_layer->set_motion_areas(accent_rim(s));
+        draw_accent(c, s);
+    });
     _face_layer = layer("Face", [this](engine::Canvas& c, Vec2 s) { draw_face(c, s); });
     _art = make_child<CardArt>();
     _art->grid_step = static_cast<int>(card_number("art_grid"));

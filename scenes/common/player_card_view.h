@@ -199,6 +199,8 @@ private:
     [[nodiscard]] std::vector<engine::Vec2> body_outline() const;
 
     void draw_accent(engine::Canvas& canvas, engine::Vec2 size) const;
+    // The strips along the edges where the accent shows past the face.
+    [[nodiscard]] std::vector<engine::Rect2> accent_rim(engine::Vec2 size) const;
     void draw_face(engine::Canvas& canvas, engine::Vec2 size) const;
     void draw_frame(engine::Canvas& canvas, const Scheme& scheme) const;
     void draw_type_rules(engine::Canvas& canvas, const Scheme& scheme) const;

@@ -178,7 +178,15 @@ LocationCardView::LocationCardView() : engine::Control("LocationCardView") {
         drawn->set_size(size);
         return drawn;
     };
-    _accent = layer("AccentEdge", [this](engine::Canvas& c, Vec2) { draw_accent(c); });
+    _accent = layer("AccentEdge", [this](engine::Canvas& c, Vec2 s) {
+        // The face covers the accent but for its rim (the card shrunk by the edge, corners rounded by half the
+        // card's radius): only the rim is drawn again as the accent drifts.
+        ThemeTokens* tokens = ThemeTokens::shared();
+        float radius = tokens ? static_cast<float>(tokens->corner("r-card")) : 0.0f;
+        float edge = card_number("accent_edge");
+        _accent->set_motion_areas(AccentMaterial::edge_strips(s, edge, edge + radius / 2));
+        draw_accent(c);
+    });
     _face = layer("Face", [this](engine::Canvas& c, Vec2) { draw_face(c); });
     _art = _body->make_child<CardArt>();
     _art->set_mouse_filter(engine::PointerFilter::IGNORE);

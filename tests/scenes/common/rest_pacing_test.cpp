@@ -166,5 +166,82 @@ TEST_F(RestPacingTest, AFightAndALocationRowAtRestDrawOnlyTheirAmbientMotion) {
     }
 }
 
+// Madness cards fanned in hand: their accent shows only in a rim past the face, so an idle frame draws again the
+// strips along the tilted cards' edges, not everything under their whole boxes, and gives the whole picture.
+TEST_F(RestPacingTest, TiltedAccentCardsInHandRedrawOnlyTheStripsAlongTheirEdges) {
+    const GameData& data = testing::packaged_data();
+    std::vector<std::string> deck;
+    for (const auto& card : data.cards->get_all()) {
+        if (card->card_type() == CardData::CardType::MADNESS && deck.size() < 10) {
+            deck.push_back(card->id());
+        }
+    }
+    ASSERT_FALSE(deck.empty());
+    while (deck.size() < 10) {
+        deck.push_back(deck.front());
+    }
+    testing::UserRoot user;
+    testing::HeadlessViewport viewport(true, 1920, 1080);
+    ASSERT_TRUE(viewport.has_window());
+    run = std::make_unique<RunState>(*data.balance, *data.cards, "tester", deck, 9);
+    fight = std::make_unique<Combat>(*run, *data.cards, *data.balance,
+                                     std::vector<const EnemyData*>{data.enemies->get_enemy("causeway_hound")});
+    ASSERT_TRUE(fight->start());
+    viewport.root().make_child<CombatScreen>()->show_combat(fight.get());
+    rest(viewport, 3.0);
+
+    // Each accent card's rim, as bands a generous 20 units deep along its edges, and its whole box.
+    constexpr float RIM = 20.0f;
+    engine::Transform2D to_pixels = viewport.tree().window()->canvas_to_pixels();
+    std::vector<Rect2> bands;
+    float whole_area = 0.0f;
+    int tilted = 0;
+    for (const engine::CanvasItem& item : engine::CanvasCollector::collect(*viewport.tree().root())) {
+        if (!AccentMaterial::is_accent(item.node->material()) || item.node->commands().empty()) {
+            continue;
+        }
+        engine::Transform2D t = to_pixels * item.transform;
+        tilted += std::fabs(t.b) > 0.01f * std::fabs(t.a) ? 1 : 0;
+        auto boxed = [&t](Rect2 local) {
+            Rect2 box(t.xform(local.position), {});
+            for (Vec2 corner : {Vec2{local.end().x, local.position.y}, local.end(), Vec2{local.position.x, local.end().y}}) {
+                box = box.merged(Rect2(t.xform(corner), {}));
+            }
+            return box.grown(3.0f);
+        };
+        Vec2 size = item.node->size();
+        Rect2 whole = boxed({{}, size});
+        whole_area += whole.size.x * whole.size.y;
+        for (Rect2 band : {Rect2(0, 0, size.x, RIM), Rect2(0, size.y - RIM, size.x, RIM), Rect2(0, 0, RIM, size.y),
+                           Rect2(size.x - RIM, 0, RIM, size.y)}) {
+            bands.push_back(boxed(band));
+        }
+    }
+    ASSERT_GE(tilted, 2);
+
+    Drawn drawn = rest(viewport, 4.0);
+    ASSERT_GT(drawn.frames, 4);
+    EXPECT_EQ(drawn.whole, 0);
+    float area = 0.0f;
+    for (const Rect2& box : drawn.boxes) {
+        area += box.size.x * box.size.y;
+        std::optional<Rect2> near;
+        for (const Rect2& band : bands) {
+            if (band.intersects(box)) {
+                near = near ? near->merged(band) : band;
+            }
+        }
+        EXPECT_TRUE(near && near->encloses(box)) << box.position.x << "," << box.position.y << " " << box.size.x << "x"
+                                                 << box.size.y;
+    }
+    // A frame draws again well under half of what the cards' whole boxes hold.
+    EXPECT_LT(area / static_cast<float>(drawn.frames), whole_area / 2.0f);
+
+    engine::Image partial = viewport.capture();
+    viewport.tree().request_draw();
+    viewport.step(1, 0.0);
+    EXPECT_TRUE(viewport.capture().pixels() == partial.pixels());
+}
+
 }  // namespace
 }  // namespace quennor
