@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include <fcntl.h>
@@ -144,9 +145,12 @@ VoiceId SdlAudioBackend::play(const std::shared_ptr<AudioStream>& stream, float 
                                 [&](const Decoding& d) { return d.stream == stream; });
     if (!decoding) {
         // The thread reads the stream's bytes, which never change, and makes a chunk of its own; nothing
-        // else is shared with it until its future is read here.
+        // else is shared with it until its future is read here. Decodes take turns: the mixer library sets up
+        // its decoders on first use, unguarded, and two at once left one "Unrecognized audio format".
         std::shared_ptr<const AudioStream> source = stream;
         _decoding.push_back({stream, std::async(std::launch::async, [source] {
+                                 static std::mutex one_decode_at_a_time;
+                                 std::lock_guard<std::mutex> turn(one_decode_at_a_time);
                                  const std::string& bytes = source->bytes();
                                  SDL_RWops* io = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
                                  Decoded decoded{io != nullptr ? Mix_LoadWAV_RW(io, 1) : nullptr, {}};
