@@ -55,7 +55,8 @@ SANITIZE_CONFIGURE = cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=D
 # The GL driver's own leaks, by library name. The software rasteriser draws on the calling thread
 # (LP_NUM_THREADS=0) and the driver keeps no shader cache on disk (its writer thread comes and goes with each
 # context): the leak checker's tracer, stopping every thread at exit, was seen to crash now and then among such
-# threads. ctest's window tests set the same in tests/CMakeLists.txt.
+# threads. ctest's window tests set the same in tests/CMakeLists.txt, where each sanitizer test also runs once
+# more if the tracer crashed at its exit all the same (tests/support/sanitizer_rerun).
 SANITIZE_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 LP_NUM_THREADS=0 \
 	MESA_SHADER_CACHE_DISABLE=true
 
