@@ -70,6 +70,16 @@ void Node::move_child(Node* child, int index) {
     int clamped = std::clamp(index < 0 ? static_cast<int>(_children.size()) : index, 0,
                              static_cast<int>(_children.size()));
     _children.insert(_children.begin() + clamped, std::move(owned));
+    if (_tree != nullptr) {
+        _tree->processing_changed();
+    }
+}
+
+void Node::set_processing(bool on) {
+    if (on != _processing && _tree != nullptr) {
+        _tree->processing_changed();
+    }
+    _processing = on;
 }
 
 Node* Node::child(int index) const {
