@@ -82,13 +82,6 @@ void Node::set_processing(bool on) {
     _processing = on;
 }
 
-Node* Node::child(int index) const {
-    if (index < 0 || index >= static_cast<int>(_children.size())) {
-        return nullptr;
-    }
-    return _children[static_cast<std::size_t>(index)].get();
-}
-
 int Node::index_in_parent() const {
     if (_parent == nullptr) {
         return -1;

@@ -56,7 +56,10 @@ public:
 
     [[nodiscard]] Node* parent() const { return _parent; }
     [[nodiscard]] int child_count() const { return static_cast<int>(_children.size()); }
-    [[nodiscard]] Node* child(int index) const;
+    // Null for an index out of range.
+    [[nodiscard]] Node* child(int index) const {
+        return index >= 0 && index < child_count() ? _children[static_cast<std::size_t>(index)].get() : nullptr;
+    }
     [[nodiscard]] int index_in_parent() const;
     // A direct child by name, or a path of names separated by "/"; null when absent.
     [[nodiscard]] Node* find(std::string_view path) const;
