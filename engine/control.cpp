@@ -122,7 +122,8 @@ Rect2 Control::parent_anchor_rect() const {
     if (const Control* p = parent_control()) {
         return {{}, p->size()};
     }
-    if (const auto* drawn = parent() != nullptr ? parent()->as_canvas_node() : nullptr; drawn != nullptr && drawn->size() != Vec2{}) {
+    const CanvasNode* drawn = parent() != nullptr ? parent()->as_canvas_node() : nullptr;
+    if (drawn != nullptr && drawn->size() != Vec2{}) {
         return {{}, drawn->size()};
     }
     if (SceneTree* scene_tree = tree()) {
