@@ -24,16 +24,16 @@ struct Walk {
 
     void visit(Node& node, int layer, const Transform2D& transform, Color modulate, const std::optional<Rect2>& clip,
                int z) {
-        if (dynamic_cast<RenderTarget*>(&node) != nullptr) {
+        if (node.as_render_target() != nullptr) {
             return;
         }
-        if (auto* canvas_layer = dynamic_cast<CanvasLayer*>(&node)) {
+        if (auto* canvas_layer = node.as_canvas_layer()) {
             if (canvas_layer->is_visible()) {
                 children(node, canvas_layer->layer(), canvas_layer->transform(), Color::white(), std::nullopt, 0);
             }
             return;
         }
-        auto* drawn = dynamic_cast<CanvasNode*>(&node);
+        auto* drawn = node.as_canvas_node();
         if (drawn == nullptr) {
             children(node, layer, transform, modulate, clip, z);
             return;

@@ -13,6 +13,9 @@ class CanvasLayer : public Node {
 public:
     explicit CanvasLayer(int layer = 1, std::string name = "CanvasLayer") : Node(std::move(name)), _layer(layer) {}
 
+    [[nodiscard]] CanvasLayer* as_canvas_layer() override { return this; }
+    [[nodiscard]] const CanvasLayer* as_canvas_layer() const override { return this; }
+
     [[nodiscard]] int layer() const { return _layer; }
     void set_layer(int layer) { _layer = layer; }
     [[nodiscard]] bool is_visible() const { return _visible; }

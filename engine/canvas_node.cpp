@@ -16,13 +16,13 @@ void CanvasNode::set_visible(bool visible) {
 
 bool CanvasNode::is_visible_in_tree() const {
     for (const Node* at = this; at != nullptr; at = at->parent()) {
-        if (const auto* drawn = dynamic_cast<const CanvasNode*>(at)) {
+        if (const auto* drawn = at->as_canvas_node()) {
             if (!drawn->_visible) {
                 return false;
             }
-        } else if (const auto* layer = dynamic_cast<const CanvasLayer*>(at)) {
+        } else if (const auto* layer = at->as_canvas_layer()) {
             return layer->is_visible();
-        } else if (dynamic_cast<const RenderTarget*>(at) != nullptr) {
+        } else if (at->as_render_target() != nullptr) {
             return true;
         }
     }
@@ -36,11 +36,11 @@ Transform2D CanvasNode::local_transform() const {
 Transform2D CanvasNode::global_transform() const {
     Transform2D result = local_transform();
     for (const Node* at = parent(); at != nullptr; at = at->parent()) {
-        if (const auto* drawn = dynamic_cast<const CanvasNode*>(at)) {
+        if (const auto* drawn = at->as_canvas_node()) {
             result = drawn->local_transform() * result;
-        } else if (const auto* layer = dynamic_cast<const CanvasLayer*>(at)) {
+        } else if (const auto* layer = at->as_canvas_layer()) {
             return layer->transform() * result;
-        } else if (dynamic_cast<const RenderTarget*>(at) != nullptr) {
+        } else if (at->as_render_target() != nullptr) {
             return result;
         }
     }
@@ -57,9 +57,9 @@ void CanvasNode::set_size(Vec2 size) {
 int CanvasNode::absolute_z_index() const {
     int z = _z_index;
     for (const Node* at = parent(); at != nullptr; at = at->parent()) {
-        if (const auto* drawn = dynamic_cast<const CanvasNode*>(at)) {
+        if (const auto* drawn = at->as_canvas_node()) {
             z += drawn->_z_index;
-        } else if (dynamic_cast<const CanvasLayer*>(at) != nullptr || dynamic_cast<const RenderTarget*>(at) != nullptr) {
+        } else if (at->as_canvas_layer() != nullptr || at->as_render_target() != nullptr) {
             break;
         }
     }

@@ -29,6 +29,9 @@ public:
     CanvasNode() = default;
     explicit CanvasNode(std::string name) : Node(std::move(name)) {}
 
+    [[nodiscard]] CanvasNode* as_canvas_node() override { return this; }
+    [[nodiscard]] const CanvasNode* as_canvas_node() const override { return this; }
+
     // Position, size and visibility are virtual so that controls can keep their layout in step.
 
     [[nodiscard]] bool is_visible() const { return _visible; }

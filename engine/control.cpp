@@ -48,7 +48,7 @@ std::vector<const Theme*> theme_chain(const Node* from) {
 const Node* focus_scope(const Node* from) {
     const Node* at = from;
     while (at->parent() != nullptr) {
-        if (dynamic_cast<const CanvasLayer*>(at) != nullptr) {
+        if (at->as_canvas_layer() != nullptr) {
             return at;
         }
         at = at->parent();
@@ -122,7 +122,8 @@ Rect2 Control::parent_anchor_rect() const {
     if (const Control* p = parent_control()) {
         return {{}, p->size()};
     }
-    if (const auto* drawn = dynamic_cast<const CanvasNode*>(parent()); drawn != nullptr && drawn->size() != Vec2{}) {
+    const CanvasNode* drawn = parent() != nullptr ? parent()->as_canvas_node() : nullptr;
+    if (drawn != nullptr && drawn->size() != Vec2{}) {
         return {{}, drawn->size()};
     }
     if (SceneTree* scene_tree = tree()) {
@@ -566,7 +567,7 @@ Control* Control::first_valid_focus(const Node& root, bool forward) {
         if (c->focus_mode() != FocusMode::ALL || !c->can_take_focus()) {
             continue;
         }
-        const auto* layer = dynamic_cast<const CanvasLayer*>(focus_scope(c));
+        const auto* layer = focus_scope(c)->as_canvas_layer();
         int at = layer != nullptr ? layer->layer() : 0;
         bool later = best != nullptr && c->_focus_start_last != best->_focus_start_last;
         // Within a layer the first in tree order going forward, the last going backward.

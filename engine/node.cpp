@@ -70,13 +70,16 @@ void Node::move_child(Node* child, int index) {
     int clamped = std::clamp(index < 0 ? static_cast<int>(_children.size()) : index, 0,
                              static_cast<int>(_children.size()));
     _children.insert(_children.begin() + clamped, std::move(owned));
+    if (_tree != nullptr) {
+        _tree->processing_changed();
+    }
 }
 
-Node* Node::child(int index) const {
-    if (index < 0 || index >= static_cast<int>(_children.size())) {
-        return nullptr;
+void Node::set_processing(bool on) {
+    if (on != _processing && _tree != nullptr) {
+        _tree->processing_changed();
     }
-    return _children[static_cast<std::size_t>(index)].get();
+    _processing = on;
 }
 
 int Node::index_in_parent() const {

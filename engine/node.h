@@ -19,7 +19,10 @@
 
 namespace quennor::engine {
 
+class CanvasLayer;
+class CanvasNode;
 class InputEvent;
+class RenderTarget;
 class SceneTree;
 
 // Whether process(), timers and tweens run: INHERIT follows the parent, PAUSABLE stops while the tree is
@@ -53,7 +56,10 @@ public:
 
     [[nodiscard]] Node* parent() const { return _parent; }
     [[nodiscard]] int child_count() const { return static_cast<int>(_children.size()); }
-    [[nodiscard]] Node* child(int index) const;
+    // Null for an index out of range.
+    [[nodiscard]] Node* child(int index) const {
+        return index >= 0 && index < child_count() ? _children[static_cast<std::size_t>(index)].get() : nullptr;
+    }
     [[nodiscard]] int index_in_parent() const;
     // A direct child by name, or a path of names separated by "/"; null when absent.
     [[nodiscard]] Node* find(std::string_view path) const;
@@ -65,7 +71,7 @@ public:
     [[nodiscard]] ProcessMode process_mode() const { return _process_mode; }
     void set_process_mode(ProcessMode mode) { _process_mode = mode; }
     // Whether process() is called each frame.
-    void set_processing(bool on) { _processing = on; }
+    void set_processing(bool on);
     [[nodiscard]] bool is_processing() const { return _processing; }
     // Whether the process mode lets this node run now.
     [[nodiscard]] bool can_process() const;
@@ -89,6 +95,14 @@ public:
     [[nodiscard]] NodeHandle<T> handle_as() {
         return NodeHandle<T>(dynamic_cast<T*>(this), _alive);
     }
+
+    // The kinds the tree's walks tell apart, asked of every node every frame: null unless the node is one.
+    [[nodiscard]] virtual CanvasNode* as_canvas_node() { return nullptr; }
+    [[nodiscard]] virtual const CanvasNode* as_canvas_node() const { return nullptr; }
+    [[nodiscard]] virtual CanvasLayer* as_canvas_layer() { return nullptr; }
+    [[nodiscard]] virtual const CanvasLayer* as_canvas_layer() const { return nullptr; }
+    [[nodiscard]] virtual RenderTarget* as_render_target() { return nullptr; }
+    [[nodiscard]] virtual const RenderTarget* as_render_target() const { return nullptr; }
 
     Signal<> tree_entered;
     Signal<> tree_exiting;

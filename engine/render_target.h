@@ -22,6 +22,9 @@ public:
     explicit RenderTarget(std::string name = "RenderTarget");
     ~RenderTarget() override;
 
+    [[nodiscard]] RenderTarget* as_render_target() override { return this; }
+    [[nodiscard]] const RenderTarget* as_render_target() const override { return this; }
+
     // The picture's size in pixels, each side 1 to MAX_SIDE.
     static constexpr int MAX_SIDE = 8192;
     void set_size_px(int width, int height);

@@ -55,7 +55,7 @@ SceneTree* g_current = nullptr;
 
 int layer_of(const Node& node) {
     for (const Node* at = node.parent(); at != nullptr; at = at->parent()) {
-        if (const auto* layer = dynamic_cast<const CanvasLayer*>(at)) {
+        if (const auto* layer = at->as_canvas_layer()) {
             return layer->layer();
         }
     }
@@ -290,6 +290,10 @@ bool SceneTree::route_drag(InputEvent& event) {
 }
 
 void SceneTree::node_entered(Node* node) {
+    _processing_stale = true;
+    if (node->as_render_target() != nullptr) {
+        ++_render_target_count;
+    }
     if (auto* timer = dynamic_cast<Timer*>(node)) {
         _timers.push_back(timer->handle_as<Timer>());
     }
@@ -320,6 +324,10 @@ void SceneTree::node_exiting(Node* node) {
     }
     if (_pointer_capture.get() == node) {
         _pointer_capture = {};
+    }
+    _processing_stale = true;
+    if (node->as_render_target() != nullptr) {
+        --_render_target_count;
     }
     if (dynamic_cast<Timer*>(node) != nullptr) {
         std::erase_if(_timers, [node](const NodeHandle<Timer>& t) { return t.get() == node || t.expired(); });
@@ -641,7 +649,7 @@ void SceneTree::collect_unhandled(Node& node, std::vector<NodeHandle<Node>>& out
 }
 
 void SceneTree::collect_targets(Node& node, std::vector<NodeHandle<RenderTarget>>& out) const {
-    if (auto* target = dynamic_cast<RenderTarget*>(&node)) {
+    if (auto* target = node.as_render_target()) {
         out.push_back(target->handle_as<RenderTarget>());
     }
     for (int i = 0; i < node.child_count(); ++i) {
@@ -650,10 +658,14 @@ void SceneTree::collect_targets(Node& node, std::vector<NodeHandle<RenderTarget>
 }
 
 void SceneTree::process_nodes(double delta) {
-    std::vector<NodeHandle<Node>> nodes;
-    collect_processing(*_root, nodes);
-    _processing_count = nodes.size();
-    for (auto& handle : nodes) {
+    if (_processing_stale) {
+        _processing.clear();
+        collect_processing(*_root, _processing);
+        _processing_stale = false;
+    }
+    _processing_count = _processing.size();
+    // Only this step changes the list: what processing does to the tree shows in the next frame's.
+    for (auto& handle : _processing) {
         Node* node = handle.get();
         if (node != nullptr && node->is_inside_tree() && node->is_processing() && node->can_process()) {
             node->process(delta);
@@ -958,7 +970,9 @@ bool SceneTree::draw() {
     GlyphAtlas::shared().begin_frame(_window->content_scale());
     Renderer& renderer = _window->renderer();
     std::vector<NodeHandle<RenderTarget>> targets;
-    collect_targets(*_root, targets);
+    if (_render_target_count > 0) {
+        collect_targets(*_root, targets);
+    }
     bool rendered = false;
     for (auto& handle : targets) {
         RenderTarget* target = handle.get();

@@ -143,6 +143,8 @@ public:
     // The nodes' side.
     void node_entered(Node* node);
     void node_exiting(Node* node);
+    // A node in the tree started or stopped processing, or children in the tree were reordered.
+    void processing_changed() { _processing_stale = true; }
     void queue_free(Node* node);
     // The pointer's hover ends, with the node told, when the hovered node is subtree or lies inside it.
     void end_hover_within(const Node* subtree);
@@ -241,7 +243,12 @@ private:
     // Whether the rest just taken was an idle one: its whole length then passes to timers and processing.
     bool _rested = false;
     bool _animated = false;
+    // The processing nodes in tree order, gathered again in the first frame after the tree changed.
+    std::vector<NodeHandle<Node>> _processing;
+    bool _processing_stale = true;
     std::size_t _processing_count = 0;
+    // Render targets in the tree: none, and drawing looks for none.
+    int _render_target_count = 0;
     Vec2 _canvas_size;
     double _time_seconds = 0.0;
     DrawStats _last_stats;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,13 @@ public:
     void process(double delta) override {
         _journal.push_back(name() + ":process");
         last_delta = delta;
+        if (on_process) {
+            on_process();
+        }
     }
     void update_layout() override { _journal.push_back(name() + ":layout"); }
     double last_delta = 0.0;
+    std::function<void()> on_process;
 
 private:
     std::vector<std::string>& _journal;
@@ -136,6 +141,60 @@ TEST(NodeTest, FrameRunsItsStepsInOrder) {
     // A stall is handed over as a bounded step.
     viewport.step(1, 10.0);
     EXPECT_NEAR(node->last_delta, 0.25, 1e-9);
+}
+
+// The tree keeps its list of processing nodes between frames: every change to the tree shows in the next one.
+TEST(NodeTest, ProcessingFollowsTheTreeInTreeOrder) {
+    std::vector<std::string> journal;  // outlives the nodes that write to it
+    testing::HeadlessViewport viewport(false);
+    Node& root = viewport.root();
+    auto* a = root.add(std::make_unique<Probe>("a", journal));
+    auto* b = root.add(std::make_unique<Probe>("b", journal));
+    a->set_processing(true);
+    b->set_processing(true);
+    auto c = std::make_unique<Probe>("c", journal);
+    c->set_processing(true);
+    auto* d = c->add(std::make_unique<Probe>("d", journal));
+    d->set_processing(true);
+    auto frame = [&] {
+        journal.clear();
+        viewport.step();
+        return journal;
+    };
+    using Run = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Run{"a:process", "b:process"}));
+    root.move_child(b, 0);
+    EXPECT_EQ(frame(), (Run{"b:process", "a:process"}));
+    auto* added = a->add(std::move(c));
+    EXPECT_EQ(frame(), (Run{"b:process", "a:process", "c:process", "d:process"}));
+    a->set_processing(false);
+    d->set_processing(false);
+    EXPECT_EQ(frame(), (Run{"b:process", "c:process"}));
+    a->set_processing(true);
+    a->move_child(added, 0);  // a's only child: the order stays
+    EXPECT_EQ(frame(), (Run{"b:process", "a:process", "c:process"}));
+    auto taken = a->remove_child(added);
+    taken->set_processing(false);  // outside the tree
+    d->set_processing(true);
+    EXPECT_EQ(frame(), (Run{"b:process", "a:process"}));
+    root.add_child(std::move(taken));
+    EXPECT_EQ(frame(), (Run{"b:process", "a:process", "d:process"}));
+
+    // What processing does to the tree shows from the next frame.
+    Probe* late = nullptr;
+    b->on_process = [&] {
+        if (late != nullptr) {
+            return;
+        }
+        late = root.add(std::make_unique<Probe>("late", journal));
+        late->set_processing(true);
+        a->set_processing(false);
+    };
+    EXPECT_EQ(frame(), (Run{"b:process", "late:enter", "d:process"}));
+    EXPECT_EQ(frame(), (Run{"b:process", "d:process", "late:process"}));
+    late->free_later();
+    EXPECT_EQ(frame(), (Run{"b:process", "d:process", "late:process", "late:exit", "late:deleted"}));
+    EXPECT_EQ(frame(), (Run{"b:process", "d:process"}));
 }
 
 TEST(NodeTest, DeferredCallOfAFreedNodeIsSkipped) {

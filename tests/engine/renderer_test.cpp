@@ -203,6 +203,15 @@ TEST_F(RendererTest, OffScreenTargetRendersOnlyWhenAskedAndReadsBack) {
     frame();
     EXPECT_EQ(target->render_count(), 2);
     expect_pixel(*target->read_back(), 5, 5, GREEN);
+
+    // Out of the tree an ask waits; put back, inside another node, the target renders it.
+    auto taken = viewport.root().remove_child(target);
+    target->render_once();
+    frame();
+    EXPECT_EQ(target->render_count(), 2);
+    viewport.root().make_child<Node>("Holder")->add_child(std::move(taken));
+    frame();
+    EXPECT_EQ(target->render_count(), 3);
 }
 
 TEST_F(RendererTest, MaterialGetsUniformsTimeAndNodeSize) {
