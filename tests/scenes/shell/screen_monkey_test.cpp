@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <initializer_list>
 #include <string>
 
 namespace quennor::testing {
@@ -84,28 +83,32 @@ struct Found {
     MonkeyOptions options;
 };
 
-void play_all(std::initializer_list<Found> found) {
-    for (const Found& run : found) {
-        SCOPED_TRACE(run.fault);
-        play(run.options);
-    }
+const Found FOUND_RUNS[] = {
+    {"the map's terrain touched a sheet piece freed before it when the map was closed",
+     {.seed = 2, .steps = 6, .width = 320, .height = 180}},
+    {"at a location, a click on the top bar's words let through to the screen left their press unended, so its "
+     "long press opened their tooltip after the release and kept it open",
+     {.seed = 2001, .steps = 351, .width = 320, .height = 180}},
+    {"in a fight, a pile page opened by a key over a stat plaque the pointer rested on held the plaque still, so "
+     "its tooltip stayed open over the page's caption buttons",
+     {.seed = 25511, .steps = 432, .width = 320, .height = 180}},
+};
+// Seed 2842 (2,836 steps) found a long press on the intent badge's icon, taken by the enemy's plate, never
+// released, so the badge's tooltip stayed open over the plate. The run is too long to keep here and did not
+// play the same way again; the press detector's and the fight screen's own tests hold the mend.
+
+class FoundRun : public ::testing::TestWithParam<Found> {};
+
+// Each its own test, so that ctest plays them side by side.
+TEST_P(FoundRun, PlaysWithoutFault) {
+    SCOPED_TRACE(GetParam().fault);
+    play(GetParam().options);
 }
 
-TEST(ScreenMonkey, FoundRuns) {
-    play_all({
-        {"the map's terrain touched a sheet piece freed before it when the map was closed",
-         {.seed = 2, .steps = 6, .width = 320, .height = 180}},
-        {"at a location, a click on the top bar's words let through to the screen left their press unended, so "
-         "its long press opened their tooltip after the release and kept it open",
-         {.seed = 2001, .steps = 351, .width = 320, .height = 180}},
-        {"in a fight, a pile page opened by a key over a stat plaque the pointer rested on held the plaque still, "
-         "so its tooltip stayed open over the page's caption buttons",
-         {.seed = 25511, .steps = 432, .width = 320, .height = 180}},
-    });
-    // Seed 2842 (2,836 steps) found a long press on the intent badge's icon, taken by the enemy's plate, never
-    // released, so the badge's tooltip stayed open over the plate. The run is too long to keep here and did not
-    // play the same way again; the press detector's and the fight screen's own tests hold the mend.
-}
+INSTANTIATE_TEST_SUITE_P(ScreenMonkey, FoundRun, ::testing::ValuesIn(FOUND_RUNS),
+                         [](const ::testing::TestParamInfo<Found>& info) {
+                             return "seed" + std::to_string(info.param.options.seed);
+                         });
 
 }  // namespace
 }  // namespace quennor::testing
