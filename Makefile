@@ -20,7 +20,7 @@ endif
 
 CLANG_DIR ?= build-clang
 
-.PHONY: deps configure build build-game run test test-sanitize monkey fuzz check-data bench clang-check clean
+.PHONY: deps configure build build-game run test test-sanitize monkey fuzz-build fuzz check-data bench clang-check clean
 
 # SKIP_DEPS=1 when the caller has already run scripts/install-deps (CI does, once).
 deps:
@@ -85,11 +85,14 @@ monkey: deps
 # The fuzz targets: clang with libFuzzer, ASan and UBSan, core only, in a folder of their own. Every unit includes
 # what the precompiled headers hold instead of them: clang's name the folder they were made in, so no other
 # checkout could take the objects from ccache.
-fuzz: deps
+# `make fuzz-build` builds them without running any.
+fuzz-build: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja $(WERROR) -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
 		-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON "-DCMAKE_CXX_FLAGS=-include nlohmann/json.hpp" -DCMAKE_BUILD_TYPE=Debug -DQUENNOR_FUZZ=ON -DQUENNOR_CORE_ONLY=ON \
 		-DQUENNOR_BUILD_TESTS=OFF -DQUENNOR_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+fuzz: fuzz-build
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_WORKERS=$(FUZZ_WORKERS) FUZZ_JOBS=$(FUZZ_JOBS) bash scripts/fuzz $(FUZZ_DIR) $(FUZZ_TARGETS)
 
 # Every translation unit, tests included, checked by clang 14 with the tree's warnings (no code made).
