@@ -26,7 +26,7 @@
 namespace quennor {
 
 namespace {
-constexpr const char* OWNER = "StoryRunner";
+constexpr const char* STORY_RUNNER_EXPEDITION_OWNER = "StoryRunner";
 using Kind = ExpeditionKindRule;
 
 std::int64_t drawn(Rng& rng, WholePair range) {
@@ -61,12 +61,12 @@ std::unique_ptr<StoryRunner> StoryRunner::new_expedition(const ExpeditionData& e
     Rng map_rng(ExpeditionContent::act_seed(seed, 0));
     auto map = MapGenerator::generate_with(expedition.map, map_rng);
     if (!map) {
-        log::error(OWNER, format(NO_MAP, expedition.id, seed));
+        log::error(STORY_RUNNER_EXPEDITION_OWNER, format(NO_MAP, expedition.id, seed));
         return nullptr;
     }
     const InvestigatorData* investigator = data.investigators->get_investigator(expedition.investigator);
     if (!investigator) {
-        log::error(OWNER, format(NO_INVESTIGATOR, expedition.investigator));
+        log::error(STORY_RUNNER_EXPEDITION_OWNER, format(NO_INVESTIGATOR, expedition.investigator));
         return nullptr;
     }
     auto run = RunState::for_investigator(*investigator, *data.balance, *data.cards, seed);
@@ -91,7 +91,7 @@ std::unique_ptr<StoryRunner> StoryRunner::restored_expedition(ExpeditionState st
                                                               std::unique_ptr<InvestigationSceneState> scene,
                                                               const GameData* data) {
     if (!run || !data || !state.expedition) {
-        log::error(OWNER, NO_RESTORE);
+        log::error(STORY_RUNNER_EXPEDITION_OWNER, NO_RESTORE);
         return nullptr;
     }
     std::unique_ptr<StoryRunner> runner(new StoryRunner(nullptr, std::move(run), data));
@@ -426,7 +426,7 @@ void StoryRunner::start_fight_station() {
     const EnemyData* enemy = id.empty() || !_data->enemies ? nullptr : _data->enemies->get_enemy(id);
     if (!enemy) {
         if (!id.empty()) {
-            log::error(OWNER, format(NO_FIGHT_ENEMY, id));
+            log::error(STORY_RUNNER_EXPEDITION_OWNER, format(NO_FIGHT_ENEMY, id));
         }
         _expedition->node_done = true;
         return;
@@ -447,14 +447,15 @@ void StoryRunner::start_boss() {
         for (const auto& id : boss->enemies) {
             const EnemyData* enemy = _data->enemies ? _data->enemies->get_enemy(id) : nullptr;
             if (!enemy) {
-                log::error(OWNER, format(NO_BOSS_ENEMY, id, boss->id));
+                log::error(STORY_RUNNER_EXPEDITION_OWNER, format(NO_BOSS_ENEMY, id, boss->id));
                 enemies.clear();
                 break;
             }
             enemies.push_back(enemy);
         }
     } else {
-        log::error(OWNER, format(NO_BOSS, _expedition->boss, _expedition->region, _expedition->expedition->id));
+        log::error(STORY_RUNNER_EXPEDITION_OWNER,
+                   format(NO_BOSS, _expedition->boss, _expedition->region, _expedition->expedition->id));
     }
     if (!enemies.empty()) {
         Combat::WinCondition win = Combat::WinCondition::DEFEAT_ALL;
@@ -481,7 +482,7 @@ bool StoryRunner::start_unscened_fight(std::unique_ptr<Combat> combat, const std
     _combat = std::move(combat);
     follow(*_combat);
     if (!_combat->start() && _combat->outcome() != Combat::Outcome::LOST) {
-        log::error(OWNER, format(FIGHT_DID_NOT_START, label));
+        log::error(STORY_RUNNER_EXPEDITION_OWNER, format(FIGHT_DID_NOT_START, label));
         _combat->dispose();
         _combat.reset();
         return false;
@@ -571,13 +572,13 @@ std::optional<ExpeditionMap> StoryRunner::act_map(int act) const {
         return std::nullopt;
     }
     if (_combat || _reward || _resting) {
-        log::error(OWNER, format(ACT_PENDING, act));
+        log::error(STORY_RUNNER_EXPEDITION_OWNER, format(ACT_PENDING, act));
         return std::nullopt;
     }
     Rng rng(ExpeditionContent::act_seed(_run->rng().seed(), act));
     auto map = MapGenerator::generate_with(_expedition->expedition->map, rng);
     if (!map) {
-        log::error(OWNER, format(NO_ACT_MAP, act, _expedition->expedition->id));
+        log::error(STORY_RUNNER_EXPEDITION_OWNER, format(NO_ACT_MAP, act, _expedition->expedition->id));
     }
     return map;
 }
