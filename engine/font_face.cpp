@@ -34,7 +34,7 @@ FT_Library library() {
     return lib;
 }
 
-std::map<std::string, std::weak_ptr<FontFace>, std::less<>>& cache() {
+std::map<std::string, std::weak_ptr<FontFace>, std::less<>>& face_cache() {
     static std::map<std::string, std::weak_ptr<FontFace>, std::less<>> faces;
     return faces;
 }
@@ -79,7 +79,7 @@ std::shared_ptr<FontFace> FontFace::fallback() {
 
 std::shared_ptr<FontFace> FontFace::open(std::string_view path, int weight) {
     std::string key = format("%s|%d", std::string(path), weight);
-    if (auto it = cache().find(key); it != cache().end()) {
+    if (auto it = face_cache().find(key); it != face_cache().end()) {
         if (auto face = it->second.lock()) {
             return face;
         }
@@ -122,7 +122,7 @@ std::shared_ptr<FontFace> FontFace::open(std::string_view path, int weight) {
     hb_ft_font_set_load_flags(face->_hb_font, FT_LOAD_DEFAULT | FT_LOAD_NO_HINTING);
     face->_self = face;
     face->set_pixel_size(16);
-    cache()[key] = face;
+    face_cache()[key] = face;
     return face;
 }
 

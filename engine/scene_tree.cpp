@@ -51,7 +51,7 @@ struct Sum {
     }
 };
 
-SceneTree* g_current = nullptr;
+SceneTree* g_current_tree = nullptr;
 
 int layer_of(const Node& node) {
     for (const Node* at = node.parent(); at != nullptr; at = at->parent()) {
@@ -67,8 +67,8 @@ int layer_of(const Node& node) {
 SceneTree::SceneTree(std::unique_ptr<Window> window, std::shared_ptr<Clock> clock)
     : _window(std::move(window)), _clock(clock ? std::move(clock) : std::make_shared<SystemClock>()),
       _root(std::make_unique<Node>("root")) {
-    _previous_current = g_current;
-    g_current = this;
+    _previous_current = g_current_tree;
+    g_current_tree = this;
     _root->enter_tree(this);
 }
 
@@ -77,13 +77,13 @@ SceneTree::~SceneTree() {
     _closing = true;
     _root->exit_tree();
     _root.reset();
-    if (g_current == this) {
-        g_current = _previous_current;
+    if (g_current_tree == this) {
+        g_current_tree = _previous_current;
     }
 }
 
 SceneTree* SceneTree::current() {
-    return g_current;
+    return g_current_tree;
 }
 
 void SceneTree::change_scene(std::unique_ptr<Node> scene) {

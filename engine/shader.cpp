@@ -94,7 +94,7 @@ unsigned compile(GLenum kind, const std::string& source, const std::string& name
     return shader;
 }
 
-std::map<std::string, std::weak_ptr<Shader>, std::less<>>& cache() {
+std::map<std::string, std::weak_ptr<Shader>, std::less<>>& shader_cache() {
     static std::map<std::string, std::weak_ptr<Shader>, std::less<>> shaders;
     return shaders;
 }
@@ -102,7 +102,7 @@ std::map<std::string, std::weak_ptr<Shader>, std::less<>>& cache() {
 }  // namespace
 
 std::shared_ptr<Shader> Shader::load(std::string_view name) {
-    if (auto it = cache().find(name); it != cache().end()) {
+    if (auto it = shader_cache().find(name); it != shader_cache().end()) {
         if (auto shader = it->second.lock()) {
             return shader;
         }
@@ -118,7 +118,7 @@ std::shared_ptr<Shader> Shader::load(std::string_view name) {
         return nullptr;
     }
     auto shader = from_source(std::string(name), std::move(*source));
-    cache()[std::string(name)] = shader;
+    shader_cache()[std::string(name)] = shader;
     return shader;
 }
 

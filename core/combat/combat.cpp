@@ -17,7 +17,7 @@ namespace quennor {
 
 namespace {
 constexpr const char* COMBAT_OWNER = "Combat";
-constexpr const char* BAD_SAVED_FIELD = "saved fight has no valid \"%s\"";
+constexpr const char* BAD_SAVED_FIGHT_FIELD = "saved fight has no valid \"%s\"";
 constexpr const char* UNKNOWN_ENEMY = "saved fight names an unknown enemy \"%s\"";
 
 template <std::size_t N>
@@ -351,7 +351,7 @@ Json Combat::to_save() const {
 
 std::unique_ptr<Combat> Combat::restored(const Json& saved, RunState& run, const GameData& data) {
     auto bad = [](const char* field) {
-        log::error(COMBAT_OWNER, format(BAD_SAVED_FIELD, field));
+        log::error(COMBAT_OWNER, format(BAD_SAVED_FIGHT_FIELD, field));
         return nullptr;
     };
     if (!saved.is_object()) {
