@@ -27,7 +27,7 @@ namespace quennor {
 
 namespace {
 constexpr const char* STORY_RUNNER_EXPEDITION_OWNER = "StoryRunner";
-using Kind = ExpeditionKindRule;
+using KindRule = ExpeditionKindRule;
 
 std::int64_t drawn(Rng& rng, WholePair range) {
     return rng.draw(std::min(range.x, range.y), std::max(range.x, range.y));
@@ -122,7 +122,7 @@ int StoryRunner::steady_amount() const {
     }
     const ExpeditionSteady& rules = _expedition->expedition->steady;
     const ExpeditionNode* node = _expedition->current();
-    const bool hard = !_scene && node && (node->kind == Kind::ELITE || node->kind == Kind::BOSS);
+    const bool hard = !_scene && node && (node->kind == KindRule::ELITE || node->kind == KindRule::BOSS);
     return hard ? rules.elite : rules.fight;
 }
 
@@ -362,7 +362,7 @@ std::vector<std::string> StoryRunner::act_locations() const {
 
 bool StoryRunner::at_elite() const {
     const ExpeditionNode* node = _expedition ? _expedition->current() : nullptr;
-    return node && node->kind == Kind::ELITE;
+    return node && node->kind == KindRule::ELITE;
 }
 
 int StoryRunner::station_row() const {
@@ -382,18 +382,18 @@ void StoryRunner::leave_station() {
 
 void StoryRunner::start_station(const ExpeditionNode& node) {
     const ExpeditionData& expedition = *_expedition->expedition;
-    if (node.kind == Kind::INVESTIGATION) {
+    if (node.kind == KindRule::INVESTIGATION) {
         open_station_scene(ExpeditionContent::short_deck(act_locations(), *_data, expedition, _run->rng(), node.row));
-    } else if (node.kind == Kind::WHISPER) {
+    } else if (node.kind == KindRule::WHISPER) {
         open_station_scene(ExpeditionContent::whisper_deck(act_locations(), *_data, _run->rng()));
-    } else if (node.kind == Kind::FIGHT || node.kind == Kind::ELITE) {
+    } else if (node.kind == KindRule::FIGHT || node.kind == KindRule::ELITE) {
         start_fight_station();
-    } else if (node.kind == Kind::REST) {
+    } else if (node.kind == KindRule::REST) {
         _resting = true;
         rest_offered.emit();
-    } else if (node.kind == Kind::BOSS) {
+    } else if (node.kind == KindRule::BOSS) {
         start_boss();
-    } else if (node.kind == Kind::SHOP) {
+    } else if (node.kind == KindRule::SHOP) {
         _expedition->shop = ShopState::stock(expedition, _expedition->card_pool, _expedition->locations, *_data, *_run);
     } else {
         _expedition->node_done = true;
