@@ -14,7 +14,7 @@
 namespace quennor {
 
 namespace {
-constexpr const char* OWNER = "RunState";
+constexpr const char* RUN_STATE_OWNER = "RunState";
 constexpr const char* BAD_SAVED_FIELD = "saved run has no valid \"%s\"";
 
 // Whole numbers of a saved run that must fit an int and may not be negative.
@@ -88,7 +88,7 @@ bool RunState::has_story_event(const std::string& id) const {
 
 bool RunState::refuse_negative(int amount) const {
     if (amount < 0) {
-        log::error(OWNER, format(NEGATIVE_AMOUNT, amount));
+        log::error(RUN_STATE_OWNER, format(NEGATIVE_AMOUNT, amount));
         return true;
     }
     return false;
@@ -151,7 +151,7 @@ void RunState::add_madness_card(int percent) {
     const auto& pool = _balance.madness_pool;
     if (pool.empty()) {
         // The balance loader refuses an empty pool; a hand-made balance must not index past it.
-        log::error(OWNER, "the balance's Madness pool is empty");
+        log::error(RUN_STATE_OWNER, "the balance's Madness pool is empty");
         return;
     }
     auto pick = _rng.draw(std::int64_t{0}, static_cast<std::int64_t>(pool.size()) - 1);
@@ -278,7 +278,7 @@ Json RunState::to_save() const {
 std::unique_ptr<RunState> RunState::restored(const BalanceData& balance, const CardDatabase& db,
                                              const LocationDatabase* locations, const Json& saved) {
     auto bad = [](const char* field) {
-        log::error(OWNER, format(BAD_SAVED_FIELD, field));
+        log::error(RUN_STATE_OWNER, format(BAD_SAVED_FIELD, field));
         return nullptr;
     };
     if (!saved.is_object()) {

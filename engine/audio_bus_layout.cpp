@@ -9,7 +9,7 @@
 namespace quennor::engine {
 
 namespace {
-constexpr const char* OWNER = "AudioBusLayout";
+constexpr const char* AUDIO_BUS_LAYOUT_OWNER = "AudioBusLayout";
 }
 
 std::optional<std::string> AudioBusLayout::refusal(std::string_view name, std::string_view send) const {
@@ -33,7 +33,7 @@ std::optional<std::string> AudioBusLayout::refusal(std::string_view name, std::s
 
 bool AudioBusLayout::add(std::string name, std::string send) {
     if (auto why = refusal(name, send)) {
-        log::error(OWNER, *why);
+        log::error(AUDIO_BUS_LAYOUT_OWNER, *why);
         return false;
     }
     _buses.push_back({std::move(name), std::move(send)});
@@ -51,7 +51,7 @@ int AudioBusLayout::index_of(std::string_view name) const {
 
 std::optional<AudioBusLayout> AudioBusLayout::from_json(const Json& document, std::string_view origin) {
     auto fail = [origin](const std::string& why) {
-        log::error(OWNER, std::string(origin) + ": " + why);
+        log::error(AUDIO_BUS_LAYOUT_OWNER, std::string(origin) + ": " + why);
         return std::nullopt;
     };
     if (!document.is_object() || !document.contains("buses") || !document["buses"].is_array()) {
@@ -84,13 +84,13 @@ std::optional<AudioBusLayout> AudioBusLayout::from_json(const Json& document, st
 std::optional<AudioBusLayout> AudioBusLayout::load(std::string_view path) {
     auto text = files::read_text(path);
     if (!text) {
-        log::error(OWNER, format("cannot read %s", path));
+        log::error(AUDIO_BUS_LAYOUT_OWNER, format("cannot read %s", path));
         return std::nullopt;
     }
     json::ParseError error;
     auto document = json::parse(*text, &error);
     if (!document) {
-        log::error(OWNER, format("%s:%d: %s", path, error.line, error.message));
+        log::error(AUDIO_BUS_LAYOUT_OWNER, format("%s:%d: %s", path, error.line, error.message));
         return std::nullopt;
     }
     return from_json(*document, path);

@@ -13,13 +13,13 @@
 namespace quennor::engine {
 
 namespace {
-constexpr const char* OWNER = "AudioStream";
+constexpr const char* AUDIO_STREAM_OWNER = "AudioStream";
 }
 
 std::shared_ptr<AudioStream> AudioStream::load(std::string_view path) {
     auto bytes = files::read_text(path);
     if (!bytes) {
-        log::error(OWNER, format("cannot read %s", path));
+        log::error(AUDIO_STREAM_OWNER, format("cannot read %s", path));
         return nullptr;
     }
     return from_bytes(std::move(*bytes), path);
@@ -27,14 +27,14 @@ std::shared_ptr<AudioStream> AudioStream::load(std::string_view path) {
 
 std::shared_ptr<AudioStream> AudioStream::from_bytes(std::string bytes, std::string_view origin) {
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        log::error(OWNER, format("%s is too large", origin));
+        log::error(AUDIO_STREAM_OWNER, format("%s is too large", origin));
         return nullptr;
     }
     int error = 0;
     stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                                 static_cast<int>(bytes.size()), &error, nullptr);
     if (vorbis == nullptr) {
-        log::error(OWNER, format("%s is not an Ogg Vorbis file", origin));
+        log::error(AUDIO_STREAM_OWNER, format("%s is not an Ogg Vorbis file", origin));
         return nullptr;
     }
     stb_vorbis_info info = stb_vorbis_get_info(vorbis);

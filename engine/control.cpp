@@ -20,7 +20,7 @@ namespace quennor::engine {
 
 namespace {
 
-constexpr const char* OWNER = "Control";
+constexpr const char* CONTROL_OWNER = "Control";
 // Fonts made at a theme size are kept for reuse; past this many the cache starts over.
 constexpr std::size_t SIZED_FONT_CACHE_LIMIT = 512;
 // How much a candidate's sideways offset weighs against its distance when focus moves by direction.
@@ -727,7 +727,7 @@ void Control::set_drag_forwarding(std::function<std::optional<std::any>(Vec2)> d
 
 void Control::set_drag_preview(std::unique_ptr<CanvasNode> preview) {
     if (!_asking_for_drag) {
-        log::error(OWNER, "a drag preview can only be set while the control is asked for drag data");
+        log::error(CONTROL_OWNER, "a drag preview can only be set while the control is asked for drag data");
         return;
     }
     _pending_preview = std::move(preview);

@@ -12,7 +12,7 @@ namespace quennor::engine {
 
 namespace {
 
-constexpr const char* OWNER = "CurlLibrary";
+constexpr const char* CURL_LIBRARY_OWNER = "CurlLibrary";
 
 template <typename Function>
 bool find(void* handle, const char* name, Function& out, std::string& missing) {
@@ -28,8 +28,8 @@ const CurlLibrary* open_library() {
     void* handle = ::dlopen(CurlLibrary::SONAME, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = ::dlerror();
-        log::error(OWNER, format("%s cannot be opened (%s); no HTTPS request can be made", CurlLibrary::SONAME,
-                                 std::string(why != nullptr ? why : "")));
+        log::error(CURL_LIBRARY_OWNER, format("%s cannot be opened (%s); no HTTPS request can be made",
+                                              CurlLibrary::SONAME, std::string(why != nullptr ? why : "")));
         return nullptr;
     }
     static CurlLibrary library;
@@ -50,11 +50,13 @@ const CurlLibrary* open_library() {
     find(handle, "curl_slist_append", library.slist_append, missing);
     find(handle, "curl_slist_free_all", library.slist_free_all, missing);
     if (!missing.empty()) {
-        log::error(OWNER, format("%s has no %s; no HTTPS request can be made", CurlLibrary::SONAME, missing));
+        log::error(CURL_LIBRARY_OWNER,
+                   format("%s has no %s; no HTTPS request can be made", CurlLibrary::SONAME, missing));
         return nullptr;
     }
     if (library.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-        log::error(OWNER, format("%s does not initialise; no HTTPS request can be made", CurlLibrary::SONAME));
+        log::error(CURL_LIBRARY_OWNER,
+                   format("%s does not initialise; no HTTPS request can be made", CurlLibrary::SONAME));
         return nullptr;
     }
     // Kept open for the rest of the process: handles made by it may live until the end.

@@ -15,7 +15,7 @@
 namespace quennor::engine {
 
 namespace {
-constexpr const char* OWNER = "Font";
+constexpr const char* FONT_OWNER = "Font";
 }
 
 std::shared_ptr<Font> Font::load(std::string_view path, int size_px) {
@@ -51,7 +51,7 @@ std::shared_ptr<Font> Font::with_size(int size_px) const {
 
 std::shared_ptr<Font> Font::with_weight(int weight) const {
     if (weight < 1 || weight > 1000) {
-        log::error(OWNER, format("weight must be 1 to 1000 (got %d)", weight));
+        log::error(FONT_OWNER, format("weight must be 1 to 1000 (got %d)", weight));
         return copy();
     }
     auto font = copy();
@@ -65,7 +65,7 @@ std::shared_ptr<Font> Font::with_features(std::vector<std::string> features) con
     auto font = copy();
     std::erase_if(features, [](const std::string& tag) {
         if (tag.size() != 4) {
-            log::error(OWNER, format("not an OpenType feature tag: %s", tag));
+            log::error(FONT_OWNER, format("not an OpenType feature tag: %s", tag));
             return true;
         }
         return false;

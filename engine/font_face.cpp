@@ -20,21 +20,21 @@ namespace quennor::engine {
 
 namespace {
 
-constexpr const char* OWNER = "FontFace";
+constexpr const char* FONT_FACE_OWNER = "FontFace";
 constexpr int BOLD_THRESHOLD = 500;
 
 FT_Library library() {
     static FT_Library lib = [] {
         FT_Library l = nullptr;
         if (FT_Init_FreeType(&l) != 0) {
-            log::error(OWNER, "FreeType does not start");
+            log::error(FONT_FACE_OWNER, "FreeType does not start");
         }
         return l;
     }();
     return lib;
 }
 
-std::map<std::string, std::weak_ptr<FontFace>, std::less<>>& cache() {
+std::map<std::string, std::weak_ptr<FontFace>, std::less<>>& face_cache() {
     static std::map<std::string, std::weak_ptr<FontFace>, std::less<>> faces;
     return faces;
 }
@@ -79,14 +79,14 @@ std::shared_ptr<FontFace> FontFace::fallback() {
 
 std::shared_ptr<FontFace> FontFace::open(std::string_view path, int weight) {
     std::string key = format("%s|%d", std::string(path), weight);
-    if (auto it = cache().find(key); it != cache().end()) {
+    if (auto it = face_cache().find(key); it != face_cache().end()) {
         if (auto face = it->second.lock()) {
             return face;
         }
     }
     auto bytes = files::read_text(path);
     if (!bytes || bytes->empty()) {
-        log::error(OWNER, format("cannot read %s", std::string(path)));
+        log::error(FONT_FACE_OWNER, format("cannot read %s", std::string(path)));
         return nullptr;
     }
     std::shared_ptr<FontFace> face(new FontFace());
@@ -95,7 +95,7 @@ std::shared_ptr<FontFace> FontFace::open(std::string_view path, int weight) {
     if (library() == nullptr ||
         FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte*>(face->_bytes.data()),
                            static_cast<FT_Long>(face->_bytes.size()), 0, &face->_face) != 0) {
-        log::error(OWNER, format("%s is not a font file", std::string(path)));
+        log::error(FONT_FACE_OWNER, format("%s is not a font file", std::string(path)));
         face->_face = nullptr;
         return nullptr;
     }
@@ -122,7 +122,7 @@ std::shared_ptr<FontFace> FontFace::open(std::string_view path, int weight) {
     hb_ft_font_set_load_flags(face->_hb_font, FT_LOAD_DEFAULT | FT_LOAD_NO_HINTING);
     face->_self = face;
     face->set_pixel_size(16);
-    cache()[key] = face;
+    face_cache()[key] = face;
     return face;
 }
 

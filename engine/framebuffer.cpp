@@ -10,7 +10,7 @@
 namespace quennor::engine {
 
 namespace {
-constexpr const char* OWNER = "Framebuffer";
+constexpr const char* FRAMEBUFFER_OWNER = "Framebuffer";
 }
 
 Framebuffer::Framebuffer(std::shared_ptr<Texture> colour) : _colour(std::move(colour)) {}
@@ -48,8 +48,8 @@ bool Framebuffer::ensure(int width_px, int height_px) {
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        log::error(OWNER, format("incomplete framebuffer of %dx%d (status %d)", width_px, height_px,
-                                 static_cast<int>(status)));
+        log::error(FRAMEBUFFER_OWNER, format("incomplete framebuffer of %dx%d (status %d)", width_px, height_px,
+                                             static_cast<int>(status)));
         return false;
     }
     _width = width_px;

@@ -17,7 +17,7 @@ namespace quennor::engine {
 
 namespace {
 
-constexpr const char* OWNER = "Image";
+constexpr const char* IMAGE_OWNER = "Image";
 
 std::uint8_t to_byte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -35,12 +35,12 @@ Image::Image(int width, int height, Color fill_color)
 std::optional<Image> Image::load_png(std::string_view path) {
     auto bytes = files::read_text(path);
     if (!bytes) {
-        log::error(OWNER, format("cannot read %s", std::string(path)));
+        log::error(IMAGE_OWNER, format("cannot read %s", std::string(path)));
         return std::nullopt;
     }
     auto image = from_png_bytes(*bytes);
     if (!image) {
-        log::error(OWNER, format("%s is not a PNG image", std::string(path)));
+        log::error(IMAGE_OWNER, format("%s is not a PNG image", std::string(path)));
     }
     return image;
 }
@@ -68,19 +68,19 @@ std::optional<Image> Image::from_png_bytes(std::string_view bytes) {
 std::optional<Image> Image::load_svg(std::string_view path, int width, int height) {
     auto bytes = files::read_text(path);
     if (!bytes) {
-        log::error(OWNER, format("cannot read %s", std::string(path)));
+        log::error(IMAGE_OWNER, format("cannot read %s", std::string(path)));
         return std::nullopt;
     }
     auto image = from_svg_bytes(*bytes, width, height);
     if (!image) {
-        log::error(OWNER, format("%s is not a readable SVG image", std::string(path)));
+        log::error(IMAGE_OWNER, format("%s is not a readable SVG image", std::string(path)));
     }
     return image;
 }
 
 std::optional<Image> Image::from_svg_bytes(std::string_view bytes, int width, int height) {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
-        log::error(OWNER, format("SVG size out of range (%dx%d)", width, height));
+        log::error(IMAGE_OWNER, format("SVG size out of range (%dx%d)", width, height));
         return std::nullopt;
     }
     GError* error = nullptr;
@@ -144,11 +144,11 @@ std::string Image::png_bytes() const {
 
 bool Image::save_png(std::string_view path) const {
     if (empty()) {
-        log::error(OWNER, "cannot save an empty image");
+        log::error(IMAGE_OWNER, "cannot save an empty image");
         return false;
     }
     if (!files::write_atomic(path, png_bytes())) {
-        log::error(OWNER, format("cannot write %s", std::string(path)));
+        log::error(IMAGE_OWNER, format("cannot write %s", std::string(path)));
         return false;
     }
     return true;

@@ -8,7 +8,7 @@
 namespace quennor::engine {
 
 namespace {
-constexpr const char* OWNER = "InputMap";
+constexpr const char* INPUT_MAP_OWNER = "InputMap";
 }
 
 InputMap& InputMap::shared() {
@@ -59,7 +59,7 @@ void InputMap::erase_action(std::string_view action) {
 void InputMap::add_binding(std::string_view action, InputBinding binding) {
     auto* found = const_cast<Action*>(find(action));
     if (found == nullptr) {
-        log::error(OWNER, format("no action %s", std::string(action)));
+        log::error(INPUT_MAP_OWNER, format("no action %s", std::string(action)));
         return;
     }
     if (std::find(found->bindings.begin(), found->bindings.end(), binding) == found->bindings.end()) {

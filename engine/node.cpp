@@ -9,7 +9,7 @@
 namespace quennor::engine {
 
 namespace {
-constexpr const char* OWNER = "Node";
+constexpr const char* NODE_OWNER = "Node";
 }  // namespace
 
 Node::Node() = default;
@@ -23,11 +23,11 @@ Node::~Node() {
 
 Node* Node::add_child(std::unique_ptr<Node> child) {
     if (!child) {
-        log::error(OWNER, "cannot add a null child");
+        log::error(NODE_OWNER, "cannot add a null child");
         return nullptr;
     }
     if (child->_parent != nullptr) {
-        log::error(OWNER, format("%s already has a parent", child->_name));
+        log::error(NODE_OWNER, format("%s already has a parent", child->_name));
         return nullptr;
     }
     Node* raw = child.get();
@@ -42,7 +42,7 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
 std::unique_ptr<Node> Node::remove_child(Node* child) {
     auto it = std::find_if(_children.begin(), _children.end(), [&](const auto& c) { return c.get() == child; });
     if (it == _children.end()) {
-        log::error(OWNER, "cannot remove a node that is not a child");
+        log::error(NODE_OWNER, "cannot remove a node that is not a child");
         return nullptr;
     }
     if (child->_tree != nullptr) {
@@ -62,7 +62,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
 void Node::move_child(Node* child, int index) {
     auto it = std::find_if(_children.begin(), _children.end(), [&](const auto& c) { return c.get() == child; });
     if (it == _children.end()) {
-        log::error(OWNER, "cannot move a node that is not a child");
+        log::error(NODE_OWNER, "cannot move a node that is not a child");
         return;
     }
     std::unique_ptr<Node> owned = std::move(*it);
@@ -141,7 +141,7 @@ bool Node::can_process() const {
 void Node::call_deferred(std::function<void()> fn) {
     SceneTree* tree = _tree != nullptr ? _tree : SceneTree::current();
     if (tree == nullptr) {
-        log::error(OWNER, "call_deferred needs a scene tree");
+        log::error(NODE_OWNER, "call_deferred needs a scene tree");
         return;
     }
     NodeHandle<Node> self = handle();
@@ -158,11 +158,11 @@ void Node::free_later() {
     }
     SceneTree* tree = _tree != nullptr ? _tree : SceneTree::current();
     if (_parent == nullptr && (tree == nullptr || tree->root() != this)) {
-        log::error(OWNER, format("cannot free %s: it has no parent to remove it from", _name));
+        log::error(NODE_OWNER, format("cannot free %s: it has no parent to remove it from", _name));
         return;
     }
     if (tree == nullptr) {
-        log::error(OWNER, format("cannot free %s: no scene tree", _name));
+        log::error(NODE_OWNER, format("cannot free %s: no scene tree", _name));
         return;
     }
     _freeing = true;

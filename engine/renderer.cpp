@@ -15,7 +15,7 @@
 namespace quennor::engine {
 
 namespace {
-constexpr const char* OWNER = "Renderer";
+constexpr const char* RENDERER_OWNER = "Renderer";
 // Most frames fit; a longer batch is split so the buffer stays bounded.
 constexpr std::size_t MAX_BATCH_VERTICES = 65536 * 3;
 constexpr float AXIS_EPSILON = 1e-5f;
@@ -69,7 +69,7 @@ Renderer::~Renderer() {
 bool Renderer::init() {
     _default_shader = Shader::from_source("canvas", "void fragment(inout vec4 color) {}\n");
     if (_default_shader->program() == 0) {
-        log::error(OWNER, "the canvas program does not build");
+        log::error(RENDERER_OWNER, "the canvas program does not build");
         return false;
     }
     glGenVertexArrays(1, &_vao);

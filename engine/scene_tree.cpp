@@ -24,7 +24,7 @@ namespace quennor::engine {
 
 namespace {
 
-constexpr const char* OWNER = "SceneTree";
+constexpr const char* SCENE_TREE_OWNER = "SceneTree";
 // Longest step a frame hands to processing: a stall (a debugger, a slow disk) must not fling animations.
 constexpr double MAX_DELTA_SECONDS = 0.25;
 // Deferred calls that keep queueing more would hang the frame; past this many rounds the rest waits.
@@ -51,7 +51,7 @@ struct Sum {
     }
 };
 
-SceneTree* g_current = nullptr;
+SceneTree* g_current_tree = nullptr;
 
 int layer_of(const Node& node) {
     for (const Node* at = node.parent(); at != nullptr; at = at->parent()) {
@@ -67,8 +67,8 @@ int layer_of(const Node& node) {
 SceneTree::SceneTree(std::unique_ptr<Window> window, std::shared_ptr<Clock> clock)
     : _window(std::move(window)), _clock(clock ? std::move(clock) : std::make_shared<SystemClock>()),
       _root(std::make_unique<Node>("root")) {
-    _previous_current = g_current;
-    g_current = this;
+    _previous_current = g_current_tree;
+    g_current_tree = this;
     _root->enter_tree(this);
 }
 
@@ -77,13 +77,13 @@ SceneTree::~SceneTree() {
     _closing = true;
     _root->exit_tree();
     _root.reset();
-    if (g_current == this) {
-        g_current = _previous_current;
+    if (g_current_tree == this) {
+        g_current_tree = _previous_current;
     }
 }
 
 SceneTree* SceneTree::current() {
-    return g_current;
+    return g_current_tree;
 }
 
 void SceneTree::change_scene(std::unique_ptr<Node> scene) {
@@ -706,7 +706,7 @@ void SceneTree::advance_timers_and_tweens(double delta) {
 void SceneTree::flush_deferred() {
     for (int round = 0; !_deferred.empty(); ++round) {
         if (round >= MAX_DEFERRED_ROUNDS) {
-            log::error(OWNER, "deferred calls keep queueing more; the rest run next frame");
+            log::error(SCENE_TREE_OWNER, "deferred calls keep queueing more; the rest run next frame");
             return;
         }
         std::vector<std::function<void()>> calls;
@@ -722,7 +722,7 @@ void SceneTree::run_layout() {
     // nested layout settles within one frame.
     for (int round = 0; !_layout_queue.empty(); ++round) {
         if (round >= MAX_LAYOUT_ROUNDS) {
-            log::error(OWNER, "layout keeps queueing more; the rest runs next frame");
+            log::error(SCENE_TREE_OWNER, "layout keeps queueing more; the rest runs next frame");
             return;
         }
         std::vector<NodeHandle<Node>> queued;
@@ -1085,7 +1085,7 @@ void SceneTree::delete_freed() {
             continue;
         }
         if (node == _root.get()) {
-            log::error(OWNER, "the root is never freed");
+            log::error(SCENE_TREE_OWNER, "the root is never freed");
             continue;
         }
         if (Node* parent = node->parent()) {

@@ -22,7 +22,7 @@ namespace quennor::engine {
 
 namespace {
 
-constexpr const char* OWNER = "SdlAudioBackend";
+constexpr const char* SDL_AUDIO_BACKEND_OWNER = "SdlAudioBackend";
 // Each opened device gets a new serial; a chunk decoded for an earlier device is decoded again.
 std::uint64_t g_device_serial = 0;
 
@@ -100,7 +100,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
         }
     }
     if (!opened) {
-        log::error(OWNER, format("no sound device (%s); the game plays silent", failure));
+        log::error(SDL_AUDIO_BACKEND_OWNER, format("no sound device (%s); the game plays silent", failure));
         return nullptr;
     }
     Mix_AllocateChannels(CHANNELS);
@@ -175,7 +175,7 @@ void SdlAudioBackend::collect(bool wait) const {
         std::shared_ptr<AudioStream> stream = std::move(it->stream);
         it = _decoding.erase(it);
         if (chunk == nullptr) {
-            log::error(OWNER, format("cannot decode %s: %s", stream->path(), decoded.error));
+            log::error(SDL_AUDIO_BACKEND_OWNER, format("cannot decode %s: %s", stream->path(), decoded.error));
         } else {
             stream->set_decoded(std::make_unique<Chunk>(chunk, _serial));
         }
@@ -205,7 +205,8 @@ bool SdlAudioBackend::start(const AudioStream& stream, Mix_Chunk* chunk, VoiceId
         }
     }
     if (channel < 0) {
-        log::error(OWNER, format("all %d channels are playing; %s is not started", CHANNELS, stream.path()));
+        log::error(SDL_AUDIO_BACKEND_OWNER,
+                   format("all %d channels are playing; %s is not started", CHANNELS, stream.path()));
         return false;
     }
     auto slot = static_cast<std::size_t>(channel);
@@ -214,7 +215,7 @@ bool SdlAudioBackend::start(const AudioStream& stream, Mix_Chunk* chunk, VoiceId
     Mix_Volume(channel, MIX_MAX_VOLUME);
     Mix_RegisterEffect(channel, apply_gain, nullptr, &_gain[slot]);
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-        log::error(OWNER, format("cannot play %s: %s", stream.path(), Mix_GetError()));
+        log::error(SDL_AUDIO_BACKEND_OWNER, format("cannot play %s: %s", stream.path(), Mix_GetError()));
         Mix_UnregisterAllEffects(channel);
         return false;
     }

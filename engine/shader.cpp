@@ -13,7 +13,7 @@ namespace quennor::engine {
 
 namespace {
 
-constexpr const char* OWNER = "Shader";
+constexpr const char* SHADER_OWNER = "Shader";
 
 constexpr const char* VERTEX_BODY = R"(
 layout(location = 0) in vec2 a_position;
@@ -87,14 +87,14 @@ unsigned compile(GLenum kind, const std::string& source, const std::string& name
         glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
         std::vector<char> info(static_cast<std::size_t>(std::max(length, 1)));
         glGetShaderInfoLog(shader, length, nullptr, info.data());
-        log::error(OWNER, format("%s does not compile: %s", name, std::string(info.data())));
+        log::error(SHADER_OWNER, format("%s does not compile: %s", name, std::string(info.data())));
         glDeleteShader(shader);
         return 0;
     }
     return shader;
 }
 
-std::map<std::string, std::weak_ptr<Shader>, std::less<>>& cache() {
+std::map<std::string, std::weak_ptr<Shader>, std::less<>>& shader_cache() {
     static std::map<std::string, std::weak_ptr<Shader>, std::less<>> shaders;
     return shaders;
 }
@@ -102,23 +102,23 @@ std::map<std::string, std::weak_ptr<Shader>, std::less<>>& cache() {
 }  // namespace
 
 std::shared_ptr<Shader> Shader::load(std::string_view name) {
-    if (auto it = cache().find(name); it != cache().end()) {
+    if (auto it = shader_cache().find(name); it != shader_cache().end()) {
         if (auto shader = it->second.lock()) {
             return shader;
         }
     }
     if (!files::is_safe_file_name(std::string(name) + std::string(EXTENSION))) {
-        log::error(OWNER, format("not a shader name: %s", std::string(name)));
+        log::error(SHADER_OWNER, format("not a shader name: %s", std::string(name)));
         return nullptr;
     }
     std::string path = files::packaged(files::join(FOLDER, std::string(name) + std::string(EXTENSION)));
     auto source = files::read_text(path);
     if (!source) {
-        log::error(OWNER, format("no shader file %s", path));
+        log::error(SHADER_OWNER, format("no shader file %s", path));
         return nullptr;
     }
     auto shader = from_source(std::string(name), std::move(*source));
-    cache()[std::string(name)] = shader;
+    shader_cache()[std::string(name)] = shader;
     return shader;
 }
 
@@ -170,7 +170,7 @@ unsigned Shader::program() {
     if (!ok) {
         char info[1024] = {};
         glGetProgramInfoLog(program, sizeof info, nullptr, info);
-        log::error(OWNER, format("%s does not link: %s", _name, std::string(info)));
+        log::error(SHADER_OWNER, format("%s does not link: %s", _name, std::string(info)));
         glDeleteProgram(program);
         _failed = true;
         return 0;

@@ -15,7 +15,7 @@ namespace quennor::engine {
 
 namespace {
 
-std::unordered_map<std::string, std::shared_ptr<const TextLayout>>& cache() {
+std::unordered_map<std::string, std::shared_ptr<const TextLayout>>& layout_cache() {
     static std::unordered_map<std::string, std::shared_ptr<const TextLayout>> layouts;
     return layouts;
 }
@@ -176,7 +176,7 @@ std::shared_ptr<const TextLayout> TextLayout::get(std::string_view text, std::sh
     std::string key = format("%s\x1f%d\x1f%d\x1f", font->key(), static_cast<int>(std::lround(width * 64.0f)),
                              static_cast<int>(std::lround(tab_stop * 64.0f)));
     key.append(text);
-    auto& layouts = cache();
+    auto& layouts = layout_cache();
     if (auto it = layouts.find(key); it != layouts.end()) {
         return it->second;
     }
@@ -194,11 +194,11 @@ std::shared_ptr<const TextLayout> TextLayout::get(std::string_view text, std::sh
 }
 
 std::size_t TextLayout::cache_size() {
-    return cache().size();
+    return layout_cache().size();
 }
 
 void TextLayout::clear_cache() {
-    cache().clear();
+    layout_cache().clear();
 }
 
 void TextLayout::build() {

@@ -7,7 +7,7 @@
 namespace quennor::engine {
 
 namespace {
-constexpr const char* OWNER = "Timer";
+constexpr const char* TIMER_OWNER = "Timer";
 // Shortest wait: a repeating timer with a zero wait would otherwise fire without end in one frame.
 constexpr double MIN_WAIT_SECONDS = 0.001;
 }  // namespace
@@ -30,7 +30,7 @@ void Timer::stop() {
 
 void Timer::set_wait_time(double seconds) {
     if (seconds <= 0.0) {
-        log::error(OWNER, "wait time must be positive");
+        log::error(TIMER_OWNER, "wait time must be positive");
         return;
     }
     _wait_seconds = std::max(seconds, MIN_WAIT_SECONDS);

@@ -22,7 +22,7 @@ namespace quennor::engine {
 
 namespace {
 
-constexpr const char* OWNER = "Window";
+constexpr const char* WINDOW_OWNER = "Window";
 
 // Pixels of an area per design pixel: the design canvas fitted inside it with its aspect kept.
 float fit_scale(Vec2 area) {
@@ -94,7 +94,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log::error(OWNER, format("SDL video does not start: %s", std::string(SDL_GetError())));
+        log::error(WINDOW_OWNER, format("SDL video does not start: %s", std::string(SDL_GetError())));
         return nullptr;
     }
     std::unique_ptr<Window> self(new Window());
@@ -137,7 +137,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
         self->_impl->window = nullptr;
     }
     if (self->_impl->window == nullptr || self->_impl->context == nullptr) {
-        log::error(OWNER, format("no GL 3.3 core or GLES 3.0 context: %s", std::string(SDL_GetError())));
+        log::error(WINDOW_OWNER, format("no GL 3.3 core or GLES 3.0 context: %s", std::string(SDL_GetError())));
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }

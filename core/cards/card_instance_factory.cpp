@@ -10,19 +10,19 @@
 namespace quennor {
 
 namespace {
-constexpr const char* OWNER = "CardInstanceFactory";
+constexpr const char* CARD_INSTANCE_FACTORY_OWNER = "CardInstanceFactory";
 constexpr const char* BAD_SAVED_CARD = "saved card is not {\"id\", \"card\", \"upgraded\"}";
 constexpr const char* IDS_EXHAUSTED = "no instance ids are left";
 }  // namespace
 
 CardRef CardInstanceFactory::create(const std::string& card_id, bool upgraded) {
     if (!_db->has_card(card_id)) {
-        log::error(OWNER, format(UNKNOWN_CARD, card_id));
+        log::error(CARD_INSTANCE_FACTORY_OWNER, format(UNKNOWN_CARD, card_id));
         return nullptr;
     }
     if (_next_id == std::numeric_limits<int>::max()) {
         // Only a hostile save can bring the counter here; wrapping would hand out ids twice.
-        log::error(OWNER, IDS_EXHAUSTED);
+        log::error(CARD_INSTANCE_FACTORY_OWNER, IDS_EXHAUSTED);
         return nullptr;
     }
     return std::make_shared<CardInstance>(_next_id++, card_id, upgraded);
@@ -51,7 +51,7 @@ CardRef CardInstanceFactory::restore(const Json& saved) const {
             }
         }
     }
-    log::error(OWNER, BAD_SAVED_CARD);
+    log::error(CARD_INSTANCE_FACTORY_OWNER, BAD_SAVED_CARD);
     return nullptr;
 }
 

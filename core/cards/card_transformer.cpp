@@ -9,24 +9,24 @@
 namespace quennor {
 
 namespace {
-constexpr const char* OWNER = "CardTransformer";
+constexpr const char* CARD_TRANSFORMER_OWNER = "CardTransformer";
 }  // namespace
 
 bool CardTransformer::in_deck(const CardRef& copy, const char* operation) const {
     if (copy && _deck->pile_of(copy)) {
         return true;
     }
-    log::error(OWNER, format(NOT_IN_DECK, operation, copy ? copy->text() : "null"));
+    log::error(CARD_TRANSFORMER_OWNER, format(NOT_IN_DECK, operation, copy ? copy->text() : "null"));
     return false;
 }
 
 bool CardTransformer::change_identity(const CardRef& copy, const std::string& card_id, Reason reason) {
     if (!_db->has_card(card_id)) {
-        log::error(OWNER, format(UNKNOWN_CARD, card_id));
+        log::error(CARD_TRANSFORMER_OWNER, format(UNKNOWN_CARD, card_id));
         return false;
     }
     if (card_id == copy->card_id()) {
-        log::error(OWNER, format(ALREADY_THAT_CARD, copy->text(), card_id));
+        log::error(CARD_TRANSFORMER_OWNER, format(ALREADY_THAT_CARD, copy->text(), card_id));
         return false;
     }
     const std::string before = copy->_card_id;
@@ -45,7 +45,7 @@ bool CardTransformer::reveal(const CardRef& copy) {
     }
     auto data = copy->current_data(*_db);
     if (!data || !data->has_tag(CardTag::UNKNOWABLE) || data->reveals_as().empty()) {
-        log::error(OWNER, format(NOT_UNKNOWABLE, copy->text()));
+        log::error(CARD_TRANSFORMER_OWNER, format(NOT_UNKNOWABLE, copy->text()));
         return false;
     }
     const auto& options = data->reveals_as();

@@ -12,7 +12,7 @@
 namespace quennor {
 
 namespace {
-constexpr const char* OWNER = "DeckState";
+constexpr const char* DECK_STATE_OWNER = "DeckState";
 constexpr const char* BAD_SAVED_DECK = "saved deck has no array \"%s\"";
 constexpr std::array<DeckState::Pile, DeckState::PILE_COUNT> PILES = {
     DeckState::Pile::DRAW, DeckState::Pile::HAND, DeckState::Pile::DISCARD, DeckState::Pile::EXHAUST,
@@ -23,9 +23,9 @@ DeckState::DeckState(Rng& rng, const CardDatabase& db, const std::vector<CardRef
     auto& draw_pile = pile_list(Pile::DRAW);
     for (const auto& copy : cards) {
         if (!copy) {
-            log::error(OWNER, ADD_NULL);
+            log::error(DECK_STATE_OWNER, ADD_NULL);
         } else if (pile_of(copy)) {
-            log::error(OWNER, format(ADD_PRESENT, copy->text()));
+            log::error(DECK_STATE_OWNER, format(ADD_PRESENT, copy->text()));
         } else {
             draw_pile.push_back(copy);
         }
@@ -144,11 +144,11 @@ std::vector<CardRef> DeckState::discard_hand() {
 bool DeckState::exhaust(const CardRef& copy) {
     auto from = pile_of(copy);
     if (!from) {
-        log::error(OWNER, format(EXHAUST_ABSENT, copy ? copy->text() : "null"));
+        log::error(DECK_STATE_OWNER, format(EXHAUST_ABSENT, copy ? copy->text() : "null"));
         return false;
     }
     if (*from == Pile::EXHAUST) {
-        log::error(OWNER, format(EXHAUST_AGAIN, copy->text()));
+        log::error(DECK_STATE_OWNER, format(EXHAUST_AGAIN, copy->text()));
         return false;
     }
     move(copy, *from, Pile::EXHAUST);
@@ -157,11 +157,11 @@ bool DeckState::exhaust(const CardRef& copy) {
 
 bool DeckState::add_card(const CardRef& copy, Pile pile) {
     if (!copy) {
-        log::error(OWNER, ADD_NULL);
+        log::error(DECK_STATE_OWNER, ADD_NULL);
         return false;
     }
     if (pile_of(copy)) {
-        log::error(OWNER, format(ADD_PRESENT, copy->text()));
+        log::error(DECK_STATE_OWNER, format(ADD_PRESENT, copy->text()));
         return false;
     }
     Pile target = pile == Pile::HAND && hand_full() ? Pile::DISCARD : pile;
@@ -179,7 +179,7 @@ bool DeckState::add_card(const CardRef& copy, Pile pile) {
 bool DeckState::remove_card(const CardRef& copy) {
     auto from = pile_of(copy);
     if (!from) {
-        log::error(OWNER, format(REMOVE_ABSENT, copy ? copy->text() : "null"));
+        log::error(DECK_STATE_OWNER, format(REMOVE_ABSENT, copy ? copy->text() : "null"));
         return false;
     }
     take_from(copy, *from);
@@ -189,7 +189,7 @@ bool DeckState::remove_card(const CardRef& copy) {
 
 bool DeckState::begin_play(const CardRef& copy) {
     if (pile_of(copy) != Pile::HAND) {
-        log::error(OWNER, format(PLAY_NOT_IN_HAND, copy ? copy->text() : "null"));
+        log::error(DECK_STATE_OWNER, format(PLAY_NOT_IN_HAND, copy ? copy->text() : "null"));
         return false;
     }
     move(copy, Pile::HAND, Pile::IN_PLAY);
@@ -198,7 +198,7 @@ bool DeckState::begin_play(const CardRef& copy) {
 
 bool DeckState::finish_play(const CardRef& copy, bool exhausted) {
     if (pile_of(copy) != Pile::IN_PLAY) {
-        log::error(OWNER, format(FINISH_NOT_IN_PLAY, copy ? copy->text() : "null"));
+        log::error(DECK_STATE_OWNER, format(FINISH_NOT_IN_PLAY, copy ? copy->text() : "null"));
         return false;
     }
     move(copy, Pile::IN_PLAY, exhausted ? Pile::EXHAUST : Pile::DISCARD);
@@ -207,7 +207,7 @@ bool DeckState::finish_play(const CardRef& copy, bool exhausted) {
 
 bool DeckState::draw_card(const CardRef& copy) {
     if (pile_of(copy) != Pile::DRAW) {
-        log::error(OWNER, format(DRAW_NOT_IN_DRAW_PILE, copy ? copy->text() : "null"));
+        log::error(DECK_STATE_OWNER, format(DRAW_NOT_IN_DRAW_PILE, copy ? copy->text() : "null"));
         return false;
     }
     if (hand_full()) {
@@ -251,7 +251,7 @@ std::unique_ptr<DeckState> DeckState::restored(Rng& rng, const CardDatabase& db,
         const std::string key = pile_key(pile);
         auto it = saved.is_object() ? saved.find(key) : saved.end();
         if (!saved.is_object() || it == saved.end() || !it->is_array()) {
-            log::error(OWNER, format(BAD_SAVED_DECK, key));
+            log::error(DECK_STATE_OWNER, format(BAD_SAVED_DECK, key));
             return nullptr;
         }
         auto& list = deck->pile_list(pile);

@@ -11,7 +11,7 @@
 namespace quennor {
 
 namespace {
-using Refusal = PlayResult::Refusal;
+using PlayRefusal = PlayResult::Refusal;
 
 // value < maximum × percent / 100 (and >) in real numbers.
 bool below_share(int value, int maximum, int percent) {
@@ -33,44 +33,44 @@ std::shared_ptr<const CardData> CardPlay::data_of(const CardRef& card) const {
 PlayResult CardPlay::can_play(const CardRef& card, const EnemyRef& target) const {
     RunState& run = _combat->run();
     if (run.is_over()) {
-        return PlayResult::refused(Refusal::RUN_OVER, PlayResult::RUN_OVER_MESSAGE);
+        return PlayResult::refused(PlayRefusal::RUN_OVER, PlayResult::RUN_OVER_MESSAGE);
     }
     if (!card || run.deck().pile_of(card) != DeckState::Pile::HAND) {
-        return PlayResult::refused(Refusal::NOT_IN_HAND, PlayResult::NOT_IN_HAND_MESSAGE);
+        return PlayResult::refused(PlayRefusal::NOT_IN_HAND, PlayResult::NOT_IN_HAND_MESSAGE);
     }
     auto data = data_of(card);
     if (!data) {
-        return PlayResult::refused(Refusal::UNPLAYABLE, PlayResult::UNKNOWN_CARD_MESSAGE);
+        return PlayResult::refused(PlayRefusal::UNPLAYABLE, PlayResult::UNKNOWN_CARD_MESSAGE);
     }
     if (data->has_tag(CardTag::UNPLAYABLE)) {
-        return PlayResult::refused(Refusal::UNPLAYABLE, format(PlayResult::UNPLAYABLE_MESSAGE, data->name()));
+        return PlayResult::refused(PlayRefusal::UNPLAYABLE, format(PlayResult::UNPLAYABLE_MESSAGE, data->name()));
     }
     if (const auto& condition = data->playable_when()) {
         const int below = condition->sanity_below_percent();
         const int above = condition->sanity_above_percent();
         const int clues = condition->min_clues();
         if (below != ConditionData::UNSET && !below_share(run.sanity(), run.max_sanity(), below)) {
-            return PlayResult::refused(Refusal::CONDITION_NOT_MET, format(PlayResult::BELOW_SANITY_MESSAGE, below));
+            return PlayResult::refused(PlayRefusal::CONDITION_NOT_MET, format(PlayResult::BELOW_SANITY_MESSAGE, below));
         }
         if (above != ConditionData::UNSET && !above_share(run.sanity(), run.max_sanity(), above)) {
-            return PlayResult::refused(Refusal::CONDITION_NOT_MET, format(PlayResult::ABOVE_SANITY_MESSAGE, above));
+            return PlayResult::refused(PlayRefusal::CONDITION_NOT_MET, format(PlayResult::ABOVE_SANITY_MESSAGE, above));
         }
         if (clues != ConditionData::UNSET && run.clues() < clues) {
-            return PlayResult::refused(Refusal::CONDITION_NOT_MET, format(PlayResult::NEEDS_CLUES_MESSAGE, clues));
+            return PlayResult::refused(PlayRefusal::CONDITION_NOT_MET, format(PlayResult::NEEDS_CLUES_MESSAGE, clues));
         }
     }
     if (data->target() == CardData::Target::ENEMY &&
         (!target || target->is_dead() || target->untargetable() || !_combat->has_enemy(target))) {
-        return PlayResult::refused(Refusal::INVALID_TARGET, PlayResult::INVALID_TARGET_MESSAGE);
+        return PlayResult::refused(PlayRefusal::INVALID_TARGET, PlayResult::INVALID_TARGET_MESSAGE);
     }
     if (data->cost() > _combat->energy()) {
-        return PlayResult::refused(Refusal::NOT_ENOUGH_ENERGY, PlayResult::NOT_ENOUGH_ENERGY_MESSAGE);
+        return PlayResult::refused(PlayRefusal::NOT_ENOUGH_ENERGY, PlayResult::NOT_ENOUGH_ENERGY_MESSAGE);
     }
     if (data->clue_cost() > run.clues()) {
-        return PlayResult::refused(Refusal::NOT_ENOUGH_CLUES, PlayResult::NOT_ENOUGH_CLUES_MESSAGE);
+        return PlayResult::refused(PlayRefusal::NOT_ENOUGH_CLUES, PlayResult::NOT_ENOUGH_CLUES_MESSAGE);
     }
     if (data->sanity_cost() > 0 && data->sanity_cost() >= run.sanity()) {
-        return PlayResult::refused(Refusal::NOT_ENOUGH_SANITY, PlayResult::NOT_ENOUGH_SANITY_MESSAGE);
+        return PlayResult::refused(PlayRefusal::NOT_ENOUGH_SANITY, PlayResult::NOT_ENOUGH_SANITY_MESSAGE);
     }
     return PlayResult::success();
 }

@@ -16,8 +16,8 @@
 namespace quennor {
 
 namespace {
-constexpr const char* OWNER = "Combat";
-constexpr const char* BAD_SAVED_FIELD = "saved fight has no valid \"%s\"";
+constexpr const char* COMBAT_OWNER = "Combat";
+constexpr const char* BAD_SAVED_FIGHT_FIELD = "saved fight has no valid \"%s\"";
 constexpr const char* UNKNOWN_ENEMY = "saved fight names an unknown enemy \"%s\"";
 
 template <std::size_t N>
@@ -48,7 +48,7 @@ Combat::Combat(RunState& run, const CardDatabase& db, const BalanceData& balance
     std::vector<EnemyRef> enemies;
     for (std::size_t i = 0; i < enemy_data.size(); ++i) {
         if (!enemy_data[i]) {
-            log::error(OWNER, "cannot fight a null enemy record");
+            log::error(COMBAT_OWNER, "cannot fight a null enemy record");
             continue;
         }
         enemies.push_back(std::make_shared<Enemy>(*enemy_data[i], i < scales.size() ? scales[i] : EnemyScale::none()));
@@ -74,13 +74,13 @@ Combat::Combat(RunState& run, const CardDatabase& db, const BalanceData& balance
         }
     }
     if (_win == WinCondition::DEFEAT_ALL && _context->targetable_enemies().empty()) {
-        log::error(OWNER, NO_TARGETABLE_ENEMY);
+        log::error(COMBAT_OWNER, NO_TARGETABLE_ENEMY);
         _valid = false;
     } else if (_win == WinCondition::SURVIVE && survive_turns < 1) {
-        log::error(OWNER, format(SURVIVE_TOO_SHORT, survive_turns));
+        log::error(COMBAT_OWNER, format(SURVIVE_TOO_SHORT, survive_turns));
         _valid = false;
     } else if (_win == WinCondition::DEFEAT_KEY && (!_key || _key->untargetable() || _key->is_dead())) {
-        log::error(OWNER, format(BAD_KEY_ENEMY, key_enemy));
+        log::error(COMBAT_OWNER, format(BAD_KEY_ENEMY, key_enemy));
         _valid = false;
     }
 }
@@ -351,14 +351,14 @@ Json Combat::to_save() const {
 
 std::unique_ptr<Combat> Combat::restored(const Json& saved, RunState& run, const GameData& data) {
     auto bad = [](const char* field) {
-        log::error(OWNER, format(BAD_SAVED_FIELD, field));
+        log::error(COMBAT_OWNER, format(BAD_SAVED_FIGHT_FIELD, field));
         return nullptr;
     };
     if (!saved.is_object()) {
         return bad("combat");
     }
     if (!data.cards || !data.balance || !data.enemies) {
-        log::error(OWNER, "cannot restore a fight without cards, balance and enemies");
+        log::error(COMBAT_OWNER, "cannot restore a fight without cards, balance and enemies");
         return nullptr;
     }
     auto number = [&saved](const char* key, std::int64_t min) -> std::optional<int> {
@@ -408,7 +408,7 @@ std::unique_ptr<Combat> Combat::restored(const Json& saved, RunState& run, const
         }
         const EnemyData* record = data.enemies->get_enemy(id->get<std::string>());
         if (!record) {
-            log::error(OWNER, format(UNKNOWN_ENEMY, id->get<std::string>()));
+            log::error(COMBAT_OWNER, format(UNKNOWN_ENEMY, id->get<std::string>()));
             return nullptr;
         }
         auto scale_it = entry.find("scale");

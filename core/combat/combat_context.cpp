@@ -12,7 +12,7 @@
 namespace quennor {
 
 namespace {
-constexpr const char* OWNER = "CombatContext";
+constexpr const char* COMBAT_CONTEXT_OWNER = "CombatContext";
 
 int saturated_sum(int a, int b) {
     return static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(a) + b, std::numeric_limits<int>::max()));
@@ -22,7 +22,7 @@ int saturated_sum(int a, int b) {
 CombatContext::CombatContext(RunState& run, const CardDatabase* db, std::vector<EnemyRef> enemies, int energy)
     : _run(&run), _db(db), _enemies(std::move(enemies)), _energy(std::max(energy, 0)) {
     if (energy < 0) {
-        log::error(OWNER, format(NEGATIVE_AMOUNT, energy));
+        log::error(COMBAT_CONTEXT_OWNER, format(NEGATIVE_AMOUNT, energy));
     }
     _statuses.status_changed.connect(
         [this](const std::string& id, int old, int now) { status_changed.emit(id, old, now); });
@@ -30,7 +30,7 @@ CombatContext::CombatContext(RunState& run, const CardDatabase* db, std::vector<
 
 bool CombatContext::refuse_negative(int amount) const {
     if (amount < 0) {
-        log::error(OWNER, format(NEGATIVE_AMOUNT, amount));
+        log::error(COMBAT_CONTEXT_OWNER, format(NEGATIVE_AMOUNT, amount));
         return true;
     }
     return false;
@@ -61,7 +61,7 @@ bool CombatContext::has_enemy(const EnemyRef& enemy) const {
 
 void CombatContext::add_enemy(EnemyRef enemy) {
     if (!enemy) {
-        log::error(OWNER, "cannot add a null enemy");
+        log::error(COMBAT_CONTEXT_OWNER, "cannot add a null enemy");
         return;
     }
     _enemies.push_back(enemy);

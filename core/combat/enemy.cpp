@@ -13,7 +13,7 @@
 namespace quennor {
 
 namespace {
-constexpr const char* OWNER = "Enemy";
+constexpr const char* ENEMY_OWNER = "Enemy";
 constexpr const char* BAD_SAVED_ENEMY = "saved enemy %s is malformed";
 }  // namespace
 
@@ -33,7 +33,7 @@ Enemy::Enemy(const EnemyData& data, EnemyScale scale, int starting_health)
 
 bool Enemy::refuse_negative(int amount) const {
     if (amount < 0) {
-        log::error(OWNER, format(NEGATIVE_AMOUNT, amount));
+        log::error(ENEMY_OWNER, format(NEGATIVE_AMOUNT, amount));
         return true;
     }
     return false;
@@ -235,7 +235,7 @@ bool Enemy::restore(const Json& saved) {
                       statuses->is_array() && summoned != saved.end() && summoned->is_boolean();
     }
     if (!well_formed) {
-        log::error(OWNER, format(BAD_SAVED_ENEMY, _data->id));
+        log::error(ENEMY_OWNER, format(BAD_SAVED_ENEMY, _data->id));
         return false;
     }
     _health = *health;

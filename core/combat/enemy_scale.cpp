@@ -10,7 +10,7 @@
 namespace quennor {
 
 namespace {
-constexpr const char* OWNER = "EnemyScale";
+constexpr const char* ENEMY_SCALE_OWNER = "EnemyScale";
 constexpr const char* BAD_SAVED_SCALE = "saved scale is not {\"health_percent\", \"attack_bonus\", \"horror_bonus\"}";
 
 int clamp_to_int(std::int64_t value) {
@@ -62,7 +62,7 @@ std::optional<EnemyScale> EnemyScale::restored(const Json& saved) {
         auto it = saved.is_object() ? saved.find(keys[i]) : saved.end();
         auto value = saved.is_object() && it != saved.end() ? json::whole_int(*it) : std::nullopt;
         if (!value) {
-            log::error(OWNER, BAD_SAVED_SCALE);
+            log::error(ENEMY_SCALE_OWNER, BAD_SAVED_SCALE);
             return std::nullopt;
         }
         values[i] = *value;

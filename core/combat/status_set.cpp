@@ -9,7 +9,7 @@
 namespace quennor {
 
 namespace {
-constexpr const char* OWNER = "StatusSet";
+constexpr const char* STATUS_SET_OWNER = "StatusSet";
 constexpr const char* BAD_SAVED_ENTRY = "saved status %d is not a known status with positive stacks";
 }  // namespace
 
@@ -28,11 +28,11 @@ const StatusSet::Entry* StatusSet::find(const std::string& status) const {
 
 void StatusSet::apply(const std::string& status, int amount, bool fresh) {
     if (!_registry->has_status(status)) {
-        log::error(OWNER, format(UNKNOWN_STATUS, status));
+        log::error(STATUS_SET_OWNER, format(UNKNOWN_STATUS, status));
         return;
     }
     if (amount < 0) {
-        log::error(OWNER, format(NEGATIVE_STACKS, amount));
+        log::error(STATUS_SET_OWNER, format(NEGATIVE_STACKS, amount));
         return;
     }
     if (amount == 0) {
@@ -113,7 +113,7 @@ Json StatusSet::to_save() const {
 void StatusSet::restore(const Json& saved_list) {
     _entries.clear();
     if (!saved_list.is_array()) {
-        log::error(OWNER, "saved statuses must be a list");
+        log::error(STATUS_SET_OWNER, "saved statuses must be a list");
         return;
     }
     int index = 0;
@@ -122,7 +122,7 @@ void StatusSet::restore(const Json& saved_list) {
         auto stacks = saved.is_object() && saved.contains("stacks") ? json::whole_number(saved["stacks"], 1, INT32_MAX)
                                                                    : std::nullopt;
         if (!_registry->has_status(status) || !stacks || find(status)) {
-            log::error(OWNER, format(BAD_SAVED_ENTRY, index));
+            log::error(STATUS_SET_OWNER, format(BAD_SAVED_ENTRY, index));
             ++index;
             continue;
         }

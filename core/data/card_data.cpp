@@ -16,7 +16,7 @@ constexpr const char* TARGET_NAMES[] = {"none", "enemy"};
 constexpr const char* TAG_NAMES[] = {"forbidden_knowledge", "unknowable", "exhaust", "retain",
                                      "innate",              "unplayable", "grey"};
 
-std::vector<std::string> strings_of(const Json& data, const char* key) {
+std::vector<std::string> strings_at(const Json& data, const char* key) {
     std::vector<std::string> values;
     auto it = data.find(key);
     if (it != data.end() && it->is_array()) {
@@ -61,7 +61,7 @@ std::shared_ptr<const CardData> CardData::from_dict(const Json& data) {
     if (auto it = data.find("upgrade"); it != data.end() && it->is_object()) {
         card->_upgrade = CardUpgradeData::from_dict(*it);
     }
-    card->_reveals_as = strings_of(data, "reveals_as");
+    card->_reveals_as = strings_at(data, "reveals_as");
     card->_corrupted_variant = json::string_or(data, "corrupted_variant");
     card->_grey_variant = json::string_or(data, "grey_variant");
     card->_variant_of = json::string_or(data, "variant_of");

@@ -10,7 +10,7 @@ constexpr const char* OP_NAMES[] = {"damage",      "block",      "resolve",     
                                     "gain_energy", "gain_sanity", "lose_sanity", "gain_clues", "apply_status",
                                     "add_card",    "reveal",     "transform"};
 // UNSPECIFIED has no JSON name: it is what an absent key means.
-constexpr const char* TARGET_NAMES[] = {"", "self", "enemy", "all_enemies", "random_enemy"};
+constexpr const char* EFFECT_TARGET_NAMES[] = {"", "self", "enemy", "all_enemies", "random_enemy"};
 constexpr const char* PILE_NAMES[] = {"", "draw", "hand", "discard"};
 
 template <typename E, std::size_t N>
@@ -28,7 +28,7 @@ EffectData EffectData::from_dict(const Json& data) {
     }
     effect._op = enum_text::from_text(OP_NAMES, json::string_or(data, "op"), Op::DAMAGE);
     effect._amount = json::int_or(data, "amount", 0);
-    effect._target = optional_enum(data, "target", TARGET_NAMES, Target::UNSPECIFIED);
+    effect._target = optional_enum(data, "target", EFFECT_TARGET_NAMES, Target::UNSPECIFIED);
     effect._status = json::string_or(data, "status");
     effect._card_id = json::string_or(data, "card_id");
     effect._pile = optional_enum(data, "pile", PILE_NAMES, Pile::UNSPECIFIED);

@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 27> KEYWORDS = {
     "items",     "uniqueItems", "minItems", "maxItems",    "allOf",    "if",         "then",
 };
 
-constexpr std::array<std::string_view, 7> TYPE_NAMES = {"string", "integer", "number", "boolean",
+constexpr std::array<std::string_view, 7> JSON_TYPE_NAMES = {"string", "integer", "number", "boolean",
                                                          "object", "array",   "null"};
 
 // A schema that keeps referring on (through "$ref", "allOf", "if" and "then") without descending into the
@@ -51,7 +51,7 @@ consteval std::size_t slot(std::string_view keyword) {
 }
 
 bool is_type_name(std::string_view name) {
-    for (auto type_name : TYPE_NAMES) {
+    for (auto type_name : JSON_TYPE_NAMES) {
         if (type_name == name) {
             return true;
         }
@@ -59,7 +59,7 @@ bool is_type_name(std::string_view name) {
     return false;
 }
 
-const Json* member(const Json& object, std::string_view key) {
+const Json* schema_member(const Json& object, std::string_view key) {
     if (!object.is_object()) {
         return nullptr;
     }
@@ -176,7 +176,7 @@ JsonSchemaValidator::JsonSchemaValidator(std::shared_ptr<const Json> root,
                                          std::vector<std::shared_ptr<const Json>> others)
     : _root(std::move(root)), _others(std::move(others)) {
     auto register_document = [this](const Json& document) {
-        if (const Json* id = member(document, "$id"); id && id->is_string()) {
+        if (const Json* id = schema_member(document, "$id"); id && id->is_string()) {
             _documents.emplace(id->get<std::string>(), &document);
         }
     };
@@ -186,7 +186,7 @@ JsonSchemaValidator::JsonSchemaValidator(std::shared_ptr<const Json> root,
     }
     examine(*_root, *_root, "#", 0);
     for (const auto& other : _others) {
-        const Json* id = member(*other, "$id");
+        const Json* id = schema_member(*other, "$id");
         if (!id || !id->is_string()) {
             _schema_errors.emplace_back("other schemas need an $id");
             continue;
@@ -274,18 +274,18 @@ void JsonSchemaValidator::examine(const Json& schema, const Json& document, cons
                 if (!next.schema->is_object() || !seen.insert(next.schema).second) {
                     continue;
                 }
-                if (const Json* ref = member(*next.schema, "$ref"); ref && ref->is_string()) {
+                if (const Json* ref = schema_member(*next.schema, "$ref"); ref && ref->is_string()) {
                     if (auto target = resolve(ref->get<std::string>(), *next.document)) {
                         pending.push_back(*target);
                     }
                 }
-                if (const Json* all = member(*next.schema, "allOf"); all && all->is_array()) {
+                if (const Json* all = schema_member(*next.schema, "allOf"); all && all->is_array()) {
                     for (const auto& sub : *all) {
                         pending.push_back({&sub, next.document});
                     }
                 }
                 for (const char* name : {"if", "then"}) {
-                    if (const Json* sub = member(*next.schema, name)) {
+                    if (const Json* sub = schema_member(*next.schema, name)) {
                         pending.push_back({sub, next.document});
                     }
                 }
@@ -313,7 +313,7 @@ std::optional<JsonSchemaValidator::Resolved> JsonSchemaValidator::resolve(const 
     if (!id.empty()) {
         auto found = _documents.find(id);
         if (found == _documents.end()) {
-            const Json* own_id = member(document, "$id");
+            const Json* own_id = schema_member(document, "$id");
             if (own_id && own_id->is_string()) {
                 const std::string& own = own_id->get_ref<const std::string&>();
                 auto slash = own.rfind('/');
@@ -338,7 +338,7 @@ std::optional<JsonSchemaValidator::Resolved> JsonSchemaValidator::resolve(const 
     while (true) {
         auto end = pointer.find('/', start);
         std::string_view step = std::string_view(pointer).substr(start, end == std::string::npos ? std::string::npos : end - start);
-        current = member(*current, unescaped_step(step));
+        current = schema_member(*current, unescaped_step(step));
         if (!current) {
             return std::nullopt;
         }

@@ -31,7 +31,7 @@ bool is_one_of(const Json& value, const char* const (&names)[N]) {
 }
 
 // "cards[3]" or "cards[3].rest" -> 3 and "rest"; nullopt for any other path.
-std::optional<std::pair<std::size_t, std::string>> split_card_path(const std::string& path) {
+std::optional<std::pair<std::size_t, std::string>> split_location_card_path(const std::string& path) {
     const std::string prefix = CARDS_PREFIX;
     if (path.compare(0, prefix.size(), prefix) != 0) {
         return std::nullopt;
@@ -136,7 +136,7 @@ Issues LocationValidator::validate_documents(const DataFiles::Documents& documen
             if (issue.file.empty()) {
                 issue.file = file;
             }
-            if (auto split = split_card_path(issue.path)) {
+            if (auto split = split_location_card_path(issue.path)) {
                 const Json& cards = document_field(document, "cards");
                 const bool is_card = cards.is_array() && split->first < cards.size() && cards[split->first].is_object();
                 issue.card = is_card ? card_label(cards[split->first], split->first) : format("cards[%d]", split->first);

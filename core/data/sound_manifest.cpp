@@ -20,7 +20,7 @@ const Regex& file_pattern() {
     return pattern;
 }
 
-std::string joined(const std::vector<std::string>& parts, const char* separator) {
+std::string joined_parts(const std::vector<std::string>& parts, const char* separator) {
     std::string text;
     for (const auto& part : parts) {
         if (!text.empty()) {
@@ -121,7 +121,7 @@ void SoundManifest::check_entry(const std::string& path, const std::string& id, 
                            std::find_if(std::begin(BUSES), std::end(BUSES),
                                         [&](const char* b) { return bus->get<std::string>() == b; }) != std::end(BUSES);
     if (!bus_known) {
-        error(at + ".bus", format(BAD_BUS, joined({std::begin(BUSES), std::end(BUSES)}, ", ")));
+        error(at + ".bus", format(BAD_BUS, joined_parts({std::begin(BUSES), std::end(BUSES)}, ", ")));
     }
     auto loop = entry.find("loop");
     if (loop == entry.end() || !loop->is_boolean()) {
@@ -183,7 +183,7 @@ std::optional<ValidationIssue> SoundManifest::check(const Json& id, const std::s
     if (missing.empty()) {
         return std::nullopt;
     }
-    return ValidationIssue::make_warning(file, card, path, format(MISSING_FILES, sound, joined(missing, ", ")));
+    return ValidationIssue::make_warning(file, card, path, format(MISSING_FILES, sound, joined_parts(missing, ", ")));
 }
 
 }  // namespace quennor

@@ -21,7 +21,7 @@ namespace quennor {
 namespace {
 
 using Card = std::shared_ptr<const LocationCardData>;
-using Type = LocationCardData::Type;
+using CardType = LocationCardData::Type;
 
 constexpr std::uint64_t GOLDEN_GAMMA = 0x9e3779b97f4a7c15ULL;
 
@@ -30,7 +30,7 @@ ExpeditionContent::Deck deck_of(const GameData& data, const std::string& id) {
 }
 
 template <typename T>
-const T& drawn(const std::vector<T>& list, Rng& rng) {
+const T& drawn_from(const std::vector<T>& list, Rng& rng) {
     return list[static_cast<std::size_t>(rng.draw(std::int64_t{0}, static_cast<std::int64_t>(list.size()) - 1))];
 }
 
@@ -104,7 +104,7 @@ std::vector<ExpeditionContent::Deck> usable_decks(const ExpeditionContent::Ids& 
 std::vector<Card> playable_whispers(const LocationDeckData& deck) {
     std::vector<Card> whispers;
     for (const auto& card : deck_cards::playable_cards(deck)) {
-        if (card->type == Type::WHISPER) {
+        if (card->type == CardType::WHISPER) {
             whispers.push_back(card);
         }
     }
@@ -220,7 +220,7 @@ const RegionData* ExpeditionContent::region_for(const std::vector<const RegionDa
         return regions.front();
     }
     Rng own(stable_hash(format(REGION_SEED, seed)));
-    return drawn(regions, own);
+    return drawn_from(regions, own);
 }
 
 const RegionData* ExpeditionContent::region_named(const GameData& data, const std::string& id) {
@@ -342,13 +342,13 @@ ExpeditionContent::Deck ExpeditionContent::short_deck(const Ids& locations, cons
     if (candidates.empty()) {
         return nullptr;
     }
-    const LocationDeckData& picked = *drawn(candidates, rng);
+    const LocationDeckData& picked = *drawn_from(candidates, rng);
     std::vector<Card> pool = deck_cards::playable_cards(picked);
     rng.shuffle(pool);
     const long long target = static_cast<long long>(expedition.short_deck_cards) + (rule ? rule->extra_cards : 0);
     std::vector<bool> chosen(pool.size(), false);
     long long count = 0;
-    auto choose_first = [&](Type type) {
+    auto choose_first = [&](CardType type) {
         for (std::size_t i = 0; count < target && i < pool.size(); ++i) {
             if (!chosen[i] && deck_cards::inner_card(*pool[i]).type == type) {
                 chosen[i] = true;
@@ -357,14 +357,14 @@ ExpeditionContent::Deck ExpeditionContent::short_deck(const Ids& locations, cons
             }
         }
     };
-    choose_first(Type::WHISPER);
-    choose_first(Type::CLUE);
+    choose_first(CardType::WHISPER);
+    choose_first(CardType::CLUE);
     bool horror_taken = false;
     for (std::size_t i = 0; count < target && i < pool.size(); ++i) {
         if (chosen[i]) {
             continue;
         }
-        if (deck_cards::inner_card(*pool[i]).type == Type::HORROR) {
+        if (deck_cards::inner_card(*pool[i]).type == CardType::HORROR) {
             if (horror_taken) {
                 continue;
             }
@@ -392,8 +392,8 @@ ExpeditionContent::Deck ExpeditionContent::whisper_deck(const Ids& locations, co
     if (candidates.empty()) {
         return nullptr;
     }
-    const LocationDeckData& picked = *drawn(candidates, rng);
-    return trimmed(picked, {drawn(playable_whispers(picked), rng)});
+    const LocationDeckData& picked = *drawn_from(candidates, rng);
+    return trimmed(picked, {drawn_from(playable_whispers(picked), rng)});
 }
 
 std::string ExpeditionContent::fight_enemy(const Ids& locations, const GameData& data, const ExpeditionData& expedition,
@@ -402,7 +402,7 @@ std::string ExpeditionContent::fight_enemy(const Ids& locations, const GameData&
     if (enemies.empty()) {
         enemies = fight_enemies(locations, data);
     }
-    return enemies.empty() ? "" : drawn(enemies, rng);
+    return enemies.empty() ? "" : drawn_from(enemies, rng);
 }
 
 std::vector<std::shared_ptr<const LocationItemData>> ExpeditionContent::consumables(const Ids& locations,

@@ -9,7 +9,7 @@
 namespace quennor {
 namespace {
 
-constexpr const char* OWNER = "ExpeditionMap";
+constexpr const char* EXPEDITION_MAP_OWNER = "ExpeditionMap";
 
 // Counts, in one row's routes sorted by start slot, the pairs whose end slots lie the other way round.
 long long row_crossings(std::vector<std::pair<int, int>>& routes) {
@@ -172,7 +172,7 @@ Json ExpeditionMap::to_save() const {
     Json rows = Json::array();
     for (const auto& node : nodes) {
         if (node.row < 0) {
-            log::error(OWNER, "a station has a negative row and is not saved");
+            log::error(EXPEDITION_MAP_OWNER, "a station has a negative row and is not saved");
             continue;
         }
         while (static_cast<int>(rows.size()) <= node.row) {
@@ -187,12 +187,12 @@ ExpeditionMap ExpeditionMap::restored(const Json& saved) {
     ExpeditionMap map;
     const Json& rows = document_field(saved, "rows");
     if (!rows.is_array()) {
-        log::error(OWNER, "a saved map needs a \"rows\" list");
+        log::error(EXPEDITION_MAP_OWNER, "a saved map needs a \"rows\" list");
         return map;
     }
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (!rows[r].is_array()) {
-            log::error(OWNER, "a saved map row is not a list");
+            log::error(EXPEDITION_MAP_OWNER, "a saved map row is not a list");
             continue;
         }
         int slot = 0;

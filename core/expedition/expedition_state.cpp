@@ -14,7 +14,7 @@
 namespace quennor {
 namespace {
 
-constexpr const char* OWNER = "ExpeditionState";
+constexpr const char* EXPEDITION_STATE_OWNER = "ExpeditionState";
 
 // Reads the keys of a saved fragment; a key of the wrong kind is an error line and reads as the fallback.
 class SavedFields {
@@ -57,7 +57,8 @@ public:
             if (entry.is_string()) {
                 list.push_back(entry.get<std::string>());
             } else {
-                log::error(OWNER, std::string("an entry of \"") + key + "\" is not text and is left out");
+                log::error(EXPEDITION_STATE_OWNER,
+                           std::string("an entry of \"") + key + "\" is not text and is left out");
             }
         }
         return list;
@@ -73,7 +74,8 @@ public:
             if (auto number = json::whole_int(entry)) {
                 list.push_back(*number);
             } else {
-                log::error(OWNER, std::string("an entry of \"") + key + "\" is not a whole number and is left out");
+                log::error(EXPEDITION_STATE_OWNER,
+                           std::string("an entry of \"") + key + "\" is not a whole number and is left out");
             }
         }
         return list;
@@ -84,7 +86,7 @@ private:
         if (value.is_null() && optional) {
             return;
         }
-        log::error(OWNER, std::string("saved \"") + key + "\" is not " + expected);
+        log::error(EXPEDITION_STATE_OWNER, std::string("saved \"") + key + "\" is not " + expected);
     }
 
     const Json& _saved;
@@ -192,7 +194,7 @@ Json ExpeditionState::to_save() const {
 ExpeditionState ExpeditionState::restored(const Json& saved, const GameData& data) {
     ExpeditionState state;
     if (!saved.is_object()) {
-        log::error(OWNER, "a saved Expedition is not an object");
+        log::error(EXPEDITION_STATE_OWNER, "a saved Expedition is not an object");
         return state;
     }
     const SavedFields fields(saved);

@@ -35,7 +35,7 @@ struct ExpeditionValidator::Context {
 namespace {
 
 template <std::size_t N>
-std::string joined(const char* const (&names)[N]) {
+std::string joined_names(const char* const (&names)[N]) {
     std::string text;
     for (std::size_t i = 0; i < N; ++i) {
         text += (i == 0 ? "" : ", ");
@@ -70,7 +70,7 @@ void ExpeditionValidator::check_rarities(const Context& context, const Json& tab
             known = known || it.key() == rarity;
         }
         if (!known) {
-            context.error(path, format(NOT_A_RARITY, it.key(), joined(ExpeditionShopRules::RARITIES)));
+            context.error(path, format(NOT_A_RARITY, it.key(), joined_names(ExpeditionShopRules::RARITIES)));
         }
     }
 }
@@ -137,7 +137,7 @@ void ExpeditionValidator::check_map(const Context& context) {
     for (const auto& [kind, rule] : rules.kinds) {
         const std::string at = "map.kinds." + kind;
         if (!ExpeditionKindRule::is_placeable(kind)) {
-            context.error(at, format(NOT_A_KIND, kind, joined(ExpeditionKindRule::ALL)));
+            context.error(at, format(NOT_A_KIND, kind, joined_names(ExpeditionKindRule::ALL)));
             continue;
         }
         if (rule.min > rule.max) {

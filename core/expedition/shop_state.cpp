@@ -20,13 +20,13 @@
 namespace quennor {
 namespace {
 
-constexpr const char* OWNER = "ShopState";
+constexpr const char* SHOP_STATE_OWNER = "ShopState";
 constexpr const char* NO_ARCHETYPE = "no investigator \"%s\" to stock for; only neutral cards are offered";
 
 std::string archetype_of(const GameData& data, const std::string& investigator) {
     const InvestigatorData* record = data.investigators ? data.investigators->get_investigator(investigator) : nullptr;
     if (!record) {
-        log::error(OWNER, format(NO_ARCHETYPE, investigator));
+        log::error(SHOP_STATE_OWNER, format(NO_ARCHETYPE, investigator));
         return "";
     }
     return record->archetype;
@@ -44,7 +44,7 @@ std::vector<ShopState::Offer> restored_offers(const Json& saved, const char* key
     std::vector<ShopState::Offer> offers;
     const Json& list = document_field(saved, key);
     if (!list.is_array()) {
-        log::error(OWNER, std::string("a saved shop needs a \"") + key + "\" list");
+        log::error(SHOP_STATE_OWNER, std::string("a saved shop needs a \"") + key + "\" list");
         return offers;
     }
     for (const auto& entry : list) {
@@ -123,7 +123,7 @@ Json ShopState::to_save() const {
 ShopState ShopState::restored(const Json& saved) {
     ShopState shop;
     if (!saved.is_object()) {
-        log::error(OWNER, "a saved shop is not an object");
+        log::error(SHOP_STATE_OWNER, "a saved shop is not an object");
         return shop;
     }
     shop.cards = restored_offers(saved, "cards");

@@ -7,7 +7,7 @@
 namespace quennor {
 namespace {
 
-bool contains(const std::vector<int>& list, int value) {
+bool contains_value(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
@@ -17,10 +17,10 @@ SurveyStates::Station SurveyStates::station(const ExpeditionState& state, int in
     if (index == state.at) {
         return Station::CURRENT;
     }
-    if (contains(state.visited, index)) {
+    if (contains_value(state.visited, index)) {
         return Station::VISITED;
     }
-    if (contains(state.choices(), index)) {
+    if (contains_value(state.choices(), index)) {
         return Station::REACHABLE;
     }
     const ExpeditionNode* current = state.current();
@@ -37,7 +37,7 @@ SurveyStates::Route SurveyStates::route(const ExpeditionState& state, int from, 
             return Route::WALKED;
         }
     }
-    if (from == state.at && contains(state.choices(), to)) {
+    if (from == state.at && contains_value(state.choices(), to)) {
         return Route::NEXT;
     }
     const Station from_station = station(state, from);

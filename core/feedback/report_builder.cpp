@@ -171,7 +171,7 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
     return text;
 }
 
-const Json& member(const Json& object, const char* key) {
+const Json& member_of(const Json& object, const char* key) {
     static const Json NONE;
     if (!object.is_object()) {
         return NONE;
@@ -181,7 +181,7 @@ const Json& member(const Json& object, const char* key) {
 }
 
 std::string text_of(const Json& object, const char* key) {
-    const Json& value = member(object, key);
+    const Json& value = member_of(object, key);
     return value.is_string() ? value.get<std::string>() : "";
 }
 
@@ -442,15 +442,15 @@ std::vector<std::string> ReportBuilder::summary_lines(const Json& report) {
     std::vector<std::string> lines;
     lines.push_back(text_of(report, "kind") == "bug" ? "Bug report" : "Feedback");
 
-    const Json& game = member(report, "game");
-    std::string version = format("Version %s (build %s), %s", text_of(game, "version"), whole(member(game, "build")),
+    const Json& game = member_of(report, "game");
+    std::string version = format("Version %s (build %s), %s", text_of(game, "version"), whole(member_of(game, "build")),
                                  text_of(game, "build_type"));
-    if (!member(game, "update_build").is_null()) {
-        version += format(", update on base build %s", whole(member(game, "base_build")));
+    if (!member_of(game, "update_build").is_null()) {
+        version += format(", update on base build %s", whole(member_of(game, "base_build")));
     }
     lines.push_back(version);
 
-    const Json& device = member(report, "device");
+    const Json& device = member_of(report, "device");
     std::string platform = text_of(device, "platform");
     std::string platform_line = platform;
     for (const auto& [id, name] : PLATFORMS) {
@@ -461,9 +461,9 @@ std::vector<std::string> ReportBuilder::summary_lines(const Json& report) {
     if (std::string os = text_of(device, "os_version"); !os.empty()) {
         platform_line += " " + os;
     }
-    lines.push_back(platform_line + ", " + size_text(member(device, "screen")));
-    std::string window = "Window " + size_text(member(device, "window"));
-    if (member(device, "touch") == true) {
+    lines.push_back(platform_line + ", " + size_text(member_of(device, "screen")));
+    std::string window = "Window " + size_text(member_of(device, "window"));
+    if (member_of(device, "touch") == true) {
         window += ", touch";
     }
     lines.push_back(window);
@@ -477,24 +477,24 @@ std::vector<std::string> ReportBuilder::summary_lines(const Json& report) {
         lines.push_back("Device: " + joined(facts, " · "));
     }
 
-    const Json& screen = member(report, "screen");
+    const Json& screen = member_of(report, "screen");
     std::string screen_line = "Screen: " + text_of(screen, "id");
     if (std::string detail = text_of(screen, "detail"); !detail.empty()) {
         screen_line += " · " + detail;
     }
     lines.push_back(screen_line);
 
-    const Json& profile = member(report, "profile");
+    const Json& profile = member_of(report, "profile");
     auto count_of = [&](const char* ids, const char* total) {
-        const Json& list = member(profile, ids);
+        const Json& list = member_of(profile, ids);
         std::string count = std::to_string(list.is_array() ? list.size() : 0);
-        const Json& sum = member(profile, total);
+        const Json& sum = member_of(profile, total);
         return sum.is_number() && sum.get<double>() > 0 ? count + " of " + whole(sum) : count;
     };
     lines.push_back("Achievements " + count_of("achievements", "achievements_total") + " · Lore " +
                     count_of("lore", "lore_total"));
 
-    const Json& run = member(report, "run");
+    const Json& run = member_of(report, "run");
     if (!run.is_object()) {
         lines.push_back("Not in a run");
         return lines;
@@ -502,11 +502,11 @@ std::vector<std::string> ReportBuilder::summary_lines(const Json& report) {
     std::vector<std::string> place;
     std::string location = text_of(run, "location");
     if (text_of(run, "mode") == "expedition") {
-        place.push_back("Expedition " + text_of(member(run, "expedition"), "name"));
-        const Json& node = member(run, "node");
+        place.push_back("Expedition " + text_of(member_of(run, "expedition"), "name"));
+        const Json& node = member_of(run, "node");
         if (node.is_object()) {
-            const Json& act = member(node, "act");
-            const Json& row = member(node, "row");
+            const Json& act = member_of(node, "act");
+            const Json& row = member_of(node, "row");
             place.push_back("Act " + act_numeral(static_cast<int>(json::whole_number(act, 0, 1'000'000).value_or(0))));
             place.push_back(format("Row %d", static_cast<int>(json::whole_number(row, 0, 1'000'000).value_or(0)) + 1));
             place.push_back(capitalised(text_of(node, "kind")));
@@ -526,30 +526,30 @@ std::vector<std::string> ReportBuilder::summary_lines(const Json& report) {
     lines.push_back(joined(place, " · "));
 
     auto pair_text = [&](const char* key) {
-        const Json& pair = member(run, key);
+        const Json& pair = member_of(run, key);
         if (!pair.is_array() || pair.size() != 2) {
             return std::string("0/0");
         }
         return whole(pair[0]) + "/" + whole(pair[1]);
     };
     lines.push_back("Health " + pair_text("health") + " · Sanity " + pair_text("sanity") + " · Clues " +
-                    whole(member(run, "clues")) + " · Curiosity " + whole(member(run, "curiosity")));
+                    whole(member_of(run, "clues")) + " · Curiosity " + whole(member_of(run, "curiosity")));
 
     std::vector<std::string> row_names;
-    for (const auto& card : member(run, "row")) {
+    for (const auto& card : member_of(run, "row")) {
         row_names.push_back(text_of(card, "name"));
     }
     lines.push_back("Row: " + (row_names.empty() ? std::string("empty") : joined(row_names, ", ")));
     std::vector<std::string> hand_names;
-    for (const auto& card : member(run, "hand")) {
-        hand_names.push_back(text_of(card, "name") + (member(card, "upgraded") == true ? "+" : ""));
+    for (const auto& card : member_of(run, "hand")) {
+        hand_names.push_back(text_of(card, "name") + (member_of(card, "upgraded") == true ? "+" : ""));
     }
     if (!hand_names.empty()) {
         lines.push_back("Hand: " + joined(hand_names, ", "));
     }
-    const Json& deck = member(run, "deck");
-    lines.push_back("Deck: " + whole(member(deck, "total")) + " cards (" + whole(member(deck, "madness")) +
-                    " Madness, " + whole(member(deck, "grey")) + " grey)");
+    const Json& deck = member_of(run, "deck");
+    lines.push_back("Deck: " + whole(member_of(deck, "total")) + " cards (" + whole(member_of(deck, "madness")) +
+                    " Madness, " + whole(member_of(deck, "grey")) + " grey)");
     return lines;
 }
 

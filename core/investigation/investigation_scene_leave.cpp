@@ -13,7 +13,7 @@ namespace quennor {
 
 namespace {
 
-constexpr const char* OWNER = "InvestigationSceneState";
+constexpr const char* INVESTIGATION_SCENE_LEAVE_OWNER = "InvestigationSceneState";
 
 bool is_summoned_horror(const LocationCardData& card) {
     const auto* horror = dynamic_cast<const LocationHorrorData*>(&card);
@@ -278,7 +278,7 @@ int InvestigationSceneState::acting_index_for_row(int index) const {
 void InvestigationSceneState::apply_silence(const CardRef& card) {
     const auto* entry = entry_of(card);
     if (!entry || !holds(_acting, card)) {
-        log::error(OWNER, NOT_ACTING);
+        log::error(INVESTIGATION_SCENE_LEAVE_OWNER, NOT_ACTING);
         return;
     }
     _silenced.push_back(card);
@@ -308,7 +308,7 @@ void InvestigationSceneState::apply_silence(const CardRef& card) {
         silenced.emit(card, illusion, -1);
         return;
     }
-    log::error(OWNER, format(ILLUSION_NOT_FOUND, id));
+    log::error(INVESTIGATION_SCENE_LEAVE_OWNER, format(ILLUSION_NOT_FOUND, id));
     silenced.emit(card, nullptr, -1);
 }
 
@@ -424,7 +424,7 @@ std::unique_ptr<InvestigationSceneState> InvestigationSceneState::restored(
     const MadnessInvestigationDatabase* madness, std::optional<HorrorStudyData> horror_study,
     std::optional<LeaveRulesData> leave_rules, int avoid_percent) {
     if (!location || !saved.is_object()) {
-        log::error(OWNER, NO_LOCATION_OR_OBJECT);
+        log::error(INVESTIGATION_SCENE_LEAVE_OWNER, NO_LOCATION_OR_OBJECT);
         return nullptr;
     }
     auto scene = std::make_unique<InvestigationSceneState>(location, run, std::move(resolver), false, madness,
@@ -440,21 +440,21 @@ std::unique_ptr<InvestigationSceneState> InvestigationSceneState::restored(
     const Json& outcome = read.field(saved, "outcome", &Json::is_string);
     const int outcome_index = outcome.is_string() ? enum_text::index_of(OUTCOME_KEYS, outcome.get<std::string>()) : -1;
     if (read.ok() && (outcome_index < 0 || outcome.get<std::string>() != OUTCOME_KEYS[outcome_index])) {
-        log::error(OWNER, format(BAD_FRAGMENT, "outcome"));
+        log::error(INVESTIGATION_SCENE_LEAVE_OWNER, format(BAD_FRAGMENT, "outcome"));
         return nullptr;
     }
     scene->_outcome = static_cast<Outcome>(std::max(outcome_index, 0));
     for (const auto& [key, value] : read.field(saved, "start_values", &Json::is_object).items()) {
         const auto number = json::whole_int(value);
         if (!number) {
-            log::error(OWNER, format(BAD_FRAGMENT, "start_values"));
+            log::error(INVESTIGATION_SCENE_LEAVE_OWNER, format(BAD_FRAGMENT, "start_values"));
             return nullptr;
         }
         scene->_start_values[key] = *number;
     }
     for (const auto& id : read.field(saved, "madness_added", &Json::is_array)) {
         if (!id.is_string()) {
-            log::error(OWNER, format(BAD_FRAGMENT, "madness_added"));
+            log::error(INVESTIGATION_SCENE_LEAVE_OWNER, format(BAD_FRAGMENT, "madness_added"));
             return nullptr;
         }
         scene->_madness_added.push_back(id.get<std::string>());
@@ -469,11 +469,11 @@ std::unique_ptr<InvestigationSceneState> InvestigationSceneState::restored(
     scene->_unresolved = read.copies(saved_madness, "unresolved", by_id);
     scene->_misreads_left = read.whole(saved_madness, "misreads_left");
     if (read.ok() && scene->_fighting >= static_cast<int>(scene->_row.size())) {
-        log::error(OWNER, format(BAD_FRAGMENT, "fighting"));
+        log::error(INVESTIGATION_SCENE_LEAVE_OWNER, format(BAD_FRAGMENT, "fighting"));
         return nullptr;
     }
     if (!read.ok()) {
-        log::error(OWNER, format(BAD_FRAGMENT, read.bad_key()));
+        log::error(INVESTIGATION_SCENE_LEAVE_OWNER, format(BAD_FRAGMENT, read.bad_key()));
         return nullptr;
     }
     return scene;

@@ -11,7 +11,7 @@ namespace quennor {
 
 namespace {
 
-constexpr const char* OWNER = "InvestigationSceneState";
+constexpr const char* INVESTIGATION_SCENE_STATE_OWNER = "InvestigationSceneState";
 
 const LocationClueData* as_clue(const LocationCardData& card) {
     return dynamic_cast<const LocationClueData*>(&card);
@@ -321,7 +321,7 @@ InvestigationResult InvestigationSceneState::use_pocket(int target_index) {
 
 void InvestigationSceneState::finish_fight() {
     if (!on_row(_fighting)) {
-        log::error(OWNER, NO_FIGHT_TO_FINISH);
+        log::error(INVESTIGATION_SCENE_STATE_OWNER, NO_FIGHT_TO_FINISH);
         return;
     }
     const int index = _fighting;
@@ -339,7 +339,7 @@ void InvestigationSceneState::apply_reveal(int index) {
     const auto* hidden =
         on_row(index) ? dynamic_cast<const LocationHiddenData*>(_row[static_cast<std::size_t>(index)].get()) : nullptr;
     if (!hidden || !hidden->contains) {
-        log::error(OWNER, format(NO_HIDDEN_TO_REVEAL, index));
+        log::error(INVESTIGATION_SCENE_STATE_OWNER, format(NO_HIDDEN_TO_REVEAL, index));
         return;
     }
     const Card card = _row[static_cast<std::size_t>(index)];
@@ -349,7 +349,7 @@ void InvestigationSceneState::apply_reveal(int index) {
 
 void InvestigationSceneState::apply_evade(int index) {
     if (!on_row(index)) {
-        log::error(OWNER, format(NO_CARD_TO_DRIVE_OFF, index));
+        log::error(INVESTIGATION_SCENE_STATE_OWNER, format(NO_CARD_TO_DRIVE_OFF, index));
         return;
     }
     const Card card = take_resolved(index);

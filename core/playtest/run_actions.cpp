@@ -21,7 +21,7 @@ namespace {
 
 using Group = ActionShape::Group;
 
-std::int64_t number(const Json& action, const char* field) {
+std::int64_t action_number(const Json& action, const char* field) {
     return ActionShape::number(action, field);
 }
 
@@ -62,7 +62,7 @@ struct Targets {
 std::shared_ptr<const LocationCardData> noted_card(const Targets& to, std::string_view kind, const Json& action) {
     if (kind == "scene_act" || kind == "scene_pocket" || kind == "scene_use_now") {
         const auto row = to.scene->row();
-        const std::int64_t index = number(action, "index");
+        const std::int64_t index = action_number(action, "index");
         if (index >= 0 && index < static_cast<std::int64_t>(row.size())) {
             return row[static_cast<std::size_t>(index)];
         }
@@ -76,7 +76,7 @@ std::shared_ptr<const LocationCardData> noted_card(const Targets& to, std::strin
 
 // Looks the action's "card" up; `found` is false for an id that no pile holds (-1 is no card and found).
 CardRef looked_up(const Targets& to, const Json& action, bool& found) {
-    const std::int64_t id = number(action, "card");
+    const std::int64_t id = action_number(action, "card");
     CardRef card = id == RunActions::NONE ? nullptr : card_with_id(to.run, id);
     found = id == RunActions::NONE || card != nullptr;
     return card;
@@ -91,17 +91,17 @@ RunActionResult routed(const Targets& to, const ActionShape& shape, const Json& 
     bool found = true;
     if (kind == "scene_act") {
         auto location_action = LocationAction::from_dict(action.at("action"));
-        return RunActionResult::of(to.scene->act(position(number(action, "index")), *location_action));
+        return RunActionResult::of(to.scene->act(position(action_number(action, "index")), *location_action));
     }
     if (kind == "scene_pocket") {
-        return RunActionResult::of(to.scene->pocket(position(number(action, "index"))));
+        return RunActionResult::of(to.scene->pocket(position(action_number(action, "index"))));
     }
     if (kind == "scene_use_now") {
         return RunActionResult::of(
-            to.scene->use_now(position(number(action, "index")), position(number(action, "target"))));
+            to.scene->use_now(position(action_number(action, "index")), position(action_number(action, "target"))));
     }
     if (kind == "scene_use_pocket") {
-        return RunActionResult::of(to.scene->use_pocket(position(number(action, "target"))));
+        return RunActionResult::of(to.scene->use_pocket(position(action_number(action, "target"))));
     }
     if (kind == "scene_leave") {
         return RunActionResult::of(to.scene->leave());
@@ -109,9 +109,9 @@ RunActionResult routed(const Targets& to, const ActionShape& shape, const Json& 
     if (kind == "fight_play") {
         CardRef card = looked_up(to, action, found);
         if (!found) {
-            return missing_card(number(action, "card"));
+            return missing_card(action_number(action, "card"));
         }
-        const std::int64_t target = number(action, "target");
+        const std::int64_t target = action_number(action, "target");
         if (target == RunActions::NOT_IN_FIGHT) {
             return RunActionResult::bad(RunActions::ENEMY_NOT_IN_FIGHT, kind);
         }
@@ -128,12 +128,12 @@ RunActionResult routed(const Targets& to, const ActionShape& shape, const Json& 
     if (kind == "fight_use_pocket") {
         CardRef card = looked_up(to, action, found);
         if (!found) {
-            return missing_card(number(action, "card"));
+            return missing_card(action_number(action, "card"));
         }
         return RunActionResult::of(to.combat->use_pocket(card));
     }
     if (kind == "reward_take") {
-        return RunActionResult::of(to.runner->take_reward(number(action, "index")));
+        return RunActionResult::of(to.runner->take_reward(action_number(action, "index")));
     }
     if (kind == "reward_skip") {
         return RunActionResult::of(to.runner->skip_reward());
@@ -144,23 +144,23 @@ RunActionResult routed(const Targets& to, const ActionShape& shape, const Json& 
     if (kind == "rest") {
         CardRef card = looked_up(to, action, found);
         if (!found) {
-            return missing_card(number(action, "card"));
+            return missing_card(action_number(action, "card"));
         }
         auto choice = SeasonRest::choice_named(action.at("choice").get_ref<const std::string&>());
         return RunActionResult::of(to.runner->take_rest(*choice, card));
     }
     if (kind == "map_choose") {
-        return RunActionResult::of(to.runner->choose_node(number(action, "index")));
+        return RunActionResult::of(to.runner->choose_node(action_number(action, "index")));
     }
     if (kind == "shop_buy_card" || kind == "shop_buy_pocket") {
         const bool card_offer = kind == "shop_buy_card";
-        const std::int64_t index = number(action, "index");
+        const std::int64_t index = action_number(action, "index");
         const bool bought = card_offer ? to.runner->buy_card(index) : to.runner->buy_pocket(index);
         return shop_result(*to.runner, bought, card_offer ? ShopState::CARD : ShopState::POCKET, position(index));
     }
     if (kind == "shop_remove") {
         // Every id is looked up: a removal always names a card.
-        const std::int64_t id = number(action, "card");
+        const std::int64_t id = action_number(action, "card");
         CardRef card = card_with_id(to.run, id);
         if (!card) {
             return missing_card(id);
@@ -173,7 +173,7 @@ RunActionResult routed(const Targets& to, const ActionShape& shape, const Json& 
     if (kind == "act_next") {
         CardRef card = looked_up(to, action, found);
         if (!found) {
-            return missing_card(number(action, "card"));
+            return missing_card(action_number(action, "card"));
         }
         return RunActionResult::of(to.runner->next_act(action.at("recovery").get_ref<const std::string&>(), card));
     }

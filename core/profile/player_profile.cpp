@@ -23,7 +23,7 @@
 namespace quennor {
 namespace {
 
-constexpr const char* OWNER = "PlayerProfile";
+constexpr const char* PLAYER_PROFILE_OWNER = "PlayerProfile";
 constexpr const char* SCHEMA_UNREADABLE = "the profile schema can't be used (%s); the profile won't be saved";
 
 // One migration step: a document at version `to` - 1 (the first step: below 2) gains these empty lists.
@@ -55,7 +55,8 @@ std::shared_ptr<const JsonSchemaValidator> profile_schema() {
         found = by_location.emplace(key, DataFiles::load_schema(path, issues)).first;
         if (!found->second) {
             // A packaging fault: said once, since every profile of the process is kept and refused saving.
-            log::error(OWNER, format(SCHEMA_UNREADABLE, issues.empty() ? path : issues.front().describe()));
+            log::error(PLAYER_PROFILE_OWNER,
+                       format(SCHEMA_UNREADABLE, issues.empty() ? path : issues.front().describe()));
         }
     }
     return found->second;

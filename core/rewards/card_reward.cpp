@@ -13,7 +13,7 @@
 namespace quennor {
 
 namespace {
-constexpr const char* OWNER = "CardReward";
+constexpr const char* CARD_REWARD_OWNER = "CardReward";
 constexpr const char* BAD_SAVED_REWARD = "saved reward is not {\"choices\": [card ids], \"taken\": bool}";
 
 int weight_of(const CardData& card, const BalanceData& balance, const std::string& archetype,
@@ -90,11 +90,11 @@ std::vector<std::string> CardReward::draw(const Pool& pairs, int count, Rng& rng
 
 CardRef CardReward::take(int index) {
     if (_taken) {
-        log::error(OWNER, ALREADY_ANSWERED);
+        log::error(CARD_REWARD_OWNER, ALREADY_ANSWERED);
         return nullptr;
     }
     if (index < 0 || index >= static_cast<int>(_choices.size())) {
-        log::error(OWNER, format(NO_CHOICE, index));
+        log::error(CARD_REWARD_OWNER, format(NO_CHOICE, index));
         return nullptr;
     }
     _taken = true;
@@ -111,7 +111,7 @@ Json CardReward::to_save() const {
 
 std::optional<CardReward> CardReward::restored(const Json& saved, RunState& run) {
     auto fail = [] {
-        log::error(OWNER, BAD_SAVED_REWARD);
+        log::error(CARD_REWARD_OWNER, BAD_SAVED_REWARD);
         return std::nullopt;
     };
     if (!saved.is_object()) {

@@ -62,7 +62,7 @@ const std::string& text(const Json& value) {
     return value.is_string() ? value.get_ref<const std::string&>() : empty;
 }
 
-std::string joined(const std::vector<std::string>& ids) {
+std::string joined_ids(const std::vector<std::string>& ids) {
     std::string line;
     for (const auto& id : ids) {
         line += (line.empty() ? "" : ", ") + id;
@@ -70,7 +70,7 @@ std::string joined(const std::vector<std::string>& ids) {
     return line;
 }
 
-constexpr DeckState::Pile PILES[] = {DeckState::Pile::DRAW, DeckState::Pile::HAND, DeckState::Pile::DISCARD,
+constexpr DeckState::Pile SAVED_PILES[] = {DeckState::Pile::DRAW, DeckState::Pile::HAND, DeckState::Pile::DISCARD,
                                      DeckState::Pile::EXHAUST, DeckState::Pile::IN_PLAY};
 
 std::string at_index(std::string_view path, std::size_t index) {
@@ -317,7 +317,7 @@ private:
 
     void collect_copies() {
         const Json& deck = _doc["run"]["deck"];
-        for (const auto pile : PILES) {
+        for (const auto pile : SAVED_PILES) {
             for (const auto& copy : deck[DeckState::pile_key(pile)]) {
                 _copies.emplace(number(copy["id"]), text(copy["card"]));
             }
@@ -373,7 +373,7 @@ private:
         }
         std::unordered_set<std::int64_t> seen;
         std::int64_t highest = 0;
-        for (const auto pile : PILES) {
+        for (const auto pile : SAVED_PILES) {
             const std::string key = DeckState::pile_key(pile);
             const Json& cards = run["deck"][key];
             for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -681,7 +681,7 @@ private:
                   format("%d, but %s is endured for %d", number(combat["survive_turns"]), horror->id, horror->survive_turns));
         }
         if (check_enemies() != horror->enemies) {
-            error("combat.enemies", format("not the Horror's enemies (%s)", joined(horror->enemies)));
+            error("combat.enemies", format("not the Horror's enemies (%s)", joined_ids(horror->enemies)));
         }
         check_reward();
     }
@@ -720,7 +720,7 @@ private:
             }
         }
         if (!cleared && own != boss.enemies) {
-            error("combat.enemies", format("not the enemies of %s (%s)", boss.id, joined(boss.enemies)));
+            error("combat.enemies", format("not the enemies of %s (%s)", boss.id, joined_ids(boss.enemies)));
             return;
         }
         Ids summonable;

@@ -14,13 +14,13 @@ namespace {
 constexpr std::array<double Settings::*, Settings::VOLUMES.size()> VOLUME_FIELDS{
     &Settings::volume_music, &Settings::volume_ambience, &Settings::volume_effects, &Settings::volume_interface};
 
-const Json* member(const Json& document, const char* key) {
+const Json* find_member(const Json& document, const char* key) {
     auto it = document.find(key);
     return it == document.end() ? nullptr : &*it;
 }
 
 void read_bool(const Json& document, const char* key, bool& field) {
-    if (const Json* value = member(document, key); value && value->is_boolean()) {
+    if (const Json* value = find_member(document, key); value && value->is_boolean()) {
         field = value->get<bool>();
     }
 }
@@ -39,7 +39,7 @@ Settings Settings::load_from(const std::string& path) {
         UserFile::set_aside(path, SET_ASIDE_LINE, settings._refusal);
         return settings;
     }
-    if (const Json* version = member(*document, "version"); version && version->is_number()) {
+    if (const Json* version = find_member(*document, "version"); version && version->is_number()) {
         double number = version->get<double>();
         if (std::isfinite(number) && number > VERSION) {
             settings._refusal = WriteError::UNAVAILABLE;
@@ -49,17 +49,17 @@ Settings Settings::load_from(const std::string& path) {
     read_bool(*document, "reduced_motion", settings.reduced_motion);
     read_bool(*document, "check_updates", settings.check_updates);
     read_bool(*document, "show_tips", settings.show_tips);
-    if (const Json* consent = member(*document, "recording_consent");
+    if (const Json* consent = find_member(*document, "recording_consent");
         consent && consent->is_string() && RecordingConsent::is_answer(consent->get_ref<const std::string&>())) {
         settings.recording_consent = consent->get<std::string>();
     }
-    if (const Json* id = member(*document, "install_id");
+    if (const Json* id = find_member(*document, "install_id");
         id && id->is_string() && RecordingConsent::is_install_id(id->get_ref<const std::string&>())) {
         settings.install_id = id->get<std::string>();
     }
     read_bool(*document, "local_recording", settings.local_recording);
     for (std::size_t i = 0; i < VOLUMES.size(); ++i) {
-        if (const Json* value = member(*document, VOLUMES[i]); value && value->is_number()) {
+        if (const Json* value = find_member(*document, VOLUMES[i]); value && value->is_number()) {
             settings.*VOLUME_FIELDS[i] = std::clamp(value->get<double>(), 0.0, 1.0);
         }
     }

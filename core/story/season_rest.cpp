@@ -11,7 +11,7 @@ namespace quennor {
 
 namespace {
 
-bool holds(const std::vector<CardRef>& cards, const CardRef& card) {
+bool holds_card(const std::vector<CardRef>& cards, const CardRef& card) {
     return card && std::find(cards.begin(), cards.end(), card) != cards.end();
 }
 
@@ -85,9 +85,11 @@ bool SeasonRest::apply(RunState& run, const CardDatabase& db, const BalanceData&
             run.gain_sanity(sanity >= 0 ? sanity : balance.rest_sanity);
             return true;
         case Choice::REMOVE_MADNESS:
-            return holds(removable(run, db), card) && run.transformer().remove(card, CardTransformer::Reason::REST);
+            return holds_card(removable(run, db), card) &&
+                   run.transformer().remove(card, CardTransformer::Reason::REST);
         case Choice::UPGRADE:
-            return holds(upgradable(run, db), card) && run.transformer().upgrade(card, CardTransformer::Reason::REST);
+            return holds_card(upgradable(run, db), card) &&
+                   run.transformer().upgrade(card, CardTransformer::Reason::REST);
     }
     return false;
 }

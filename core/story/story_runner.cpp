@@ -20,7 +20,7 @@
 namespace quennor {
 
 namespace {
-constexpr const char* OWNER = "StoryRunner";
+constexpr const char* STORY_RUNNER_OWNER = "StoryRunner";
 }  // namespace
 
 std::string StoryRunner::joined(const std::vector<std::string>& ids) {
@@ -37,7 +37,7 @@ bool StoryRunner::has_run_content(const GameData& data) {
                                  {data.investigators != nullptr, "investigators"},
                                  {data.locations != nullptr, "locations"}}) {
         if (!present) {
-            log::error(OWNER, format(NO_CONTENT, name));
+            log::error(STORY_RUNNER_OWNER, format(NO_CONTENT, name));
             return false;
         }
     }
@@ -60,7 +60,7 @@ std::unique_ptr<StoryRunner> StoryRunner::new_story(const StoryData& story, cons
     }
     const InvestigatorData* investigator = data.investigators->get_investigator(story.protagonist);
     if (!investigator) {
-        log::error(OWNER, format(NO_INVESTIGATOR, story.protagonist));
+        log::error(STORY_RUNNER_OWNER, format(NO_INVESTIGATOR, story.protagonist));
         return nullptr;
     }
     auto run = RunState::for_investigator(*investigator, *data.balance, *data.cards, seed);
@@ -74,7 +74,7 @@ std::unique_ptr<StoryRunner> StoryRunner::standalone(std::shared_ptr<const Locat
                                                      const InvestigatorData& investigator, const GameData& data,
                                                      std::int64_t seed) {
     if (!location) {
-        log::error(OWNER, format(NO_LOCATION, "(none)"));
+        log::error(STORY_RUNNER_OWNER, format(NO_LOCATION, "(none)"));
         return nullptr;
     }
     if (!has_run_content(data)) {
@@ -92,7 +92,7 @@ std::unique_ptr<StoryRunner> StoryRunner::restored(const StoryData* story, int s
                                                    std::unique_ptr<InvestigationSceneState> scene,
                                                    const GameData* data) {
     if (!run) {
-        log::error(OWNER, "cannot restore a runner without its run");
+        log::error(STORY_RUNNER_OWNER, "cannot restore a runner without its run");
         return nullptr;
     }
     std::unique_ptr<StoryRunner> runner(new StoryRunner(story, std::move(run), data));
@@ -290,13 +290,14 @@ bool StoryRunner::escape_dead_end(const LegalLister& legal) {
 void StoryRunner::open_location() {
     const StorySeasonData* season = current_season();
     if (!season || _location_index < 0 || _location_index >= static_cast<int>(season->locations.size())) {
-        log::error(OWNER, format(NO_LOCATION, std::to_string(_season_index) + "/" + std::to_string(_location_index)));
+        log::error(STORY_RUNNER_OWNER,
+                   format(NO_LOCATION, std::to_string(_season_index) + "/" + std::to_string(_location_index)));
         return;
     }
     const std::string& id = season->locations[static_cast<std::size_t>(_location_index)];
     auto location = _data->locations->get_deck(id);
     if (!location) {
-        log::error(OWNER, format(NO_LOCATION, id));
+        log::error(STORY_RUNNER_OWNER, format(NO_LOCATION, id));
         return;
     }
     open_scene(location);
@@ -320,7 +321,7 @@ void StoryRunner::attach(std::unique_ptr<InvestigationSceneState> scene) {
 
 void StoryRunner::on_fight_requested(int index, const std::vector<std::string>& enemy_ids, int exposed_turns) {
     if (!_data || !_data->enemies || !_data->cards || !_data->balance) {
-        log::error(OWNER, NO_DATA_FOR_FIGHT);
+        log::error(STORY_RUNNER_OWNER, NO_DATA_FOR_FIGHT);
         // Left waiting for a fight that never comes, the scene would refuse every action from now on.
         _scene->cancel_fight();
         return;
@@ -354,7 +355,7 @@ void StoryRunner::on_fight_requested(int index, const std::vector<std::string>& 
     // A fight that names an enemy the content lacks does not start either.
     const bool started = enemies.size() == enemy_ids.size() && _combat->start();
     if (!started && _combat->outcome() != Combat::Outcome::LOST) {
-        log::error(OWNER, format(FIGHT_DID_NOT_START, joined(enemy_ids)));
+        log::error(STORY_RUNNER_OWNER, format(FIGHT_DID_NOT_START, joined(enemy_ids)));
         _combat->dispose();
         _combat.reset();
         _scene->cancel_fight();

@@ -26,8 +26,8 @@
 namespace quennor {
 
 namespace {
-constexpr const char* OWNER = "StoryRunner";
-using Kind = ExpeditionKindRule;
+constexpr const char* STORY_RUNNER_EXPEDITION_OWNER = "StoryRunner";
+using KindRule = ExpeditionKindRule;
 
 std::int64_t drawn(Rng& rng, WholePair range) {
     return rng.draw(std::min(range.x, range.y), std::max(range.x, range.y));
@@ -61,12 +61,12 @@ std::unique_ptr<StoryRunner> StoryRunner::new_expedition(const ExpeditionData& e
     Rng map_rng(ExpeditionContent::act_seed(seed, 0));
     auto map = MapGenerator::generate_with(expedition.map, map_rng);
     if (!map) {
-        log::error(OWNER, format(NO_MAP, expedition.id, seed));
+        log::error(STORY_RUNNER_EXPEDITION_OWNER, format(NO_MAP, expedition.id, seed));
         return nullptr;
     }
     const InvestigatorData* investigator = data.investigators->get_investigator(expedition.investigator);
     if (!investigator) {
-        log::error(OWNER, format(NO_INVESTIGATOR, expedition.investigator));
+        log::error(STORY_RUNNER_EXPEDITION_OWNER, format(NO_INVESTIGATOR, expedition.investigator));
         return nullptr;
     }
     auto run = RunState::for_investigator(*investigator, *data.balance, *data.cards, seed);
@@ -91,7 +91,7 @@ std::unique_ptr<StoryRunner> StoryRunner::restored_expedition(ExpeditionState st
                                                               std::unique_ptr<InvestigationSceneState> scene,
                                                               const GameData* data) {
     if (!run || !data || !state.expedition) {
-        log::error(OWNER, NO_RESTORE);
+        log::error(STORY_RUNNER_EXPEDITION_OWNER, NO_RESTORE);
         return nullptr;
     }
     std::unique_ptr<StoryRunner> runner(new StoryRunner(nullptr, std::move(run), data));
@@ -122,7 +122,7 @@ int StoryRunner::steady_amount() const {
     }
     const ExpeditionSteady& rules = _expedition->expedition->steady;
     const ExpeditionNode* node = _expedition->current();
-    const bool hard = !_scene && node && (node->kind == Kind::ELITE || node->kind == Kind::BOSS);
+    const bool hard = !_scene && node && (node->kind == KindRule::ELITE || node->kind == KindRule::BOSS);
     return hard ? rules.elite : rules.fight;
 }
 
@@ -362,7 +362,7 @@ std::vector<std::string> StoryRunner::act_locations() const {
 
 bool StoryRunner::at_elite() const {
     const ExpeditionNode* node = _expedition ? _expedition->current() : nullptr;
-    return node && node->kind == Kind::ELITE;
+    return node && node->kind == KindRule::ELITE;
 }
 
 int StoryRunner::station_row() const {
@@ -382,18 +382,18 @@ void StoryRunner::leave_station() {
 
 void StoryRunner::start_station(const ExpeditionNode& node) {
     const ExpeditionData& expedition = *_expedition->expedition;
-    if (node.kind == Kind::INVESTIGATION) {
+    if (node.kind == KindRule::INVESTIGATION) {
         open_station_scene(ExpeditionContent::short_deck(act_locations(), *_data, expedition, _run->rng(), node.row));
-    } else if (node.kind == Kind::WHISPER) {
+    } else if (node.kind == KindRule::WHISPER) {
         open_station_scene(ExpeditionContent::whisper_deck(act_locations(), *_data, _run->rng()));
-    } else if (node.kind == Kind::FIGHT || node.kind == Kind::ELITE) {
+    } else if (node.kind == KindRule::FIGHT || node.kind == KindRule::ELITE) {
         start_fight_station();
-    } else if (node.kind == Kind::REST) {
+    } else if (node.kind == KindRule::REST) {
         _resting = true;
         rest_offered.emit();
-    } else if (node.kind == Kind::BOSS) {
+    } else if (node.kind == KindRule::BOSS) {
         start_boss();
-    } else if (node.kind == Kind::SHOP) {
+    } else if (node.kind == KindRule::SHOP) {
         _expedition->shop = ShopState::stock(expedition, _expedition->card_pool, _expedition->locations, *_data, *_run);
     } else {
         _expedition->node_done = true;
@@ -426,7 +426,7 @@ void StoryRunner::start_fight_station() {
     const EnemyData* enemy = id.empty() || !_data->enemies ? nullptr : _data->enemies->get_enemy(id);
     if (!enemy) {
         if (!id.empty()) {
-            log::error(OWNER, format(NO_FIGHT_ENEMY, id));
+            log::error(STORY_RUNNER_EXPEDITION_OWNER, format(NO_FIGHT_ENEMY, id));
         }
         _expedition->node_done = true;
         return;
@@ -447,14 +447,15 @@ void StoryRunner::start_boss() {
         for (const auto& id : boss->enemies) {
             const EnemyData* enemy = _data->enemies ? _data->enemies->get_enemy(id) : nullptr;
             if (!enemy) {
-                log::error(OWNER, format(NO_BOSS_ENEMY, id, boss->id));
+                log::error(STORY_RUNNER_EXPEDITION_OWNER, format(NO_BOSS_ENEMY, id, boss->id));
                 enemies.clear();
                 break;
             }
             enemies.push_back(enemy);
         }
     } else {
-        log::error(OWNER, format(NO_BOSS, _expedition->boss, _expedition->region, _expedition->expedition->id));
+        log::error(STORY_RUNNER_EXPEDITION_OWNER,
+                   format(NO_BOSS, _expedition->boss, _expedition->region, _expedition->expedition->id));
     }
     if (!enemies.empty()) {
         Combat::WinCondition win = Combat::WinCondition::DEFEAT_ALL;
@@ -481,7 +482,7 @@ bool StoryRunner::start_unscened_fight(std::unique_ptr<Combat> combat, const std
     _combat = std::move(combat);
     follow(*_combat);
     if (!_combat->start() && _combat->outcome() != Combat::Outcome::LOST) {
-        log::error(OWNER, format(FIGHT_DID_NOT_START, label));
+        log::error(STORY_RUNNER_EXPEDITION_OWNER, format(FIGHT_DID_NOT_START, label));
         _combat->dispose();
         _combat.reset();
         return false;
@@ -571,13 +572,13 @@ std::optional<ExpeditionMap> StoryRunner::act_map(int act) const {
         return std::nullopt;
     }
     if (_combat || _reward || _resting) {
-        log::error(OWNER, format(ACT_PENDING, act));
+        log::error(STORY_RUNNER_EXPEDITION_OWNER, format(ACT_PENDING, act));
         return std::nullopt;
     }
     Rng rng(ExpeditionContent::act_seed(_run->rng().seed(), act));
     auto map = MapGenerator::generate_with(_expedition->expedition->map, rng);
     if (!map) {
-        log::error(OWNER, format(NO_ACT_MAP, act, _expedition->expedition->id));
+        log::error(STORY_RUNNER_EXPEDITION_OWNER, format(NO_ACT_MAP, act, _expedition->expedition->id));
     }
     return map;
 }

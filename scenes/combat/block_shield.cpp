@@ -12,7 +12,7 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int BOLD_WEIGHT = 700;
+constexpr int SHIELD_BOLD_WEIGHT = 700;
 
 Vec2 bezier(const std::array<Vec2, 4>& p, float t) {
     float u = 1.0f - t;
@@ -30,7 +30,7 @@ BlockShield::BlockShield() : engine::Control("BlockShield") {
     _number->set_vertical_alignment(engine::VerticalAlignment::CENTER);
     _number->add_theme_color_override("font_color", kit::semantic("surface.card"));
     if (ThemeTokens* tokens = ThemeTokens::shared()) {
-        auto bold = tokens->font("body", BOLD_WEIGHT);
+        auto bold = tokens->font("body", SHIELD_BOLD_WEIGHT);
         int size = kit::style("body").size;
         if (bold) {
             _number->add_theme_font_override("font", bold->with_size(size));

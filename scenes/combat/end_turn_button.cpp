@@ -30,7 +30,7 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float DEGREES = static_cast<float>(M_PI) / 180.0f;
+constexpr float END_TURN_DEGREES = static_cast<float>(M_PI) / 180.0f;
 
 Vec2 fixed_size() {
     static const Vec2 size = kit::pair("end_turn/size");
@@ -39,7 +39,7 @@ Vec2 fixed_size() {
 
 double token_ms(std::string_view key) { return kit::number("end_turn/" + std::string(key)); }
 
-std::shared_ptr<engine::Font> style_font(std::string_view name) {
+std::shared_ptr<engine::Font> button_style_font(std::string_view name) {
     const TypeStyle& style = kit::style(name);
     return style.font ? style.font->with_size(style.size) : nullptr;
 }
@@ -105,7 +105,7 @@ EndTurnButton::EndTurnButton() : CaptionButton(std::string(TEXT)) {
     face->set_content_margins(WARNING_PADDING.x, WARNING_PADDING.y, WARNING_PADDING.x, WARNING_PADDING.y);
     slip->add_theme_stylebox_override("panel", face);
     slip->set_mouse_filter(engine::PointerFilter::IGNORE);
-    slip->set_rotation(WARNING_TURN_DEGREES * DEGREES);
+    slip->set_rotation(WARNING_TURN_DEGREES * END_TURN_DEGREES);
     auto* row = slip->make_child<engine::HBoxContainer>("Row");
     row->set_separation(static_cast<int>(kit::spacing("space-2")));
     row->set_mouse_filter(engine::PointerFilter::IGNORE);
@@ -118,7 +118,7 @@ EndTurnButton::EndTurnButton() : CaptionButton(std::string(TEXT)) {
     _warning_label = row->make_child<engine::Label>("", "Words");
     _warning_label->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
     _warning_label->add_theme_color_override("font_color", kit::semantic("text.primary"));
-    if (auto font = style_font("body")) {
+    if (auto font = button_style_font("body")) {
         _warning_label->add_theme_font_override("font", font);
         _warning_label->add_theme_font_size_override("font_size", font->size());
     }
@@ -403,7 +403,7 @@ void EndTurnButton::draw(engine::Canvas& canvas) {
     Vec2 s = size();
     auto [first, second] = face_words();
     if (_waiting && is_disabled()) {
-        auto hint_font = style_font("caption");
+        auto hint_font = button_style_font("caption");
         Color colour = kit::colour_at("ticket/waiting/text");
         float block = font->height() + (hint_font ? hint_font->height() : 0.0f);
         float top = (s.y - block) / 2.0f;
@@ -426,7 +426,7 @@ void EndTurnButton::draw(engine::Canvas& canvas) {
                          fill.with_alpha(static_cast<float>(kit::number("end_turn/fill_alpha"))));
         canvas.draw_rect({{0, s.y - FOOT_BAR}, {filled, FOOT_BAR}}, kit::colour("paper-25"));
     }
-    auto body = style_font("body");
+    auto body = button_style_font("body");
     Color colour = caption_colour();
     float block = font->height() + (body ? body->height() : 0.0f);
     float top = (s.y - block) / 2.0f;

@@ -41,8 +41,8 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int BOLD_WEIGHT = 700;
-constexpr float DEGREES = static_cast<float>(M_PI) / 180.0f;
+constexpr int ENEMY_BOLD_WEIGHT = 700;
+constexpr float ENEMY_VIEW_DEGREES = static_cast<float>(M_PI) / 180.0f;
 
 float enemy_number(std::string_view key) { return kit::measure("combat/enemy/" + std::string(key)); }
 
@@ -54,25 +54,25 @@ bool has_enemy_key(const std::string& key) {
     return record != nullptr && record->is_object() && record->contains(key);
 }
 
-std::shared_ptr<engine::Font> sized(const std::shared_ptr<engine::Font>& font, int size) {
+std::shared_ptr<engine::Font> enemy_sized(const std::shared_ptr<engine::Font>& font, int size) {
     return font ? font->with_size(size) : nullptr;
 }
 
-void use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font) {
+void enemy_use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font) {
     if (font) {
         label.add_theme_font_override("font", font);
         label.add_theme_font_size_override("font_size", font->size());
     }
 }
 
-std::shared_ptr<engine::Font> style_font(std::string_view name) {
+std::shared_ptr<engine::Font> enemy_style_font(std::string_view name) {
     const TypeStyle& style = kit::style(name);
-    return sized(style.font, style.size);
+    return enemy_sized(style.font, style.size);
 }
 
 std::shared_ptr<engine::Font> bold_body(int size) {
     ThemeTokens* tokens = ThemeTokens::shared();
-    return tokens ? sized(tokens->font("body", BOLD_WEIGHT), size) : nullptr;
+    return tokens ? enemy_sized(tokens->font("body", ENEMY_BOLD_WEIGHT), size) : nullptr;
 }
 
 Rect2 grown(const Rect2& rect, float by) { return rect.grown(by); }
@@ -125,14 +125,15 @@ EnemyView::EnemyView() : engine::Control("EnemyView") {
     _name->set_text_overrun(engine::TextOverrun::ELLIPSIS);
     _name->set_theme_type_variation(ThemeBuilder::variation_name("title"));
     _name->add_theme_color_override("font_color", kit::semantic("text.primary"));
-    use_font(*_name, sized(title.font, title.size));
+    enemy_use_font(*_name, enemy_sized(title.font, title.size));
     _epithet = _mount->make_child<engine::Label>("", "Epithet");
     _epithet->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
     _epithet->set_vertical_alignment(engine::VerticalAlignment::CENTER);
     _epithet->set_text_overrun(engine::TextOverrun::ELLIPSIS);
     _epithet->add_theme_color_override("font_color", kit::semantic("text.secondary"));
     if (tokens) {
-        use_font(*_epithet, sized(tokens->font("body", ThemeTokens::REGULAR_WEIGHT, true), kit::style("body").size));
+        enemy_use_font(*_epithet,
+                       enemy_sized(tokens->font("body", ThemeTokens::REGULAR_WEIGHT, true), kit::style("body").size));
     }
     _epithet->hide();
 
@@ -157,10 +158,10 @@ EnemyView::EnemyView() : engine::Control("EnemyView") {
     numbers->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
     numbers->set_mouse_filter(engine::PointerFilter::IGNORE);
     _health = numbers->make_child<engine::Label>("", "Health");
-    use_font(*_health, bold_body(kit::style("body").size));
+    enemy_use_font(*_health, bold_body(kit::style("body").size));
     _health->add_theme_color_override("font_color", kit::semantic("text.primary"));
     _maximum = numbers->make_child<engine::Label>("", "Maximum");
-    use_font(*_maximum, style_font("body"));
+    enemy_use_font(*_maximum, enemy_style_font("body"));
     _maximum->add_theme_color_override("font_color", kit::colour("ash-700"));
 
     _chips_row = _mount->make_child<engine::FlowContainer>("Chips");
@@ -169,7 +170,7 @@ EnemyView::EnemyView() : engine::Control("EnemyView") {
     _chips_row->add_theme_constant_override("v_separation", chip_gap);
     _chips_row->set_mouse_filter(engine::PointerFilter::IGNORE);
     _note = _chips_row->make_child<engine::Label>("", "Note");
-    use_font(*_note, style_font("body"));
+    enemy_use_font(*_note, enemy_style_font("body"));
     _note->add_theme_color_override("font_color", kit::semantic("text.secondary"));
     _note->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
     _note->hide();
@@ -191,7 +192,7 @@ EnemyView::EnemyView() : engine::Control("EnemyView") {
     }
     _slip->add_theme_stylebox_override("panel", slip_face);
     _slip->set_mouse_filter(engine::PointerFilter::IGNORE);
-    _slip->set_rotation(kit::measure("combat/slip_turn_deg") * DEGREES);
+    _slip->set_rotation(kit::measure("combat/slip_turn_deg") * ENEMY_VIEW_DEGREES);
     auto* slip_row = _slip->make_child<engine::HBoxContainer>("Row");
     slip_row->set_alignment(engine::BoxAlignment::CENTER);
     slip_row->set_separation(static_cast<int>(enemy_number("slip_gap")));
@@ -200,7 +201,7 @@ EnemyView::EnemyView() : engine::Control("EnemyView") {
     _prefix->set_uppercase(true);
     _prefix->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
     _prefix->add_theme_color_override("font_color", kit::colour("sepia-800"));
-    use_font(*_prefix, style_font("caption"));
+    enemy_use_font(*_prefix, enemy_style_font("caption"));
     _slip->hide();
 
     _marks = make_child<DrawnControl>("Marks", [this](engine::Canvas& canvas, Vec2) { draw_marks(canvas); });
@@ -255,7 +256,7 @@ engine::PanelContainer* EnemyView::make_tag(std::string_view fill_key, std::stri
     ThemeTokens* tokens = ThemeTokens::shared();
     int floor = tokens ? tokens->text_floor() : 0;
     auto bold = bold_body(floor);
-    use_font(**label, bold ? ThemeBuilder::tabular_figures(bold) : nullptr);
+    enemy_use_font(**label, bold ? ThemeBuilder::tabular_figures(bold) : nullptr);
     (*label)->add_theme_color_override("font_color", kit::colour_at("combat/enemy/" + std::string(ink_key)));
     tag->hide();
     return tag;
@@ -438,7 +439,7 @@ void EnemyView::refresh_slip() {
         engine::Label* mark = nullptr;
         if (!weighted) {
             mark = line->make_child<engine::Label>(std::string(NEXT_MARK), "Mark");
-            use_font(*mark, style_font("body"));
+            enemy_use_font(*mark, enemy_style_font("body"));
             mark->add_theme_color_override("font_color", kit::colour("sepia-800"));
             mark->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
         }
@@ -449,7 +450,7 @@ void EnemyView::refresh_slip() {
         odds->set_uppercase(true);
         odds->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
         odds->add_theme_color_override("font_color", kit::colour("sepia-800"));
-        use_font(*odds, style_font("caption"));
+        enemy_use_font(*odds, enemy_style_font("caption"));
         odds->set_visible(!odds->text().empty());
         _slip_views.push_back(view);
         _slip_marks.push_back(mark);
@@ -466,7 +467,7 @@ void EnemyView::fit_name() {
     while (title.font && size > floor && title.font->with_size(size)->string_width(_name->text()) > room) {
         --size;
     }
-    use_font(*_name, sized(title.font, size));
+    enemy_use_font(*_name, enemy_sized(title.font, size));
 }
 
 void EnemyView::edge_style() {

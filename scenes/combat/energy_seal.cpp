@@ -23,9 +23,9 @@ namespace {
 
 constexpr int BOLD_WEIGHT = 700;
 
-float piece(std::string_view key) { return kit::measure("combat/pieces/" + std::string(key)); }
+float seal_piece(std::string_view key) { return kit::measure("combat/pieces/" + std::string(key)); }
 
-void use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font) {
+void seal_use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font) {
     if (font) {
         label.add_theme_font_override("font", font);
         label.add_theme_font_size_override("font_size", font->size());
@@ -58,7 +58,7 @@ EnergySeal::EnergySeal() : engine::Control("EnergySeal") {
     auto* icon = column->make_child<engine::TextureRect>(UiIcons::texture("icon_energy"), "Icon");
     icon->set_expand(true);
     icon->set_stretch_mode(engine::StretchMode::KEEP_ASPECT_CENTERED);
-    icon->set_custom_minimum_size({piece("seal_icon"), piece("seal_icon")});
+    icon->set_custom_minimum_size({seal_piece("seal_icon"), seal_piece("seal_icon")});
     icon->set_h_size_flags(engine::size_flags::SHRINK_CENTER);
     icon->set_material(UiIcons::tint_material(kit::colour("paper-50")));
     auto* row = column->make_child<engine::HBoxContainer>("Numbers");
@@ -69,10 +69,10 @@ EnergySeal::EnergySeal() : engine::Control("EnergySeal") {
     ThemeTokens* tokens = ThemeTokens::shared();
     auto bold = tokens ? ThemeBuilder::tabular_figures(tokens->font("body", BOLD_WEIGHT)) : nullptr;
     _energy = row->make_child<engine::Label>("", "Energy");
-    use_font(*_energy, bold ? bold->with_size(static_cast<int>(piece("seal_numeral_px"))) : nullptr);
+    seal_use_font(*_energy, bold ? bold->with_size(static_cast<int>(seal_piece("seal_numeral_px"))) : nullptr);
     _energy->add_theme_color_override("font_color", kit::colour("paper-50"));
     _maximum = row->make_child<engine::Label>("", "Maximum");
-    use_font(*_maximum, bold ? bold->with_size(static_cast<int>(piece("seal_max_px"))) : nullptr);
+    seal_use_font(*_maximum, bold ? bold->with_size(static_cast<int>(seal_piece("seal_max_px"))) : nullptr);
     _maximum->add_theme_color_override("font_color", kit::colour("sepia-300"));
     _maximum->set_v_size_flags(engine::size_flags::SHRINK_END);
 
@@ -105,10 +105,10 @@ void EnergySeal::draw(engine::Canvas& canvas) {
     }
     float hairline = kit::rule("hairline");
     engine::Color ink = kit::colour("ink-900");
-    canvas.draw_polyline(ring(c, r + piece("seal_outline_offset") + hairline / 2.0f, RING_SEGMENTS), ink, hairline,
+    canvas.draw_polyline(ring(c, r + seal_piece("seal_outline_offset") + hairline / 2.0f, RING_SEGMENTS), ink, hairline,
                          true);
     canvas.draw_circle(c, r, ink, true, 1.0f, true);
-    float edge = piece("seal_edge");
+    float edge = seal_piece("seal_edge");
     canvas.draw_polyline(ring(c, r - edge / 2.0f, RING_SEGMENTS), kit::colour("paper-50"), edge, true);
 }
 

@@ -16,7 +16,7 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float DEGREES = static_cast<float>(M_PI) / 180.0f;
+constexpr float HAND_ROW_DEGREES = static_cast<float>(M_PI) / 180.0f;
 
 bool same_transform(const engine::Transform2D& a, const engine::Transform2D& b) {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
@@ -116,7 +116,7 @@ void HandRow::layout(bool animate) {
         // The focused card is drawn over its neighbours, as the last card of the fan is.
         int z = view->has_focus() && !view->selected() ? CombatLayout::HAND_Z_BASE + count : pose.z;
         view->set_z_index(view->is_ghost() ? CombatLayout::HAND_Z_BASE - 1 : z);
-        targets.push_back({view->handle_as<HandCardView>(), position, pose.rotation_deg * DEGREES});
+        targets.push_back({view->handle_as<HandCardView>(), position, pose.rotation_deg * HAND_ROW_DEGREES});
     }
     if (targets == _targets) {
         return;

@@ -23,9 +23,9 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int BOLD_WEIGHT = 700;
+constexpr int PLACARD_BOLD_WEIGHT = 700;
 
-float number(std::string_view key) { return kit::measure("placard/" + std::string(key)); }
+float placard_number(std::string_view key) { return kit::measure("placard/" + std::string(key)); }
 
 Color named(std::string_view key) { return kit::colour_at("placard/" + std::string(key)); }
 
@@ -76,11 +76,11 @@ std::vector<Vec2> moved(std::vector<Vec2> points, Vec2 by) {
     return points;
 }
 
-std::shared_ptr<engine::Font> style_font(const TypeStyle& style) {
+std::shared_ptr<engine::Font> placard_style_font(const TypeStyle& style) {
     return style.font ? style.font->with_size(style.size) : nullptr;
 }
 
-void use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font) {
+void placard_use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font) {
     if (font) {
         label.add_theme_font_override("font", font);
         label.add_theme_font_size_override("font_size", font->size());
@@ -98,15 +98,15 @@ int IntentView::word_px() {
 IntentView::IntentView(bool compact) : engine::Control("IntentView"), _compact(compact) {
     _column = make_child<engine::VBoxContainer>("Column");
     _column->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
-    _column->set_separation(compact ? 0 : static_cast<int>(number("content_gap")));
-    _column->set_offset(engine::Side::TOP, compact ? 0.0f : number("content_pad_top"));
+    _column->set_separation(compact ? 0 : static_cast<int>(placard_number("content_gap")));
+    _column->set_offset(engine::Side::TOP, compact ? 0.0f : placard_number("content_pad_top"));
     _column->set_mouse_filter(engine::PointerFilter::IGNORE);
     _row = _column->make_child<engine::HBoxContainer>("Row");
     _row->set_alignment(engine::BoxAlignment::CENTER);
-    _row->set_separation(static_cast<int>(compact ? kit::spacing("space-1") : number("icon_gap")));
+    _row->set_separation(static_cast<int>(compact ? kit::spacing("space-1") : placard_number("icon_gap")));
     _row->set_mouse_filter(engine::PointerFilter::IGNORE);
     _icon = _row->make_child<engine::TextureRect>(nullptr, "Icon");
-    float side = compact ? COMPACT_ICON_SIZE : number("icon");
+    float side = compact ? COMPACT_ICON_SIZE : placard_number("icon");
     _icon->set_expand(true);
     _icon->set_stretch_mode(engine::StretchMode::KEEP_ASPECT_CENTERED);
     _icon->set_custom_minimum_size({side, side});
@@ -116,11 +116,12 @@ IntentView::IntentView(bool compact) : engine::Control("IntentView"), _compact(c
     if (compact) {
         const TypeStyle& body = kit::style("body");
         ThemeTokens* tokens = ThemeTokens::shared();
-        auto bold = tokens ? tokens->font("body", BOLD_WEIGHT) : nullptr;
-        use_font(*_number, bold ? bold->with_size(body.size) : nullptr);
+        auto bold = tokens ? tokens->font("body", PLACARD_BOLD_WEIGHT) : nullptr;
+        placard_use_font(*_number, bold ? bold->with_size(body.size) : nullptr);
     } else {
         ThemeTokens* tokens = ThemeTokens::shared();
-        use_font(*_number, style_font(kit::style(tokens ? tokens->text_at("placard/value_style") : "")));
+        placard_use_font(*_number,
+                         placard_style_font(kit::style(tokens ? tokens->text_at("placard/value_style") : "")));
         _word_box = _column->make_child<engine::Control>("WordBox");
         _word_box->set_custom_minimum_size({0.0f, WORD_BOX});
         _word_box->set_mouse_filter(engine::PointerFilter::IGNORE);
@@ -131,7 +132,7 @@ IntentView::IntentView(bool compact) : engine::Control("IntentView"), _compact(c
         _word->set_uppercase(true);
         _word->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
         _word->set_vertical_alignment(engine::VerticalAlignment::CENTER);
-        use_font(*_word, style_font(kit::style(tokens ? tokens->text_at("placard/word_style") : "")));
+        placard_use_font(*_word, placard_style_font(kit::style(tokens ? tokens->text_at("placard/word_style") : "")));
     }
     recolour();
     hide();
@@ -141,7 +142,7 @@ Vec2 IntentView::content_minimum_size() const {
     if (_compact) {
         return _column->combined_minimum_size();
     }
-    return {placard_width("", "", word_px()), number("height")};
+    return {placard_width("", "", word_px()), placard_number("height")};
 }
 
 void IntentView::show_intent(const IntentData* intent, const CardDatabase* db) {
@@ -169,7 +170,7 @@ void IntentView::reserve(const std::vector<IntentData>& intents, const CardDatab
     if (_compact) {
         return;
     }
-    set_custom_minimum_size({widest(intents, db, word_px()), number("height")});
+    set_custom_minimum_size({widest(intents, db, word_px()), placard_number("height")});
 }
 
 void IntentView::set_acting(bool on) {
@@ -182,9 +183,10 @@ void IntentView::set_acting(bool on) {
 }
 
 float IntentView::placard_width(const std::string& value_text, const std::string& word, int caption_px) {
-    float value = number("per_char") * static_cast<float>(code_points(value_text)) + number("plus");
-    float words = static_cast<float>(code_points(word)) * static_cast<float>(caption_px) * number("word_factor");
-    return std::round(std::max(number("min_width"), std::max(value, words) + number("margin")));
+    float value = placard_number("per_char") * static_cast<float>(code_points(value_text)) + placard_number("plus");
+    float words =
+        static_cast<float>(code_points(word)) * static_cast<float>(caption_px) * placard_number("word_factor");
+    return std::round(std::max(placard_number("min_width"), std::max(value, words) + placard_number("margin")));
 }
 
 float IntentView::widest(const std::vector<IntentData>& intents, const CardDatabase* db, int caption_px) {
@@ -201,7 +203,7 @@ std::vector<Vec2> IntentView::outline(const Rect2& rect) { return inset_outline(
 std::vector<Vec2> IntentView::inset_outline(const Rect2& rect, float o) {
     float w = rect.size.x;
     float h = rect.size.y;
-    float c = number("corner");
+    float c = placard_number("corner");
     Vec2 pointer = pair_of("pointer");
     float f = pointer.x / 2.0f;
     float d = pointer.y;
@@ -248,7 +250,7 @@ Color IntentView::rule_colour() const {
     if (is_damaging()) {
         return named("rule_damaging");
     }
-    return named("rule_other").with_alpha(number("rule_other_alpha"));
+    return named("rule_other").with_alpha(placard_number("rule_other_alpha"));
 }
 
 Color IntentView::fill_colour() const { return named(_acting ? "acting/fill" : "fill"); }
@@ -294,7 +296,7 @@ void IntentView::draw(engine::Canvas& canvas) {
     for (float inset : rule_insets()) {
         std::vector<Vec2> ring = inset_outline(rect, inset);
         ring.push_back(ring.front());
-        canvas.draw_polyline(ring, rule, number("rule_width"), true);
+        canvas.draw_polyline(ring, rule, placard_number("rule_width"), true);
     }
 }
 

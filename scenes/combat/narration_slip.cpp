@@ -19,7 +19,7 @@ using engine::Vec2;
 
 namespace {
 
-float finale(std::string_view key) { return kit::measure("combat/finale/" + std::string(key)); }
+float narration_finale(std::string_view key) { return kit::measure("combat/finale/" + std::string(key)); }
 
 }  // namespace
 
@@ -34,8 +34,8 @@ NarrationSlip::NarrationSlip() : engine::Control("NarrationSlip") {
     if (ThemeTokens* tokens = ThemeTokens::shared()) {
         _face->shadows = tokens->elevation("e-1");
     }
-    _face->set_content_margins(finale("narration_padding_x"), finale("narration_padding_top"),
-                               finale("narration_padding_x"), finale("narration_padding_bottom"));
+    _face->set_content_margins(narration_finale("narration_padding_x"), narration_finale("narration_padding_top"),
+                               narration_finale("narration_padding_x"), narration_finale("narration_padding_bottom"));
     _stains = make_child<DrawnControl>("Stains", [](engine::Canvas& canvas, Vec2 size) {
         Stains::draw(canvas, {{}, size});
     });

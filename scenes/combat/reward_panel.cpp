@@ -40,7 +40,7 @@ std::shared_ptr<const CardData> shared_card(const CardDatabase& db, const std::s
     return nullptr;
 }
 
-engine::Control* gap(engine::HBoxContainer& row) {
+engine::Control* row_gap(engine::HBoxContainer& row) {
     auto* spacer = row.make_child<engine::Control>("Gap");
     spacer->set_custom_minimum_size({kit::spacing("space-4"), 0.0f});
     spacer->set_h_size_flags(engine::size_flags::EXPAND_FILL);
@@ -86,12 +86,12 @@ RewardPanel::RewardPanel() : engine::Control("RewardPanel") {
     auto* buttons = column->make_child<engine::HBoxContainer>("Buttons");
     buttons->set_separation(0);
     skip_button = buttons->add(UiTheme::make_button(std::string(SKIP), UiTheme::ButtonStyle::TICKET));
-    gap(*buttons);
+    row_gap(*buttons);
     steady_button = buttons->add(UiTheme::make_button("", UiTheme::ButtonStyle::TICKET));
     steady_button->set_seal_icon("icon_sanity");
     steady_button->set_custom_minimum_size({0.0f, steady_button->custom_minimum_size().y});
     steady_button->hide();
-    gap(*buttons);
+    row_gap(*buttons);
     take_button = buttons->add(UiTheme::make_button(std::string(TAKE), UiTheme::ButtonStyle::PRIMARY));
 
     steady_tooltip = Tooltip::attach(*steady_button, Tooltip::Builder([this]() {

@@ -11,7 +11,7 @@ using engine::Vec2;
 
 namespace {
 
-Rect2 shrunk(const Rect2& rect, float by) {
+Rect2 slip_shrunk(const Rect2& rect, float by) {
     return {rect.position + Vec2{by, by}, rect.size - Vec2{2.0f * by, 2.0f * by}};
 }
 
@@ -28,8 +28,8 @@ void SlipBox::draw(engine::Canvas& canvas, const Rect2& rect) const {
     canvas.draw_rect({rect.position + Vec2{0, CONTACT_DROP}, rect.size},
                      engine::Color::black().with_alpha(CONTACT_ALPHA));
     canvas.draw_rect(rect, fill);
-    canvas.draw_rect(shrunk(rect, 0.5f), border, false, 1.0f);
-    canvas.draw_rect(shrunk(rect, inset), rule, false, 1.0f);
+    canvas.draw_rect(slip_shrunk(rect, 0.5f), border, false, 1.0f);
+    canvas.draw_rect(slip_shrunk(rect, inset), rule, false, 1.0f);
     canvas.set_transform(before);
 }
 

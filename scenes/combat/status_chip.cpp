@@ -26,12 +26,12 @@ float slip_number(std::string_view key) { return kit::measure(slip_key(key)); }
 // A colour named by a status_slip key.
 Color slip_colour(std::string_view key) { return kit::colour_at(slip_key(key)); }
 
-std::shared_ptr<engine::Font> style_font(std::string_view name) {
+std::shared_ptr<engine::Font> chip_style_font(std::string_view name) {
     const TypeStyle& style = kit::style(name);
     return style.font ? style.font->with_size(style.size) : nullptr;
 }
 
-void use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font) {
+void chip_use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font) {
     if (font) {
         label.add_theme_font_override("font", font);
         label.add_theme_font_size_override("font_size", font->size());
@@ -76,11 +76,11 @@ StatusChip::StatusChip() : engine::PanelContainer("StatusChip") {
     _count_margin->set_mouse_filter(engine::PointerFilter::IGNORE);
     _count = _count_margin->make_child<engine::Label>("", "Count");
     ThemeTokens* tokens = ThemeTokens::shared();
-    use_font(*_count, style_font(tokens ? tokens->text_at(slip_key("count_style")) : ""));
+    chip_use_font(*_count, chip_style_font(tokens ? tokens->text_at(slip_key("count_style")) : ""));
     _name = _row->make_child<engine::Label>("", "Name");
     _name->set_uppercase(true);
     _name->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
-    use_font(*_name, style_font("caption"));
+    chip_use_font(*_name, chip_style_font("caption"));
     _name->hide();
 
     tooltip = Tooltip::attach(*this, Tooltip::Builder([this]() {
@@ -149,7 +149,7 @@ void StatusChip::show_more(const std::vector<Hidden>& hidden) {
 void StatusChip::set_caption_px(int caption_px) {
     const TypeStyle& caption = kit::style("caption");
     if (caption.font && caption_px > 0) {
-        use_font(*_name, caption.font->with_size(caption_px));
+        chip_use_font(*_name, caption.font->with_size(caption_px));
         shrink();
     }
 }

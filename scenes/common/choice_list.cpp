@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::array<const char*, 5> CAPTION_STATES{"caption_color", "caption_hover_color", "caption_pressed_color",
                                                     "caption_focus_color", "caption_hover_pressed_color"};
-constexpr std::array<const char*, 4> FACE_STATES{"normal", "hover", "pressed", "hover_pressed"};
+constexpr std::array<const char*, 4> CHOICE_FACE_STATES{"normal", "hover", "pressed", "hover_pressed"};
 
 std::shared_ptr<InkStyleBox> segment_face(bool selected, bool first) {
     auto face = std::make_shared<InkStyleBox>();
@@ -88,7 +88,7 @@ void ChoiceList::restyle() {
         bool on = static_cast<int>(i) == _selected;
         segment->set_pressed_no_signal(on);
         auto face = segment_face(on, i == 0);
-        for (const char* state : FACE_STATES) {
+        for (const char* state : CHOICE_FACE_STATES) {
             segment->add_theme_stylebox_override(state, face);
         }
         // Every segment in the one face, so the captions neither change face nor shift with the selection.

@@ -16,7 +16,7 @@ using engine::Side;
 
 namespace {
 
-constexpr std::string_view OWNER = "hud";
+constexpr std::string_view HUD_OWNER = "hud";
 
 }  // namespace
 
@@ -67,7 +67,7 @@ float Hud::plaque_limit() const {
 StatPlaque* Hud::add_stat(const std::string& key, const std::string& caption, const std::string& icon,
                           bool can_be_low) {
     if (_stats.contains(key)) {
-        log::error(OWNER, format("stat %s is there already", key));
+        log::error(HUD_OWNER, format("stat %s is there already", key));
         return _stats.find(key)->second.plaque;
     }
     auto made = std::make_unique<StatPlaque>();
@@ -88,7 +88,7 @@ StatPlaque* Hud::add_stat(const std::string& key, const std::string& caption, co
 const Hud::Stat* Hud::find(std::string_view key) const {
     auto found = _stats.find(key);
     if (found == _stats.end()) {
-        log::error(OWNER, format("no stat %s", key));
+        log::error(HUD_OWNER, format("no stat %s", key));
         return nullptr;
     }
     return &found->second;
@@ -97,7 +97,7 @@ const Hud::Stat* Hud::find(std::string_view key) const {
 void Hud::show_stat(const std::string& key, int value, int maximum, bool low, const std::string& words) {
     auto found = _stats.find(key);
     if (found == _stats.end()) {
-        log::error(OWNER, format("no stat %s", key));
+        log::error(HUD_OWNER, format("no stat %s", key));
         return;
     }
     Stat& stat = found->second;

@@ -8,7 +8,7 @@ namespace quennor {
 
 namespace {
 
-float sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+float sign_of(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 
 engine::Vec2 mean(const std::vector<engine::Vec2>& points) {
     engine::Vec2 sum;
@@ -50,7 +50,7 @@ std::vector<PaperStyleBox::ShadowCopy> PaperStyleBox::shadow_copies(const std::v
         copy.colour = shadow.colour.with_alpha(shadow.colour.a / static_cast<float>(steps));
         for (auto p : outline) {
             copy.points.push_back(p + shadow.offset +
-                                  engine::Vec2{grow * sign(p.x - centre.x), grow * sign(p.y - centre.y)});
+                                  engine::Vec2{grow * sign_of(p.x - centre.x), grow * sign_of(p.y - centre.y)});
         }
         copies.push_back(std::move(copy));
     }
@@ -79,7 +79,7 @@ void PaperStyleBox::draw(engine::Canvas& canvas, const engine::Rect2& rect) cons
         float half = static_cast<float>(rule_width) / 2.0f;
         std::vector<engine::Vec2> rule;
         for (auto p : points) {
-            rule.push_back(p + engine::Vec2{half * sign(centre.x - p.x), half * sign(centre.y - p.y)});
+            rule.push_back(p + engine::Vec2{half * sign_of(centre.x - p.x), half * sign_of(centre.y - p.y)});
         }
         rule.push_back(rule.front());
         canvas.draw_polyline(rule, rule_colour, static_cast<float>(rule_width));

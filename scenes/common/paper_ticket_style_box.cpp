@@ -37,7 +37,7 @@ const Json& sub(const Json& record, std::string_view key) {
 }
 
 // A colour token name under the record.
-Color named(const Json& record, std::string_view key) {
+Color record_colour(const Json& record, std::string_view key) {
     ThemeTokens* tokens = ThemeTokens::shared();
     std::string name = record.is_object() ? json::string_or(record, key) : std::string();
     return tokens ? tokens->colour(name) : ThemeTokens::MAGENTA;
@@ -238,7 +238,7 @@ void PaperTicketStyleBox::draw(engine::Canvas& canvas, const engine::Rect2& rect
     const Json& scan = sub(tokens, "scan");
     auto scan_width = static_cast<float>(num(scan, "width"));
     if (scan_width > 0.0f) {
-        Color scan_colour = named(scan, "colour").with_alpha(static_cast<float>(num(scan, "alpha")));
+        Color scan_colour = record_colour(scan, "colour").with_alpha(static_cast<float>(num(scan, "alpha")));
         float period = std::max(1.0f, static_cast<float>(num(scan, "period")));
         for (float y = bottom - scan_width; y >= top; y -= period) {
             float end = right;
@@ -256,7 +256,8 @@ void PaperTicketStyleBox::draw(engine::Canvas& canvas, const engine::Rect2& rect
     auto inner_width = static_cast<float>(num(inner, "width"));
     if (inner_width > 0.0f) {
         auto line = shape_math::offset_convex(shape, -static_cast<float>(num(inner, "inset")));
-        canvas.draw_polyline(closed(line), named(inner, "colour").with_alpha(static_cast<float>(num(inner, "alpha"))),
+        canvas.draw_polyline(closed(line),
+                             record_colour(inner, "colour").with_alpha(static_cast<float>(num(inner, "alpha"))),
                              inner_width, true);
     }
 
@@ -268,7 +269,7 @@ void PaperTicketStyleBox::draw(engine::Canvas& canvas, const engine::Rect2& rect
             ThemeTokens::report_malformed("components/ticket/waiting/hatch_spacing");
         } else {
             Color hatch_colour =
-                named(waiting, "hatch_colour").with_alpha(static_cast<float>(num(waiting, "hatch_alpha")));
+                record_colour(waiting, "hatch_colour").with_alpha(static_cast<float>(num(waiting, "hatch_alpha")));
             std::vector<Vec2> segments;
             for (float k = left + top + spacing; k < right + bottom; k += spacing) {
                 float x1 = std::max(left, k - bottom);
@@ -296,23 +297,25 @@ void PaperTicketStyleBox::draw(engine::Canvas& canvas, const engine::Rect2& rect
         dashed = false;
     }
     if (dashed) {
-        Color edge = named(waiting, "edge");
+        Color edge = record_colour(waiting, "edge");
         auto width = static_cast<float>(num(waiting, "edge_width", 1.0));
         for (std::size_t i = 0; i < shape.size(); ++i) {
             draw_dashed_side(canvas, shape[i], shape[(i + 1) % shape.size()], dashes.dash, dashes.gap, edge, width);
         }
     } else {
         const Json& border = sub(tokens, "border");
-        Color colour = dashed_edge ? named(waiting, "edge") : named(border, "colour");
+        Color colour = dashed_edge ? record_colour(waiting, "edge") : record_colour(border, "colour");
         canvas.draw_polyline(closed(shape), colour, static_cast<float>(num(border, "width", 1.0)), true);
     }
 
     // Fold.
     if (c > 0.0f) {
         const Json& ear = sub(tokens, "dog_ear");
-        canvas.draw_colored_polygon({{right - c, top}, {right, top + c}, {right - c, top + c}}, named(ear, "fold"));
+        canvas.draw_colored_polygon({{right - c, top}, {right, top + c}, {right - c, top + c}},
+                                    record_colour(ear, "fold"));
         canvas.draw_line({right - c, top}, {right, top + c},
-                         named(ear, "crease").with_alpha(static_cast<float>(num(ear, "crease_alpha"))), 1.0f, true);
+                         record_colour(ear, "crease").with_alpha(static_cast<float>(num(ear, "crease_alpha"))), 1.0f,
+                         true);
     }
     canvas.set_transform(previous);
 }

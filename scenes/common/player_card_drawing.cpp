@@ -26,7 +26,7 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float DEGREES = std::numbers::pi_v<float> / 180.0f;
+constexpr float CARD_DRAWING_DEGREES = std::numbers::pi_v<float> / 180.0f;
 constexpr int CIRCLE_POINTS = 32;
 constexpr int BACK_STEPS = 48;
 constexpr float BACK_DASHED_INSET = 8.0f;
@@ -37,18 +37,18 @@ constexpr float BAND_LIFT = 2.0f;
 constexpr float SLIP_RING_INSET = 3.0f;
 constexpr float SLIP_ICON_WIDTH = 2.0f;
 
-float card_number(std::string_view name) { return kit::measure("player_card/" + std::string(name)); }
+float drawing_number(std::string_view name) { return kit::measure("player_card/" + std::string(name)); }
 
-Rect2 card_rect(std::string_view name) { return kit::rect("player_card/" + std::string(name)); }
+Rect2 drawing_rect(std::string_view name) { return kit::rect("player_card/" + std::string(name)); }
 
-Rect2 shrunk(const Rect2& rect, float by) { return rect.grown(-by); }
+Rect2 drawing_shrunk(const Rect2& rect, float by) { return rect.grown(-by); }
 
 float corner_radius() {
     ThemeTokens* tokens = ThemeTokens::shared();
     return tokens ? static_cast<float>(tokens->corner("r-card")) : 0.0f;
 }
 
-std::vector<Vec2> circle(Vec2 centre, float radius, int points) {
+std::vector<Vec2> ring_points(Vec2 centre, float radius, int points) {
     // An arc of `points` points all round: the last point meets the first.
     return PlayerCardView::_arc(centre, radius, 0.0f, 360.0f, points - 1);
 }
@@ -62,7 +62,7 @@ std::vector<Vec2> PlayerCardView::_arc(Vec2 centre, float radius, float from, fl
     std::vector<Vec2> points;
     points.reserve(static_cast<std::size_t>(steps) + 1);
     for (int i = 0; i <= steps; ++i) {
-        float a = (from + (to - from) * static_cast<float>(i) / static_cast<float>(steps)) * DEGREES;
+        float a = (from + (to - from) * static_cast<float>(i) / static_cast<float>(steps)) * CARD_DRAWING_DEGREES;
         points.push_back(centre + Vec2{std::cos(a), std::sin(a)} * radius);
     }
     return points;
@@ -159,7 +159,7 @@ std::vector<Vec2> PlayerCardView::outline() const {
     float w = size.x;
     float h = size.y;
     if (_data && _data->has_tag(CardData::Tag::FORBIDDEN_KNOWLEDGE)) {
-        return _notched({{}, size}, card_number("notch"));
+        return _notched({{}, size}, drawing_number("notch"));
     }
     if (_data && _data->has_tag(CardData::Tag::GREY)) {
         return {{0, 0}, {w - 26, 0}, {w - 18, 9}, {w - 10, 7}, {w, 20}, {w, h}, {14, h}, {5, h - 6}, {0, h - 15}};
@@ -184,10 +184,10 @@ std::vector<Vec2> PlayerCardView::body_outline() const {
     if (!is_accent()) {
         return outline();
     }
-    float edge = card_number("accent_edge");
-    Rect2 inner = shrunk({{}, card_size()}, edge);
+    float edge = drawing_number("accent_edge");
+    Rect2 inner = drawing_shrunk({{}, card_size()}, edge);
     if (_data->has_tag(CardData::Tag::FORBIDDEN_KNOWLEDGE)) {
-        return _notched(inner, card_number("notch") - edge + 1);
+        return _notched(inner, drawing_number("notch") - edge + 1);
     }
     return _rounded(inner, corner_radius() / 2);
 }
@@ -226,10 +226,10 @@ void PlayerCardView::draw(engine::Canvas& canvas) {
 
 std::vector<Rect2> PlayerCardView::accent_rim(Vec2 size) const {
     // The face is the card shrunk by the edge, its corners rounded by half the card's radius or notched.
-    float edge = card_number("accent_edge");
+    float edge = drawing_number("accent_edge");
     float corner = edge + corner_radius() / 2;
     if (_data && _data->has_tag(CardData::Tag::FORBIDDEN_KNOWLEDGE)) {
-        corner = std::max(corner, card_number("notch") + 1);
+        corner = std::max(corner, drawing_number("notch") + 1);
     }
     return AccentMaterial::edge_strips(size, edge, corner);
 }
@@ -254,8 +254,8 @@ void PlayerCardView::draw_face(engine::Canvas& canvas, Vec2 size) const {
         canvas.draw_polyline(_closed(body), s.edge, hairline);
     }
     if (_upgraded) {
-        canvas.draw_polyline(_closed(_rounded(shrunk({{}, size}, SECOND_RULE_INSET), corner_radius() - 1)), s.fg,
-                             hairline);
+        canvas.draw_polyline(_closed(_rounded(drawing_shrunk({{}, size}, SECOND_RULE_INSET), corner_radius() - 1)),
+                             s.fg, hairline);
     }
     draw_frame(canvas, s);
     draw_type_rules(canvas, s);
@@ -273,9 +273,9 @@ void PlayerCardView::draw_face(engine::Canvas& canvas, Vec2 size) const {
 }
 
 void PlayerCardView::draw_frame(engine::Canvas& canvas, const Scheme& s) const {
-    float inset = card_number(is_accent() ? "accent_frame_inset" : "frame_inset");
+    float inset = drawing_number(is_accent() ? "accent_frame_inset" : "frame_inset");
     float radius = corner_radius() / 2;
-    Rect2 frame = shrunk({{}, card_size()}, inset);
+    Rect2 frame = drawing_shrunk({{}, card_size()}, inset);
     ThemeTokens* tokens = ThemeTokens::shared();
     if (!tokens) {
         return;
@@ -283,7 +283,7 @@ void PlayerCardView::draw_frame(engine::Canvas& canvas, const Scheme& s) const {
     if (_data->has_tag(CardData::Tag::GREY) && !is_face_down()) {
         float d = kit::rule("dashed");
         DashPattern dash = tokens->dash_pattern();
-        CardArt::draw_dashes(canvas, _closed(_rounded(shrunk(frame, d / 2), radius)), s.frame, d,
+        CardArt::draw_dashes(canvas, _closed(_rounded(drawing_shrunk(frame, d / 2), radius)), s.frame, d,
                              {dash.dash, dash.gap});
         return;
     }
@@ -291,14 +291,14 @@ void PlayerCardView::draw_frame(engine::Canvas& canvas, const Scheme& s) const {
     auto outer = static_cast<float>(rule.outer);
     auto gap = static_cast<float>(rule.gap);
     auto inner = static_cast<float>(rule.inner);
-    canvas.draw_polyline(_closed(_rounded(shrunk(frame, outer / 2), radius)), s.frame, outer);
+    canvas.draw_polyline(_closed(_rounded(drawing_shrunk(frame, outer / 2), radius)), s.frame, outer);
     canvas.draw_polyline(
-        _closed(_rounded(shrunk(frame, outer + gap + inner / 2), std::max(radius - outer - gap, 1.0f))), s.frame,
-        inner);
+        _closed(_rounded(drawing_shrunk(frame, outer + gap + inner / 2), std::max(radius - outer - gap, 1.0f))),
+        s.frame, inner);
 }
 
 void PlayerCardView::draw_type_rules(engine::Canvas& canvas, const Scheme& s) const {
-    Rect2 line = card_rect("type_line");
+    Rect2 line = drawing_rect("type_line");
     Vec2 centre = line.center();
     std::shared_ptr<engine::Font> font = _type_label->theme_font();
     float t = 0.0f;
@@ -318,10 +318,10 @@ void PlayerCardView::draw_type_rules(engine::Canvas& canvas, const Scheme& s) co
 }
 
 void PlayerCardView::draw_seal(engine::Canvas& canvas, const Scheme& s) const {
-    Rect2 seal = card_rect("seal");
+    Rect2 seal = drawing_rect("seal");
     float radius = seal.size.x / 2;
     canvas.draw_circle(seal.center(), radius, s.seal);
-    canvas.draw_polyline(circle(seal.center(), radius - 1, CIRCLE_POINTS), s.ring, kit::rule("rule"), true);
+    canvas.draw_polyline(ring_points(seal.center(), radius - 1, CIRCLE_POINTS), s.ring, kit::rule("rule"), true);
 }
 
 std::vector<Vec2> PlayerCardView::rarity_diamonds(int rarity_index, Vec2 face, bool* filled) {
@@ -377,8 +377,8 @@ void PlayerCardView::draw_rarity(engine::Canvas& canvas, const Scheme& s) const 
 
 void PlayerCardView::draw_back(engine::Canvas& canvas, const Scheme& s) const {
     Vec2 size = card_size();
-    Vec2 centre = card_rect("art").center();
-    Rect2 clip = shrunk({{}, size}, card_number("frame_inset"));
+    Vec2 centre = drawing_rect("art").center();
+    Rect2 clip = drawing_shrunk({{}, size}, drawing_number("frame_inset"));
     Color ink = kit::colour("sepia-300");
     Color faint = ink.with_alpha(ink.a * RING_ALPHA);
     float diagonal = size.length();
@@ -394,7 +394,7 @@ void PlayerCardView::draw_back(engine::Canvas& canvas, const Scheme& s) const {
         }
     }
     canvas.draw_circle(centre, CONE_RADIUS, s.paper);
-    canvas.draw_polyline(circle(centre, CONE_RADIUS, BACK_STEPS), ink, 1.5f, true);
+    canvas.draw_polyline(ring_points(centre, CONE_RADIUS, BACK_STEPS), ink, 1.5f, true);
     CardArt::draw_dashes(canvas, _arc(centre, CONE_RADIUS - BACK_DASHED_INSET, 0.0f, 360.0f, BACK_STEPS), ink, 1.0f,
                          BACK_DASH);
     auto at = [centre](float x, float y) { return centre + Vec2{x, y} * PYRAMID_UNIT; };
@@ -426,8 +426,9 @@ void PlayerCardView::draw_marks(engine::Canvas& canvas) const {
     if (!_data || !is_struck()) {
         return;
     }
-    Vec2 centre = card_rect("seal").center();
-    Vec2 along = Vec2{std::cos(STRIKE_ANGLE * DEGREES), std::sin(STRIKE_ANGLE * DEGREES)} * (STRIKE_LENGTH / 2);
+    Vec2 centre = drawing_rect("seal").center();
+    Vec2 along = Vec2{std::cos(STRIKE_ANGLE * CARD_DRAWING_DEGREES), std::sin(STRIKE_ANGLE * CARD_DRAWING_DEGREES)} *
+                 (STRIKE_LENGTH / 2);
     canvas.draw_line(centre - along, centre + along, kit::colour("rust-700"), STRIKE_WIDTH);
 }
 
@@ -435,9 +436,10 @@ void PlayerCardView::draw_slip_icon(engine::Canvas& canvas, Vec2 size) {
     Vec2 centre = size / 2;
     float radius = SLIP_ICON / 2 - SLIP_RING_INSET;
     Color rust = kit::colour("rust-700");
-    canvas.draw_polyline(circle(centre, radius, CIRCLE_POINTS), rust, SLIP_ICON_WIDTH, true);
-    Vec2 from = centre + Vec2{std::cos(225.0f * DEGREES), std::sin(225.0f * DEGREES)} * radius;
-    Vec2 to = centre + Vec2{std::cos(45.0f * DEGREES), std::sin(45.0f * DEGREES)} * radius;
+    canvas.draw_polyline(ring_points(centre, radius, CIRCLE_POINTS), rust, SLIP_ICON_WIDTH, true);
+    Vec2 from =
+        centre + Vec2{std::cos(225.0f * CARD_DRAWING_DEGREES), std::sin(225.0f * CARD_DRAWING_DEGREES)} * radius;
+    Vec2 to = centre + Vec2{std::cos(45.0f * CARD_DRAWING_DEGREES), std::sin(45.0f * CARD_DRAWING_DEGREES)} * radius;
     canvas.draw_line(from, to, rust, SLIP_ICON_WIDTH, true);
 }
 

@@ -27,7 +27,7 @@ const TypeStyle* text_style() {
     return tokens ? &tokens->type_style(TEXT_STYLE) : nullptr;
 }
 
-std::shared_ptr<engine::Font> sized(const TypeStyle* style) {
+std::shared_ptr<engine::Font> stamp_sized(const TypeStyle* style) {
     return style && style->font && style->size > 0 ? style->font->with_size(style->size) : nullptr;
 }
 
@@ -100,7 +100,7 @@ void RoundStamp::draw(engine::Canvas& canvas) {
     if (inner.has_area()) {
         draw_pill(canvas, inner, radius - 2 * line, Color::transparent(), _tone, line);
     }
-    auto font = sized(text_style());
+    auto font = stamp_sized(text_style());
     if (!font || _text.empty()) {
         return;
     }

@@ -31,19 +31,19 @@ constexpr std::string_view LOW_CAPTION = "Low";
 constexpr std::string_view MIDDLE_DOT = " \u00b7 ";
 constexpr std::string_view TAG_SIGN = "\u25be";
 
-std::shared_ptr<engine::Font> at_size(const std::shared_ptr<engine::Font>& font, int size) {
+std::shared_ptr<engine::Font> plaque_at_size(const std::shared_ptr<engine::Font>& font, int size) {
     return font && size > 0 ? font->with_size(size) : nullptr;
 }
 
 std::shared_ptr<engine::Font> equal_figures(const TypeStyle& style) {
-    return style.font ? at_size(style.font->with_features({"tnum"}), style.size) : nullptr;
+    return style.font ? plaque_at_size(style.font->with_features({"tnum"}), style.size) : nullptr;
 }
 
 float measured(const std::shared_ptr<engine::Font>& font, std::string_view text) {
     return font ? std::ceil(font->string_width(text)) : 0.0f;
 }
 
-void use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font) {
+void plaque_use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font) {
     if (font) {
         label.add_theme_font_override("font", font);
         label.add_theme_font_size_override("font_size", font->size());
@@ -83,7 +83,7 @@ StatPlaque::StatPlaque() : engine::PanelContainer("StatPlaque"), _fonts(std::mak
     const TypeStyle& caption_style = kit::style("caption");
     _fonts->value = equal_figures(kit::style("tw-numeral"));
     _fonts->maximum = equal_figures(kit::style("body"));
-    _fonts->caption = at_size(caption_style.font, caption_style.size);
+    _fonts->caption = plaque_at_size(caption_style.font, caption_style.size);
 
     _column = make_child<engine::VBoxContainer>("Column");
     _column->set_separation(static_cast<int>(kit::spacing("space-1")));
@@ -100,10 +100,10 @@ StatPlaque::StatPlaque() : engine::PanelContainer("StatPlaque"), _fonts(std::mak
     _figures->set_separation(0);
     _value = _figures->make_child<engine::Label>("", "Value");
     _value->set_horizontal_alignment(engine::HorizontalAlignment::RIGHT);
-    use_font(*_value, _fonts->value);
+    plaque_use_font(*_value, _fonts->value);
     _maximum = _figures->make_child<engine::Label>("", "Maximum");
     _maximum->set_v_size_flags(engine::size_flags::SHRINK_END);
-    use_font(*_maximum, _fonts->maximum);
+    plaque_use_font(*_maximum, _fonts->maximum);
     _maximum->hide();
     _marker = _figures->make_child<DrawnControl>("LowMarker", [this](engine::Canvas& canvas, Vec2 size) {
         if (!_low) {
@@ -119,7 +119,7 @@ StatPlaque::StatPlaque() : engine::PanelContainer("StatPlaque"), _fonts(std::mak
     _marker->hide();
     _caption = _words->make_child<engine::Label>("", "Caption");
     _caption->set_uppercase(true);
-    use_font(*_caption, _fonts->caption);
+    plaque_use_font(*_caption, _fonts->caption);
     _track = _column->make_child<MadnessTrack>();
     _track->hide();
 
@@ -176,7 +176,7 @@ void StatPlaque::build_tag() {
     int px = caption.size;
     if (caption.font && px > 0) {
         int tracking = static_cast<int>(std::lround(kit::number("low_pulse/tag_tracking_em") * px));
-        use_font(*_tag_words, caption.font->with_spacing(tracking)->with_size(px));
+        plaque_use_font(*_tag_words, caption.font->with_spacing(tracking)->with_size(px));
     }
     float w = std::round(0.6f * static_cast<float>(px));
     _tag_glyph->set_custom_minimum_size({w, std::round(0.75f * w)});
@@ -299,8 +299,8 @@ void StatPlaque::apply_step(Fit step) {
     const TypeStyle& style = kit::style("caption");
     _tight_caption = step >= Fit::TIGHT_CAPTION && style.font && style.font->glyph_spacing() != 0;
     auto font = style.font ? (_tight_caption ? style.font->with_spacing(0) : style.font) : nullptr;
-    _fonts->caption = at_size(font, _compact_caption_px);
-    use_font(*_caption, _fonts->caption);
+    _fonts->caption = plaque_at_size(font, _compact_caption_px);
+    plaque_use_font(*_caption, _fonts->caption);
     Vec2 padding = kit::pair("combat/pieces/plaque_padding");
     set_margins(padding.x, 0.0f, step >= Fit::NARROW_PADDING ? padding.x : padding.y, 0.0f);
     _seal->set_diameter(step >= Fit::SMALL_SEAL ? kit::top_level("icons/sizes/inline")
@@ -427,7 +427,7 @@ void StatPlaque::set_compact(float width, int caption_px) {
     _words->set_separation(static_cast<int>(std::min(pull, 0.0f)));
     // The low tag at the compact caption size.
     if (auto font = _tag_words->theme_font("font")) {
-        use_font(*_tag_words, font->with_size(caption_px));
+        plaque_use_font(*_tag_words, font->with_size(caption_px));
     }
     float w = std::round(0.6f * static_cast<float>(caption_px));
     _tag_glyph->set_custom_minimum_size({w, std::round(0.75f * w)});

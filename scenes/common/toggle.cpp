@@ -15,19 +15,19 @@ using engine::Vec2;
 
 namespace {
 
-std::shared_ptr<engine::Font> style_font(std::string_view name) {
+std::shared_ptr<engine::Font> toggle_style_font(std::string_view name) {
     const TypeStyle& style = kit::style(name);
     return style.font && style.size > 0 ? style.font->with_size(style.size) : nullptr;
 }
 
-float width_of(std::string_view style, std::string_view text) {
-    auto font = style_font(style);
+float toggle_width_of(std::string_view style, std::string_view text) {
+    auto font = toggle_style_font(style);
     return font ? std::ceil(font->string_width(text)) : 0.0f;
 }
 
 void draw_centred(engine::Canvas& canvas, std::string_view style, float x, float height, std::string_view text,
                   Color colour) {
-    auto font = style_font(style);
+    auto font = toggle_style_font(style);
     if (!font) {
         return;
     }
@@ -56,7 +56,7 @@ void Toggle::set_on_desk(bool on) {
 Vec2 Toggle::content_minimum_size() const {
     float gap = kit::spacing("space-3");
     std::string off = engine::text_case::to_upper(OFF_WORD);
-    float width = box_side() + gap + width_of("body", text()) + gap + width_of("caption", off);
+    float width = box_side() + gap + toggle_width_of("body", text()) + gap + toggle_width_of("caption", off);
     return {width, kit::top_level("touch/min_height")};
 }
 
@@ -85,7 +85,7 @@ void Toggle::draw(engine::Canvas& canvas) {
     }
     float x = box + gap;
     draw_centred(canvas, "body", x, height, text(), kit::semantic(_on_desk ? "text.on-desk" : "text.primary"));
-    x += width_of("body", text()) + gap;
+    x += toggle_width_of("body", text()) + gap;
     std::string word = engine::text_case::to_upper(is_on() ? ON_WORD : OFF_WORD);
     draw_centred(canvas, "caption", x, height, word, kit::colour(_on_desk ? "sepia-300" : "sepia-700"));
 }

@@ -58,12 +58,12 @@ constexpr float WON_MIN_WIDTH = 460.0f;
 constexpr int BOLD = 700;
 
 std::string page_key(std::string_view key) { return "survey_map/between_acts/" + std::string(key); }
-float page_number(std::string_view key) { return kit::measure(page_key(key)); }
+float acts_page_number(std::string_view key) { return kit::measure(page_key(key)); }
 Vec2 page_pair(std::string_view key) { return kit::pair(page_key(key)); }
 
-void set_alpha(engine::Control& control, float alpha) { control.set_modulate(control.modulate().with_alpha(alpha)); }
+void set_opacity(engine::Control& control, float alpha) { control.set_modulate(control.modulate().with_alpha(alpha)); }
 
-void use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font, int size) {
+void acts_use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font, int size) {
     if (font && size > 0) {
         label.add_theme_font_override("font", font->with_size(size));
         label.add_theme_font_size_override("font_size", size);
@@ -77,7 +77,7 @@ std::unique_ptr<engine::Label> coloured_label(std::string_view style, Color colo
     return label;
 }
 
-std::unique_ptr<engine::Control> gap(float height) {
+std::unique_ptr<engine::Control> spacer(float height) {
     auto made = std::make_unique<engine::Control>("Gap");
     made->set_custom_minimum_size({0.0f, height});
     made->set_mouse_filter(engine::PointerFilter::IGNORE);
@@ -115,7 +115,7 @@ BetweenActsPage::BetweenActsPage()
     _page->style()->set_content_margins(padding.y, padding.x, padding.y, padding.x);
     _page->minimum_size_changed.connect(*this, [this] { place_page(); });
     auto* column = _page->make_child<engine::VBoxContainer>("Column");
-    column->set_separation(static_cast<int>(page_number("row_gap")));
+    column->set_separation(static_cast<int>(acts_page_number("row_gap")));
 
     // Header.
     auto* header = column->make_child<engine::VBoxContainer>("Header");
@@ -132,7 +132,7 @@ BetweenActsPage::BetweenActsPage()
     _title->set_name("Title");
     _won = row->make_child<engine::Label>("", "Won");
     ThemeTokens* tokens = ThemeTokens::shared();
-    use_font(*_won, tokens != nullptr ? tokens->font("display_italic") : nullptr, WON_SIZE);
+    acts_use_font(*_won, tokens != nullptr ? tokens->font("display_italic") : nullptr, WON_SIZE);
     _won->add_theme_color_override("font_color", kit::semantic("text.secondary"));
     _won->set_autowrap(true);
     _won->set_horizontal_alignment(engine::HorizontalAlignment::RIGHT);
@@ -145,17 +145,17 @@ BetweenActsPage::BetweenActsPage()
     _prompt->set_horizontal_alignment(engine::HorizontalAlignment::RIGHT);
     _prompt->set_v_size_flags(engine::size_flags::SHRINK_END);
     _prompt->hide();
-    header->add(gap(HEADER_RULE_GAP));
+    header->add(spacer(HEADER_RULE_GAP));
     header->add(rule(HEADER_RULE, kit::colour("ink-900")));
 
     // Body: the numbers and the tickets.
     auto* body = column->make_child<engine::HBoxContainer>("Body");
-    body->set_separation(static_cast<int>(page_number("column_gap")));
+    body->set_separation(static_cast<int>(acts_page_number("column_gap")));
     body->set_v_size_flags(engine::size_flags::EXPAND_FILL);
     _body = body;
     auto* numbers = body->make_child<engine::VBoxContainer>("Numbers");
     numbers->set_separation(static_cast<int>(kit::spacing("space-3")));
-    float left = page_number("left_column");
+    float left = acts_page_number("left_column");
     numbers->set_custom_minimum_size({left, 0.0f});
     numbers->set_accessible_name(std::string(NUMBERS_NAME));
     _numbers = numbers;
@@ -180,7 +180,7 @@ BetweenActsPage::BetweenActsPage()
     _tickets = tickets;
     _choose = tickets->add(coloured_label("body", kit::colour("sepia-700")));
     _choose->set_name("Choose");
-    use_font(*_choose, tokens != nullptr ? tokens->font("body", BOLD) : nullptr, kit::style("body").size);
+    acts_use_font(*_choose, tokens != nullptr ? tokens->font("body", BOLD) : nullptr, kit::style("body").size);
     _choose->set_uppercase(true);
 
     // Footer: the next act and Go on.
@@ -188,7 +188,7 @@ BetweenActsPage::BetweenActsPage()
     footer->set_separation(0);
     _footer = footer;
     footer->add(rule(FOOTER_RULE, kit::colour("sepia-500")));
-    footer->add(gap(FOOTER_GAP));
+    footer->add(spacer(FOOTER_GAP));
     auto* next_row = footer->make_child<engine::HBoxContainer>("Next");
     auto* next_words = next_row->make_child<engine::VBoxContainer>("Words");
     next_words->set_separation(NEXT_WORDS_GAP);
@@ -200,7 +200,7 @@ BetweenActsPage::BetweenActsPage()
     _next->set_name("NextLine");
     _go_on = next_row->add(UiTheme::make_button("", UiTheme::ButtonStyle::PRIMARY));
     _go_on->set_name("GoOn");
-    _go_on->set_custom_minimum_size({UiTheme::BUTTON_MIN_WIDTH, page_number("go_on_height")});
+    _go_on->set_custom_minimum_size({UiTheme::BUTTON_MIN_WIDTH, acts_page_number("go_on_height")});
     _go_on->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
     _go_on->pressed.connect(*this, [this] { (void)go_on(); });
 
@@ -221,8 +221,8 @@ BetweenActsPage::BetweenActsPage()
     });
 
     _marks = make_child<SelectionMarks>();
-    float length = page_number("bracket_length");
-    _marks->set_bracket(BracketShape{length / 2, length, page_number("bracket_width")});
+    float length = acts_page_number("bracket_length");
+    _marks->set_bracket(BracketShape{length / 2, length, acts_page_number("bracket_width")});
     _detail = make_child<CardDetailPanel>();
     _detail->set_name("Details");
     refresh_choice();
@@ -283,10 +283,10 @@ void BetweenActsPage::build_tickets() {
         return;
     }
     Vec2 padding = page_pair("recovery_padding");
-    float right_column = page_pair("page_size").x - 2 * page_pair("padding").y - page_number("left_column") -
-                         page_number("column_gap");
+    float right_column = page_pair("page_size").x - 2 * page_pair("padding").y - acts_page_number("left_column") -
+                         acts_page_number("column_gap");
     float inner = right_column - 2 * padding.y;
-    float least = page_number("recovery_min_height");
+    float least = acts_page_number("recovery_min_height");
     const TypeStyle& title_style = kit::style("title");
     const TypeStyle& body_style = kit::style("body");
     std::string ticket_face(ThemeBuilder::TICKET);
@@ -331,7 +331,7 @@ void BetweenActsPage::build_tickets() {
         button->set_custom_minimum_size({0.0f, std::max(least, height)});
         if (!ticket.refusal.empty()) {
             button->set_self_modulate(button->self_modulate().with_alpha(Palette::DIMMED_ALPHA));
-            set_alpha(*ticket.title, Palette::DIMMED_ALPHA);
+            set_opacity(*ticket.title, Palette::DIMMED_ALPHA);
             ticket.rule->add_theme_color_override("font_color", kit::colour_at("shop/refusal_colour"));
         }
         std::string id = recovery.id;
@@ -495,20 +495,20 @@ void BetweenActsPage::focus_later(engine::Control* control, bool while_choosing)
 
 Vec2 BetweenActsPage::page_position(Vec2 screen) {
     if (screen.x <= 0.0f) {
-        return {page_number("page_left"), page_number("page_top")};
+        return {acts_page_number("page_left"), acts_page_number("page_top")};
     }
     Vec2 size = page_pair("page_size");
-    float gap = kit::top_level("touch/min_gap");
+    float spacer = kit::top_level("touch/min_gap");
     engine::Rect2 report = FeedbackOverlay::button_rect(nullptr, screen);
     float x = std::floor((screen.x - size.x) / 2);
     float y = std::floor((screen.y - size.y) / 2);
-    float clear = std::floor(report.position.x - gap - size.x);
+    float clear = std::floor(report.position.x - spacer - size.x);
     if (clear >= 0.0f) {
         return {std::min(x, clear), y};
     }
     // Too narrow for the page beside the report button's column: the page stays whole on the screen, centred
     // across, and goes down under the button instead, as far as the screen's height lets it.
-    float under = std::min(report.end().y + gap, screen.y - size.y);
+    float under = std::min(report.end().y + spacer, screen.y - size.y);
     return {std::max(x, 0.0f), std::max({y, under, 0.0f})};
 }
 

@@ -53,7 +53,7 @@ std::shared_ptr<engine::Font> at_size(const std::shared_ptr<engine::Font>& font,
     return font && size > 0 ? font->with_size(size) : font;
 }
 
-void use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font, Color colour) {
+void deck_use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font, Color colour) {
     if (font) {
         label.add_theme_font_override("font", font);
         label.add_theme_font_size_override("font_size", font->size());
@@ -99,7 +99,7 @@ DeckPage::DeckPage() : engine::Control("DeckPage") {
     _content = _list->make_child<engine::Control>("Content");
     _content->set_mouse_filter(engine::PointerFilter::PASS);
     _empty = _content->make_child<engine::Label>("", "EmptyLine");
-    use_font(*_empty, subtitle_font(), page_colour("subtitle_colour"));
+    deck_use_font(*_empty, subtitle_font(), page_colour("subtitle_colour"));
 
     _fade = make_child<DrawnControl>("Fade", [](engine::Canvas& canvas, Vec2 size) {
         Color colour = page_colour("fade_colour");
@@ -156,7 +156,7 @@ DeckPage::DeckPage() : engine::Control("DeckPage") {
     _heading->set_name("Heading");
     _heading->add_theme_color_override("font_color", kit::colour("paper-100"));
     _subtitle = make_child<engine::Label>("", "Subtitle");
-    use_font(*_subtitle, subtitle_font(), page_colour("subtitle_colour"));
+    deck_use_font(*_subtitle, subtitle_font(), page_colour("subtitle_colour"));
 
     _tab_row = make_child<engine::HBoxContainer>("Tabs");
     _tab_row->set_separation(static_cast<int>(page_number("tab_gap")));
@@ -244,11 +244,11 @@ void DeckPage::rebuild_tabs() {
         auto* label = face->make_child<engine::Label>(label_text, "Label");
         label->set_uppercase(true);
         label->set_vertical_alignment(engine::VerticalAlignment::CENTER);
-        use_font(*label, spaced, page_colour("tab_text_off"));
+        deck_use_font(*label, spaced, page_colour("tab_text_off"));
         std::string count = std::to_string(count_of(_counts, tab));
         auto* number = face->make_child<engine::Label>(count, "Count");
         number->set_vertical_alignment(engine::VerticalAlignment::CENTER);
-        use_font(*number, plain, page_colour("tab_count_off"));
+        deck_use_font(*number, plain, page_colour("tab_count_off"));
         std::string upper = label_text;
         std::transform(upper.begin(), upper.end(), upper.begin(),
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

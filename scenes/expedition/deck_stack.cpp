@@ -27,7 +27,7 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float DEGREES = std::numbers::pi_v<float> / 180.0f;
+constexpr float DECK_STACK_DEGREES = std::numbers::pi_v<float> / 180.0f;
 constexpr float BACK_SHADOW_ALPHA = 0.4f;
 constexpr float BACK_SHADOW_SIZE = 4.0f;
 
@@ -81,7 +81,7 @@ DeckStack::DeckStack(const CardRef& card, int count, const CardDatabase& db)
     _stamp->set_size(stamp_size);
     _stamp->set_position({size.x - offset.x - stamp_size.x, offset.y});
     _stamp->set_pivot(stamp_size / 2);
-    _stamp->set_rotation(kit::measure("deck_page/stamp_tilt_deg") * DEGREES);
+    _stamp->set_rotation(kit::measure("deck_page/stamp_tilt_deg") * DECK_STACK_DEGREES);
     _stamp->set_modulate(_stamp->modulate().with_alpha(kit::measure("deck_page/stamp_opacity")));
 }
 

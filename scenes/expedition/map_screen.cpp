@@ -52,11 +52,11 @@ using engine::Vec2;
 
 namespace {
 
-constexpr double DEGREES = std::numbers::pi / 180.0;
+constexpr double MAP_DEGREES = std::numbers::pi / 180.0;
 
 float token(std::string_view path) { return static_cast<float>(survey_tokens::number(path)); }
 
-Color named(std::string_view name) {
+Color map_colour(std::string_view name) {
     ThemeTokens* tokens = ThemeTokens::shared();
     return tokens ? tokens->colour(name) : ThemeTokens::MAGENTA;
 }
@@ -159,7 +159,7 @@ MapScreen::MapScreen() : engine::Control("MapScreen"), save_path(SaveManager::ex
 
     p.heading = add(UiTheme::make_styled_label("", "display-l", true));
     p.heading->set_name("Heading");
-    p.heading->add_theme_color_override("font_color", named("paper-100"));
+    p.heading->add_theme_color_override("font_color", map_colour("paper-100"));
     p.heading->set_mouse_filter(engine::PointerFilter::IGNORE);
 
     p.subtitle = add(std::make_unique<engine::Label>("", "Subtitle"));
@@ -305,7 +305,7 @@ MapScreen::MapScreen() : engine::Control("MapScreen"), save_path(SaveManager::ex
             for (Vec2& point : grid) {
                 point = origin + point * scale;
             }
-            canvas.draw_polyline(grid, named("ink-900"), 2.0f * scale, true);
+            canvas.draw_polyline(grid, map_colour("ink-900"), 2.0f * scale, true);
         }));
         chevron->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
         placed->pressed.connect(*this, [this, side] {
@@ -442,7 +442,7 @@ void MapScreen::place() {
     p.journal->set_size({width, height});
     p.journal->set_position({whole.x - m - hud.x - token("top_bar/plaque_gap") - width, m});
     p.journal->set_pivot(Vec2{width, height} / 2.0f);
-    p.journal->set_rotation(static_cast<float>(token("top_bar/journal_tilt_deg") * DEGREES));
+    p.journal->set_rotation(static_cast<float>(token("top_bar/journal_tilt_deg") * MAP_DEGREES));
     fit_subtitle();
 
     // The sheet's frame and its fixed pieces.
@@ -468,7 +468,7 @@ void MapScreen::place() {
         button->set_size({ticket, ticket});
         button->set_position({side < 0 ? inset : frame.x - inset - ticket, (frame.y - ticket) / 2.0f});
         button->set_pivot({ticket / 2.0f, ticket / 2.0f});
-        button->set_rotation(static_cast<float>(side * tilt * DEGREES));
+        button->set_rotation(static_cast<float>(side * tilt * MAP_DEGREES));
     }
     lay_out();
 }

@@ -31,7 +31,7 @@ namespace {
 
 constexpr double TAU = 2.0 * std::numbers::pi;
 
-float token(std::string_view path) { return static_cast<float>(survey_tokens::number(path)); }
+float views_token(std::string_view path) { return static_cast<float>(survey_tokens::number(path)); }
 
 std::shared_ptr<engine::Font> font_at(std::string_view role, int size) {
     ThemeTokens* tokens = ThemeTokens::shared();
@@ -39,7 +39,7 @@ std::shared_ptr<engine::Font> font_at(std::string_view role, int size) {
     return font ? font->with_size(std::clamp(size, 1, engine::Font::MAX_SIZE_PX)) : nullptr;
 }
 
-Color named(std::string_view name) {
+Color views_colour(std::string_view name) {
     ThemeTokens* tokens = ThemeTokens::shared();
     return tokens ? tokens->colour(name) : ThemeTokens::MAGENTA;
 }
@@ -143,23 +143,26 @@ void MapNodeView::set_state(Station state) {
 
 void MapNodeView::set_on_path(bool on) { _on_path = on; }
 
-float MapNodeView::radius() const { return token(is_boss() ? "station/boss_radius" : "station/radius"); }
+float MapNodeView::radius() const { return views_token(is_boss() ? "station/boss_radius" : "station/radius"); }
 
-Vec2 MapNodeView::ring_centre() const { return {token("station/hit_width") / 2.0f, radius() + token("label/top_gap")}; }
+Vec2 MapNodeView::ring_centre() const {
+    return {views_token("station/hit_width") / 2.0f, radius() + views_token("label/top_gap")};
+}
 
 void MapNodeView::place_at(Vec2 centre) { set_position(centre - ring_centre()); }
 
 Rect2 MapNodeView::label_rect() const {
-    float height = token("label/line");
-    float width = std::max(size().x, text_width(label_font(), _caption, label_bold()) + 2.0f * token("label/padding_x"));
+    float height = views_token("label/line");
+    float width =
+        std::max(size().x, text_width(label_font(), _caption, label_bold()) + 2.0f * views_token("label/padding_x"));
     return {(size().x - width) / 2.0f, size().y - height, width, height};
 }
 
 Rect2 MapNodeView::label_reserve() const {
-    auto font = is_boss() ? font_at("display", static_cast<int>(token("label/boss_size")))
-                          : font_at("display_italic", static_cast<int>(token("label/reachable_size")));
-    float width = text_width(font, _caption, true) + 2.0f * token("label/padding_x");
-    float height = token("label/line");
+    auto font = is_boss() ? font_at("display", static_cast<int>(views_token("label/boss_size")))
+                          : font_at("display_italic", static_cast<int>(views_token("label/reachable_size")));
+    float width = text_width(font, _caption, true) + 2.0f * views_token("label/padding_x");
+    float height = views_token("label/line");
     Vec2 whole = size();
     return {(whole.x - width) / 2.0f, whole.y - height, width, height};
 }
@@ -190,16 +193,16 @@ bool MapNodeView::has_second_ring() const {
 
 float MapNodeView::ring_width() const {
     if (_kind == "elite" || is_boss()) {
-        return token("station/ring_width/heavy");
+        return views_token("station/ring_width/heavy");
     }
     switch (_state) {
-        case Station::VISITED: return token("station/ring_width/visited");
-        case Station::CURRENT: return token("station/ring_width/current");
-        case Station::REACHABLE: return token("station/ring_width/reachable");
-        case Station::PASSED: return token("station/ring_width/passed");
+        case Station::VISITED: return views_token("station/ring_width/visited");
+        case Station::CURRENT: return views_token("station/ring_width/current");
+        case Station::REACHABLE: return views_token("station/ring_width/reachable");
+        case Station::PASSED: return views_token("station/ring_width/passed");
         case Station::AHEAD: break;
     }
-    return token("station/ring_width/ahead");
+    return views_token("station/ring_width/ahead");
 }
 
 Color MapNodeView::ring_colour() const {
@@ -214,9 +217,9 @@ std::string MapNodeView::label_face() const { return is_boss() ? "display" : "di
 
 int MapNodeView::label_size() const {
     if (is_boss()) {
-        return static_cast<int>(token("label/boss_size"));
+        return static_cast<int>(views_token("label/boss_size"));
     }
-    return static_cast<int>(token(_state == Station::REACHABLE ? "label/reachable_size" : "label/size"));
+    return static_cast<int>(views_token(_state == Station::REACHABLE ? "label/reachable_size" : "label/size"));
 }
 
 Color MapNodeView::label_colour() const {
@@ -231,7 +234,7 @@ std::shared_ptr<engine::Font> MapNodeView::label_font() const { return font_at(l
 
 void MapNodeView::fit() {
     float r = radius();
-    Vec2 whole{token("station/hit_width"), token("label/top_gap") + 2.0f * r + token("label/below")};
+    Vec2 whole{views_token("station/hit_width"), views_token("label/top_gap") + 2.0f * r + views_token("label/below")};
     set_custom_minimum_size(whole);
     set_size(whole);
     Rect2 label = label_rect();
@@ -315,9 +318,9 @@ void StationMark::restyle() {
     }
     set_position(_view->position());
     set_size(_view->size());
-    float alpha = _view->state() == Station::PASSED ? token("station/passed_alpha") : 1.0f;
+    float alpha = _view->state() == Station::PASSED ? views_token("station/passed_alpha") : 1.0f;
     set_modulate({1.0f, 1.0f, 1.0f, alpha});
-    float side = MapNodeView::ICON_GRID * token("station/icon_scale");
+    float side = MapNodeView::ICON_GRID * views_token("station/icon_scale");
     Vec2 centre = _view->ring_centre();
     _icon->set_position(centre - Vec2{side, side} / 2.0f);
     _icon->set_size({side, side});
@@ -354,16 +357,17 @@ void StationMark::draw(engine::Canvas& canvas) {
     }
     canvas.draw_polyline(_ring, colour, _view->ring_width(), true);
     if (_view->has_second_ring() && _inner.size() >= 2) {
-        canvas.draw_polyline(_inner, colour, token("station/inner_ring_width"), true);
+        canvas.draw_polyline(_inner, colour, views_token("station/inner_ring_width"), true);
     }
     if (_view->has_centre_dot()) {
-        canvas.draw_circle(centre, token("station/centre_dot"), survey_tokens::colour("station/ink"), true, 1.0f, true);
+        canvas.draw_circle(centre, views_token("station/centre_dot"), survey_tokens::colour("station/ink"), true, 1.0f,
+                           true);
     }
     if (_view->is_struck()) {
         float ox = static_cast<float>(survey_tokens::entry("station/strike_overshoot", 0));
         float oy = static_cast<float>(survey_tokens::entry("station/strike_overshoot", 1));
         canvas.draw_line(centre + Vec2{-(r + ox), r + oy}, centre + Vec2{r + ox, -(r + oy)}, colour,
-                         token("station/strike_width"), true);
+                         views_token("station/strike_width"), true);
     }
 }
 
@@ -398,11 +402,11 @@ std::string_view route_key(Route state) {
 
 }  // namespace
 
-float MapPath::line_width() const { return token("route/" + std::string(route_key(_state)) + "/width"); }
+float MapPath::line_width() const { return views_token("route/" + std::string(route_key(_state)) + "/width"); }
 
 Color MapPath::line_colour() const {
     Color colour = survey_tokens::colour(is_graphite() ? "route/graphite" : "route/ink");
-    return faded(colour, token("route/" + std::string(route_key(_state)) + "/alpha"));
+    return faded(colour, views_token("route/" + std::string(route_key(_state)) + "/alpha"));
 }
 
 void MapPath::draw(engine::Canvas& canvas) {
@@ -421,7 +425,7 @@ void MapPath::draw(engine::Canvas& canvas) {
     }
     if (has_ticks()) {
         for (const auto& tick : _ticks) {
-            canvas.draw_polyline(tick, colour, token("route/tick_width"), true);
+            canvas.draw_polyline(tick, colour, views_token("route/tick_width"), true);
         }
     }
 }
@@ -466,15 +470,15 @@ std::string SurveyRuler::count_text() const { return format(COUNT_TEXT, _current
 void SurveyRuler::draw(engine::Canvas& canvas) {
     Vec2 whole = size();
     float mid = whole.y / 2.0f;
-    Color ink = named("ink-900");
-    Color lead = named("ink-700");
-    Color paper = named("paper-ticket");
+    Color ink = views_colour("ink-900");
+    Color lead = views_colour("ink-700");
+    Color paper = views_colour("paper-ticket");
     _face->draw(canvas, Rect2({0, 0}, whole));
     float x0 = static_cast<float>(survey_tokens::entry("ruler/chain", 0));
     float x1 = static_cast<float>(survey_tokens::entry("ruler/chain", 1));
     float dash = static_cast<float>(survey_tokens::entry("ruler/chain_dash", 0));
     float gap = static_cast<float>(survey_tokens::entry("ruler/chain_dash", 1));
-    float chain_width = token("ruler/chain_width");
+    float chain_width = views_token("ruler/chain_width");
     if (dash + gap > 0.0f && dash > 0.0f) {
         for (float x = x0; x < x1; x += dash + gap) {
             canvas.draw_line({x, mid}, {std::min(x + dash, x1), mid}, lead, chain_width, true);
@@ -485,38 +489,38 @@ void SurveyRuler::draw(engine::Canvas& canvas) {
         canvas.draw_line({x0, mid}, {x1, mid}, lead, chain_width, true);
     }
     if (_current > 1) {
-        canvas.draw_line({x0, mid}, {dot_x(_current - 1), mid}, ink, token("ruler/walked_width"), true);
+        canvas.draw_line({x0, mid}, {dot_x(_current - 1), mid}, ink, views_token("ruler/walked_width"), true);
     }
-    float dot = token("ruler/dot");
-    float ring_width = token("ruler/dot_width");
+    float dot = views_token("ruler/dot");
+    float ring_width = views_token("ruler/dot_width");
     for (int i = 0; i < _rows; ++i) {
         Vec2 at{dot_x(i), mid};
         switch (dot_kind(i)) {
             case Dot::WALKED: canvas.draw_circle(at, dot, ink, true, 1.0f, true); break;
             case Dot::CURRENT:
                 canvas.draw_circle(at, dot, ink, true, 1.0f, true);
-                draw_ring(canvas, at, token("ruler/current_ring"), ink, ring_width);
+                draw_ring(canvas, at, views_token("ruler/current_ring"), ink, ring_width);
                 break;
             case Dot::AHEAD: {
-                float alpha = token("ruler/ahead_alpha");
+                float alpha = views_token("ruler/ahead_alpha");
                 canvas.draw_circle(at, dot, faded(paper, alpha), true, 1.0f, true);
                 draw_ring(canvas, at, dot, faded(ink, alpha), ring_width);
                 break;
             }
             case Dot::BOSS:
-                canvas.draw_circle(at, token("ruler/boss_dot"), ink, true, 1.0f, true);
-                draw_ring(canvas, at, token("ruler/boss_ring"), ink, ring_width);
+                canvas.draw_circle(at, views_token("ruler/boss_dot"), ink, true, 1.0f, true);
+                draw_ring(canvas, at, views_token("ruler/boss_ring"), ink, ring_width);
                 break;
         }
     }
     if (_current == _rows) {
-        draw_ring(canvas, {dot_x(_rows - 1), mid}, token("ruler/boss_ring") + 4.0f, ink, ring_width);
+        draw_ring(canvas, {dot_x(_rows - 1), mid}, views_token("ruler/boss_ring") + 4.0f, ink, ring_width);
     }
     if (auto font = font_at("typewriter", COUNT_SIZE)) {
         std::string text = count_text();
         float width = font->string_width(text);
-        canvas.draw_string(font, {whole.x - token("ruler/count_right") - width, COUNT_TOP + 4.0f + font->ascent()}, text,
-                           ink);
+        canvas.draw_string(
+            font, {whole.x - views_token("ruler/count_right") - width, COUNT_TOP + 4.0f + font->ascent()}, text, ink);
     }
 }
 

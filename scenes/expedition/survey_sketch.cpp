@@ -11,7 +11,7 @@ namespace {
 // To the nearest tenth, halves upward.
 float tenth(double value) { return static_cast<float>(std::floor(value * 10.0 + 0.5) / 10.0); }
 
-constexpr double TAU = 2.0 * std::numbers::pi;
+constexpr double SKETCH_TAU = 2.0 * std::numbers::pi;
 
 engine::Vec2 point(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
@@ -47,12 +47,12 @@ SurveySketch::Points SurveySketch::blob(engine::Vec2 centre, engine::Vec2 radii,
 }
 
 SurveySketch::Points SurveySketch::ring(engine::Vec2 centre, double radius, double overshoot, double wobble) {
-    double start = next() * TAU;
+    double start = next() * SKETCH_TAU;
     double phase = next() * 6.0;
     Points result;
     result.reserve(RING_STEPS + 1);
     for (int i = 0; i <= RING_STEPS; ++i) {
-        double a = start + (TAU + overshoot) * i / RING_STEPS;
+        double a = start + (SKETCH_TAU + overshoot) * i / RING_STEPS;
         double lift = i == RING_STEPS ? 2.5 : 0.0;
         double r = radius * (1.0 + wobble * std::sin(3.0 * a + phase)) + lift + jitter(0.5);
         result.push_back({tenth(centre.x + r * std::cos(a)), tenth(centre.y + r * std::sin(a))});
@@ -88,7 +88,7 @@ SurveySketch::Points SurveySketch::stipple(engine::Vec2 centre, double radius, i
     stipple_radii.clear();
     Points result;
     for (int attempt = 0; attempt < count; ++attempt) {
-        double a = next() * TAU;
+        double a = next() * SKETCH_TAU;
         double rr = std::sqrt(next()) * radius;
         double x = centre.x + rr * std::cos(a);
         double y = centre.y + rr * std::sin(a);

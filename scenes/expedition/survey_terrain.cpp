@@ -24,10 +24,10 @@ using Points = SurveyTerrain::Points;
 
 namespace {
 
-constexpr double TAU = 2.0 * std::numbers::pi;
+constexpr double TERRAIN_TAU = 2.0 * std::numbers::pi;
 
-float tenth(double value) { return static_cast<float>(std::floor(value / 0.1 + 0.5) * 0.1); }
-Vec2 tenths(double x, double y) { return {tenth(x), tenth(y)}; }
+float terrain_tenth(double value) { return static_cast<float>(std::floor(value / 0.1 + 0.5) * 0.1); }
+Vec2 tenths(double x, double y) { return {terrain_tenth(x), terrain_tenth(y)}; }
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
 float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
 
@@ -85,10 +85,10 @@ Points hand_stroke(SurveySketch& sketch, const Points& points) {
 }
 
 Points hand_crown(SurveySketch& sketch, Vec2 centre, double radius) {
-    double start = sketch.next() * TAU;
+    double start = sketch.next() * TERRAIN_TAU;
     Points result;
     for (int i = 0; i <= SurveyTerrain::CROWN_STEPS; ++i) {
-        double a = start + (TAU + SurveyTerrain::CROWN_OVERSHOOT) * i / SurveyTerrain::CROWN_STEPS;
+        double a = start + (TERRAIN_TAU + SurveyTerrain::CROWN_OVERSHOOT) * i / SurveyTerrain::CROWN_STEPS;
         double r = radius * (1.0 + sketch.jitter(SurveyTerrain::CROWN_WOBBLE));
         result.push_back(tenths(centre.x + r * std::cos(a), centre.y + r * std::sin(a)));
     }
@@ -111,7 +111,9 @@ std::shared_ptr<engine::Texture> foxing_texture(Color colour, double alpha) {
     return engine::Texture::from_image(std::move(image));
 }
 
-Color with_alpha(Color colour, double alpha) { return {colour.r, colour.g, colour.b, static_cast<float>(alpha)}; }
+Color terrain_with_alpha(Color colour, double alpha) {
+    return {colour.r, colour.g, colour.b, static_cast<float>(alpha)};
+}
 
 }  // namespace
 
@@ -494,7 +496,7 @@ void SurveyTerrain::place_ground_details(SurveySketch& sketch, const std::vector
         float ring = CRATER_RING * _ground_radius;
         _inner_ring = sketch.blob(_ground_centre, {ring, ring}, 0.06, 36);
         for (int k = 0; k < HACHURES; ++k) {
-            Vec2 u = Vec2::from_angle(static_cast<float>(TAU * k / HACHURES));
+            Vec2 u = Vec2::from_angle(static_cast<float>(TERRAIN_TAU * k / HACHURES));
             Vec2 start = _ground_centre + u * (ring + 2.0f);
             double length = HACHURE_LENGTH + sketch.jitter(HACHURE_JITTER);
             _hachures.push_back({start, start + u * static_cast<float>(length)});
@@ -718,8 +720,8 @@ void SurveyTerrain::draw_paper(engine::Canvas& canvas, Vec2 size) const {
         float alpha;
     };
     for (const Spot& s : {Spot{{0.18f, 0.72f}, 4, 6, 0.1f}, Spot{{0.63f, 0.14f}, 6, 9, 0.09f}}) {
-        canvas.draw_circle(s.at * size, s.large, with_alpha(spot, 0.4 * s.alpha), true, 1.0f, true);
-        canvas.draw_circle(s.at * size, s.small, with_alpha(spot, s.alpha), true, 1.0f, true);
+        canvas.draw_circle(s.at * size, s.large, terrain_with_alpha(spot, 0.4 * s.alpha), true, 1.0f, true);
+        canvas.draw_circle(s.at * size, s.small, terrain_with_alpha(spot, s.alpha), true, 1.0f, true);
     }
     // The inner shadow.
     double depth = survey_tokens::number("sheet/inner_shadow");
@@ -732,7 +734,7 @@ void SurveyTerrain::draw_paper(engine::Canvas& canvas, Vec2 size) const {
             break;
         }
         double share = 1.0 - k / 14.0;
-        canvas.draw_rect(rect, with_alpha(shade, alpha * 0.5 * share * share / 14.0 * 3.0), false,
+        canvas.draw_rect(rect, terrain_with_alpha(shade, alpha * 0.5 * share * share / 14.0 * 3.0), false,
                          static_cast<float>(depth / 14.0));
     }
     // The folds.
@@ -748,10 +750,10 @@ void SurveyTerrain::draw_paper(engine::Canvas& canvas, Vec2 size) const {
         auto band = [&](float at, Color colour) {
             canvas.draw_rect(vertical ? Rect2(at, 0, 1, h) : Rect2(0, at, w, 1), colour);
         };
-        band(p, with_alpha(fold, a));
+        band(p, terrain_with_alpha(fold, a));
         int bands = static_cast<int>(std::floor(width)) - 1;
         for (int k = 0; k < bands && width > 1.0; ++k) {
-            band(p + 1.0f + static_cast<float>(k), with_alpha(light, hl * (1.0 - k / (width - 1.0))));
+            band(p + 1.0f + static_cast<float>(k), terrain_with_alpha(light, hl * (1.0 - k / (width - 1.0))));
         }
     }
 }
@@ -782,7 +784,7 @@ void SurveyTerrain::draw_wash(engine::Canvas& canvas) const {
         return;
     }
     Points outline(_heath.begin(), _heath.end() - 1);
-    canvas.draw_colored_polygon(outline, with_alpha(survey_tokens::colour("terrain/heath_wash"),
+    canvas.draw_colored_polygon(outline, terrain_with_alpha(survey_tokens::colour("terrain/heath_wash"),
                                                     survey_tokens::number("terrain/heath_wash_alpha")));
 }
 
@@ -816,7 +818,7 @@ void SurveyTerrain::draw_pencil(engine::Canvas& canvas) const {
             canvas.draw_polyline(stroke, lead, width("tree_width"), true);
         }
     }
-    Color contour = with_alpha(lead, survey_tokens::number("terrain/contour_alpha"));
+    Color contour = terrain_with_alpha(lead, survey_tokens::number("terrain/contour_alpha"));
     for (const auto& ring : _contours) {
         canvas.draw_polyline(ring, contour, width("contour_width"), true);
     }

@@ -20,7 +20,7 @@ namespace quennor {
 
 namespace {
 
-int gap(std::string_view name) {
+int preview_gap(std::string_view name) {
     return static_cast<int>(kit::spacing(name));
 }
 
@@ -42,14 +42,14 @@ ReportPreview::ReportPreview(std::shared_ptr<const FeedbackConfig> config, Json 
     shown.erase("screenshot");
     _json_text = ReportBuilder::to_json(shown);
     const FeedbackConfig& words = *_config;
-    set_separation(gap("space-3"));
+    set_separation(preview_gap("space-3"));
     set_v_size_flags(engine::size_flags::EXPAND_FILL);
 
     add_label(*this, words.text("preview_title"), "display-m");
     add_label(*this, words.text("privacy_text"), "body");
 
     auto* columns = make_child<engine::HBoxContainer>("Columns");
-    columns->set_separation(gap("space-5"));
+    columns->set_separation(preview_gap("space-5"));
     columns->set_v_size_flags(engine::size_flags::EXPAND_FILL);
 
     auto* summary_scroll = columns->make_child<engine::ScrollContainer>("SummaryScroll");
@@ -57,7 +57,7 @@ ReportPreview::ReportPreview(std::shared_ptr<const FeedbackConfig> config, Json 
         {static_cast<float>(FeedbackForm::THUMBNAIL_WIDTH) + kit::spacing("space-4"), 0.0f});
     summary_scroll->set_horizontal_scroll_mode(engine::ScrollMode::DISABLED);
     auto* summary = summary_scroll->make_child<engine::VBoxContainer>("Summary");
-    summary->set_separation(gap("space-2"));
+    summary->set_separation(preview_gap("space-2"));
     summary->set_h_size_flags(engine::size_flags::EXPAND_FILL);
     add_label(*summary, words.text("summary_label"), "title");
     std::string lines;
@@ -71,7 +71,7 @@ ReportPreview::ReportPreview(std::shared_ptr<const FeedbackConfig> config, Json 
     }
 
     auto* json_column = columns->make_child<engine::VBoxContainer>("JsonColumn");
-    json_column->set_separation(gap("space-2"));
+    json_column->set_separation(preview_gap("space-2"));
     json_column->set_h_size_flags(engine::size_flags::EXPAND_FILL);
     add_label(*json_column, words.text("json_label"), "title");
     auto* slip = json_column->make_child<PaperPanel>(PaperPanel::Kind::SLIP);
@@ -90,7 +90,7 @@ ReportPreview::ReportPreview(std::shared_ptr<const FeedbackConfig> config, Json 
     _outcome_label->set_custom_minimum_size({0.0f, static_cast<float>(UiTheme::BODY_FONT_SIZE()) * 1.4f});
 
     auto* foot = make_child<engine::HBoxContainer>("Foot");
-    foot->set_separation(gap("space-4"));
+    foot->set_separation(preview_gap("space-4"));
     agree_toggle = foot->add(std::make_unique<Toggle>(words.text("agree_label"), false));
     agree_toggle->set_h_size_flags(engine::size_flags::EXPAND_FILL);
     back_button = foot->add(UiTheme::make_button(words.text("back_label"), UiTheme::ButtonStyle::QUIET));

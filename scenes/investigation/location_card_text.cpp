@@ -18,7 +18,7 @@ using Type = LocationCardData::Type;
 
 namespace {
 
-constexpr std::string_view MINUS = "\u2212";
+constexpr std::string_view LOCATION_MINUS = "\u2212";
 
 std::string replaced(std::string text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -150,7 +150,7 @@ std::string LocationCardText::cost(const LocationCostData& value) {
 }
 
 std::string LocationCardText::loss(const LocationCostData& value) {
-    return std::string(MINUS) + replaced(cost(value), ", ", ", " + std::string(MINUS));
+    return std::string(LOCATION_MINUS) + replaced(cost(value), ", ", ", " + std::string(LOCATION_MINUS));
 }
 
 std::string LocationCardText::summary(const LocationCardData& card, const CardDatabase& cards) {

@@ -34,12 +34,12 @@ using Type = LocationCardData::Type;
 
 namespace {
 
-constexpr float DEGREES = std::numbers::pi_v<float> / 180.0f;
+constexpr float LOCATION_CARD_DEGREES = std::numbers::pi_v<float> / 180.0f;
 constexpr int HOLE_SEGMENTS = 32;
 constexpr int SEAL_SEGMENTS = 48;
 
-Rect2 card_rect(std::string_view name) { return kit::rect("location_card/" + std::string(name)); }
-float card_number(std::string_view name) { return kit::measure("location_card/" + std::string(name)); }
+Rect2 location_rect(std::string_view name) { return kit::rect("location_card/" + std::string(name)); }
+float location_number(std::string_view name) { return kit::measure("location_card/" + std::string(name)); }
 // A marker's place: x, y and a turn in degrees.
 std::array<float, 3> marker_place(std::string_view name) {
     std::string path = "location_card/markers/" + std::string(name);
@@ -57,7 +57,7 @@ std::array<float, 3> marker_place(std::string_view name) {
     return place;
 }
 
-int text_floor() {
+int location_text_floor() {
     ThemeTokens* tokens = ThemeTokens::shared();
     return tokens ? tokens->text_floor() : 12;
 }
@@ -68,18 +68,18 @@ std::shared_ptr<engine::Font> role_font(std::string_view role, int weight = Them
     return tokens ? tokens->font(role, weight, italic) : nullptr;
 }
 
-std::shared_ptr<engine::Font> sized(const std::shared_ptr<engine::Font>& font, int size) {
+std::shared_ptr<engine::Font> location_sized(const std::shared_ptr<engine::Font>& font, int size) {
     return font && size > 0 ? font->with_size(size) : font;
 }
 
-float font_height(const std::shared_ptr<engine::Font>& font, int size) {
-    auto at = sized(font, size);
+float location_font_height(const std::shared_ptr<engine::Font>& font, int size) {
+    auto at = location_sized(font, size);
     return at ? at->height() : 0.0f;
 }
 
-void style_label(engine::Label& label, const std::shared_ptr<engine::Font>& font, int size, Color colour) {
+void style_location_label(engine::Label& label, const std::shared_ptr<engine::Font>& font, int size, Color colour) {
     if (font) {
-        label.add_theme_font_override("font", sized(font, size));
+        label.add_theme_font_override("font", location_sized(font, size));
     }
     label.add_theme_font_size_override("font_size", size);
     label.add_theme_color_override("font_color", colour);
@@ -92,7 +92,7 @@ engine::Label* make_label(engine::Control& parent, std::string name) {
     return label;
 }
 
-engine::TextureRect* make_icon(engine::Control& parent, std::string_view name, std::string node_name) {
+engine::TextureRect* add_icon(engine::Control& parent, std::string_view name, std::string node_name) {
     auto* icon = parent.add(std::make_unique<engine::TextureRect>(
         name.empty() ? nullptr : UiIcons::texture(name), std::move(node_name)));
     icon->set_expand(true);
@@ -183,7 +183,7 @@ LocationCardView::LocationCardView() : engine::Control("LocationCardView") {
         // card's radius): only the rim is drawn again as the accent drifts.
         ThemeTokens* tokens = ThemeTokens::shared();
         float radius = tokens ? static_cast<float>(tokens->corner("r-card")) : 0.0f;
-        float edge = card_number("accent_edge");
+        float edge = location_number("accent_edge");
         _accent->set_motion_areas(AccentMaterial::edge_strips(s, edge, edge + radius / 2));
         draw_accent(c);
     });
@@ -194,10 +194,10 @@ LocationCardView::LocationCardView() : engine::Control("LocationCardView") {
     _art->set_custom_minimum_size({});
     _fade = _body->make_child<DrawnControl>("Fade", [this](engine::Canvas& c, Vec2 s) { draw_fade(c, s); });
     _badge_layer = layer("Badge", [this](engine::Canvas& c, Vec2) { draw_badge_layer(c); });
-    _badge_icon = make_icon(*_body, "", "BadgeIcon");
-    _seal_icon = make_icon(*_body, "loc_hidden", "SealIcon");
-    _value_icons[0] = make_icon(*_body, "", "ValueIcon1");
-    _value_icons[1] = make_icon(*_body, "", "ValueIcon2");
+    _badge_icon = add_icon(*_body, "", "BadgeIcon");
+    _seal_icon = add_icon(*_body, "loc_hidden", "SealIcon");
+    _value_icons[0] = add_icon(*_body, "", "ValueIcon1");
+    _value_icons[1] = add_icon(*_body, "", "ValueIcon2");
     _title = make_label(*_body, "Title");
     _title->set_autowrap(true);
     _title->set_vertical_alignment(engine::VerticalAlignment::CENTER);
@@ -225,7 +225,7 @@ LocationCardView::LocationCardView() : engine::Control("LocationCardView") {
 LocationCardView::~LocationCardView() = default;
 
 void LocationCardView::build_markers() {
-    int floor = text_floor();
+    int floor = location_text_floor();
     std::shared_ptr<engine::Font> bold = role_font("body", 700);
     Color ink = kit::colour("ink-900");
     // A row of an icon and the words, in the marker's colour.
@@ -235,7 +235,7 @@ void LocationCardView::build_markers() {
         row->set_mouse_filter(engine::PointerFilter::IGNORE);
         row->set_separation(static_cast<int>(kit::spacing("space-1")));
         if (!icon.empty()) {
-            engine::TextureRect* glyph = make_icon(*row, icon, "Icon");
+            engine::TextureRect* glyph = add_icon(*row, icon, "Icon");
             glyph->set_custom_minimum_size({MARK_ICON, MARK_ICON});
             glyph->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
             if (colour != ink) {
@@ -245,7 +245,7 @@ void LocationCardView::build_markers() {
         auto* label = make_label(*row, "Words");
         label->set_text(std::string(words));
         label->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
-        style_label(*label, font, size, colour);
+        style_location_label(*label, font, size, colour);
         return label;
     };
     auto slip = [&](std::string name, Color paper) {
@@ -266,7 +266,7 @@ void LocationCardView::build_markers() {
                                kit::colour("ink-900"));
     });
     ribbon->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
-    engine::TextureRect* key_icon = make_icon(*key, "mark_key", "KeyIcon");
+    engine::TextureRect* key_icon = add_icon(*key, "mark_key", "KeyIcon");
     key_icon->set_material(UiIcons::tint_material(kit::colour("paper-100")));
     place(*key_icon, Rect2({(key_rect.size.x - KEY_ICON) / 2, 14.0f}, {KEY_ICON, KEY_ICON}));
     _markers[1] = key;
@@ -406,18 +406,18 @@ LocationCardView::Look LocationCardView::look_of(int shown_type) {
 }
 
 Rect2 LocationCardView::badge_rect() const {
-    Rect2 badge = card_rect("badge");
+    Rect2 badge = location_rect("badge");
     auto type = static_cast<Type>(shown());
     if (type == Type::ITEM) {
-        badge.position.y = card_number("item_top");
+        badge.position.y = location_number("item_top");
     } else if (type == Type::HORROR) {
-        badge.position.y = card_number("horror_top");
+        badge.position.y = location_number("horror_top");
     }
     return badge;
 }
 
 Rect2 LocationCardView::art_rect() const {
-    Rect2 art = card_rect("art");
+    Rect2 art = location_rect("art");
     if (static_cast<Type>(shown()) == Type::ITEM) {
         Rect2 badge = badge_rect();
         float top = badge.position.y + badge.size.y + kit::spacing("space-1");
@@ -439,7 +439,7 @@ void LocationCardView::refresh() {
     Color ink = kit::colour("ink-900");
     Color bone = kit::colour("paper-100");
     Vec2 size = card_size();
-    int floor = text_floor();
+    int floor = location_text_floor();
 
     _body->set_position({0.0f, -static_cast<float>(lift()) * _card_scale});
 
@@ -457,7 +457,7 @@ void LocationCardView::refresh() {
     _art->set_art_id(_card->art_id);
     _art->set_title(_card->name);
     _art->set_shape(LocationCardText::shape(*_card));
-    _art->grid_step = static_cast<int>(card_number("art_grid"));
+    _art->grid_step = static_cast<int>(location_number("art_grid"));
     _art->window_fill = bone;
     _art->window_rule = kit::colour("sepia-500");
     _art->window_dash = look.window_dash;
@@ -482,9 +482,9 @@ void LocationCardView::refresh() {
 
     _title->set_visible(!hidden);
     _title->set_text(_card->name);
-    style_label(*_title, kit::style("title").font, TITLE_SIZE, fg);
+    style_location_label(*_title, kit::style("title").font, TITLE_SIZE, fg);
     Rect2 key = kit::rect("location_card/markers/key");
-    float left = card_number("title_left");
+    float left = location_number("title_left");
     float full_right = size.x - badge.position.x - 2.0f;
     float ribbon_left = key.position.x - VALUE_GAP;
     float key_right = _key_card ? std::min(full_right, ribbon_left) : full_right;
@@ -494,7 +494,7 @@ void LocationCardView::refresh() {
     if (lines > 2) {
         // A long name takes a third line, its lines spread about the badge's middle, between the card's top
         // and the art window; the value box and the key ribbon keep their places in the header, off the art.
-        title.size.y = static_cast<float>(TITLE_MAX_LINES * (text_floor() + 2));
+        title.size.y = static_cast<float>(TITLE_MAX_LINES * (location_text_floor() + 2));
         (void)fit_title(title);
         float height = _title->size().y;
         float top = std::max(0.0f, std::min(badge.center().y - height / 2.0f, art.position.y - height));
@@ -504,12 +504,12 @@ void LocationCardView::refresh() {
 
     _type->set_visible(!hidden);
     _type->set_text(LocationCardText::type_name(*_card));
-    style_label(*_type, kit::style("title").font, floor, ink);
-    place(*_type, card_rect("type_line"));
+    style_location_label(*_type, kit::style("title").font, floor, ink);
+    place(*_type, location_rect("type_line"));
 
     _text->set_visible(!hidden);
     _text->set_text(_summary + (_marked_line.empty() ? "" : "\n" + _marked_line));
-    style_label(*_text, role_font("body", ThemeTokens::REGULAR_WEIGHT, type == Type::WHISPER), floor, ink);
+    style_location_label(*_text, role_font("body", ThemeTokens::REGULAR_WEIGHT, type == Type::WHISPER), floor, ink);
     if (!hidden) {
         fit_text();
     }
@@ -540,16 +540,16 @@ void LocationCardView::layout_values(float top, Color colour) {
         _value_box = Rect2();
         return;
     }
-    int number_size = count == 1 ? VALUE_SIZE : text_floor();
+    int number_size = count == 1 ? VALUE_SIZE : location_text_floor();
     float icon = count == 1 ? VALUE_ICON : VALUE_ICON_SMALL;
-    std::shared_ptr<engine::Font> font = sized(role_font("body", 700), number_size);
+    std::shared_ptr<engine::Font> font = location_sized(role_font("body", 700), number_size);
     float widest = 0.0f;
     for (std::size_t i = 0; i < count; ++i) {
         widest = std::max(widest, font ? font->string_width(std::to_string(_rows[i].second)) : 0.0f);
     }
     widest = std::ceil(widest);
     float width = VALUE_PADDING.x + icon + VALUE_GAP + widest + VALUE_PADDING.y;
-    float right = card_size().x - card_number("value_right");
+    float right = card_size().x - location_number("value_right");
     _value_box = Rect2({right - width, top}, {width, badge.size.y});
     float row_height = badge.size.y / static_cast<float>(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -561,7 +561,7 @@ void LocationCardView::layout_values(float top, Color colour) {
         place(glyph, Rect2(at, {icon, icon}));
         engine::Label& number = *_value_numbers[i];
         number.set_text(std::to_string(_rows[i].second));
-        style_label(number, role_font("body", 700), number_size, colour);
+        style_location_label(number, role_font("body", 700), number_size, colour);
         number.add_theme_constant_override("line_spacing", 0);
         place(number, Rect2({at.x + icon + VALUE_GAP, row_top}, {widest + 1.0f, row_height}));
     }
@@ -572,38 +572,40 @@ int LocationCardView::fit_title(const Rect2& rect) {
     int size = TITLE_SIZE;
     int lines = PlayerCardView::_lines(_card->name, font, size, rect.size.x);
     if (lines > 1) {
-        size = text_floor();
+        size = location_text_floor();
         lines = PlayerCardView::_lines(_card->name, font, size, rect.size.x);
     }
     float pitch = lines <= 1 ? rect.size.y : rect.size.y / static_cast<float>(std::min(lines, TITLE_MAX_LINES));
     pitch = std::min(pitch, static_cast<float>(size) + 4.0f);
     _title_lines = lines;
     _title_size = size;
-    _title->add_theme_font_override("font", sized(font, size));
+    _title->add_theme_font_override("font", location_sized(font, size));
     _title->add_theme_font_size_override("font_size", size);
-    _title->add_theme_constant_override("line_spacing", static_cast<int>(std::round(pitch - font_height(font, size))));
+    _title->add_theme_constant_override("line_spacing",
+                                        static_cast<int>(std::round(pitch - location_font_height(font, size))));
     place(*_title, rect);
     return lines;
 }
 
 void LocationCardView::fit_text() {
-    Rect2 rect = card_rect("text");
-    int floor = text_floor();
+    Rect2 rect = location_rect("text");
+    int floor = location_text_floor();
     std::shared_ptr<engine::Font> font = _text->theme_font();
     int lines = PlayerCardView::_lines(_text->text(), font, floor, rect.size.x);
-    float pitch = card_number("text_line");
+    float pitch = location_number("text_line");
     if (lines > 0 && static_cast<float>(lines) * pitch > rect.size.y) {
         pitch = std::max(static_cast<float>(floor), std::floor(rect.size.y / static_cast<float>(lines)));
     }
     _text_lines = lines;
     _text_pitch = pitch;
-    _text->add_theme_constant_override("line_spacing", static_cast<int>(pitch - std::round(font_height(font, floor))));
+    _text->add_theme_constant_override("line_spacing",
+                                       static_cast<int>(pitch - std::round(location_font_height(font, floor))));
     place(*_text, rect);
 }
 
 void LocationCardView::layout_hidden() {
     Vec2 size = card_size();
-    Rect2 seal = card_rect("hidden_seal");
+    Rect2 seal = location_rect("hidden_seal");
     place(*_seal_icon, Rect2(seal.center() - Vec2{SEAL_ICON, SEAL_ICON} / 2, {SEAL_ICON, SEAL_ICON}));
     // Drawn in ink: the packaged icon is a white shape meant for tinting.
     _seal_icon->set_material(UiIcons::tint_material(kit::colour("ink-900")));
@@ -613,20 +615,20 @@ void LocationCardView::layout_hidden() {
 
     std::string word = LocationCardText::type_name(*_card);
     _hidden_word->set_text(word);
-    style_label(*_hidden_word, kit::style("title").font, HIDDEN_WORD_SIZE, ink);
-    std::shared_ptr<engine::Font> display = sized(role_font("display"), HIDDEN_WORD_SIZE);
+    style_location_label(*_hidden_word, kit::style("title").font, HIDDEN_WORD_SIZE, ink);
+    std::shared_ptr<engine::Font> display = location_sized(role_font("display"), HIDDEN_WORD_SIZE);
     Vec2 word_size = display ? Vec2{std::ceil(display->string_width(word)), std::ceil(display->height())} : Vec2{};
     float word_width = word_size.x + 2 * margin;
     Rect2 word_rect({(size.x - word_width) / 2, seal.end().y + gap}, {word_width, word_size.y});
     place(*_hidden_word, word_rect);
 
-    int floor = text_floor();
+    int floor = location_text_floor();
     std::shared_ptr<engine::Font> body = role_font("body");
     _hidden_text->set_text(_summary);
-    style_label(*_hidden_text, body, floor, ink);
-    float width = size.x - 2 * card_rect("text").position.x;
+    style_location_label(*_hidden_text, body, floor, ink);
+    float width = size.x - 2 * location_rect("text").position.x;
     int lines = PlayerCardView::_lines(_summary, body, floor, width - 16.0f);
-    std::shared_ptr<engine::Font> at = sized(body, floor);
+    std::shared_ptr<engine::Font> at = location_sized(body, floor);
     if (lines == 1 && at) {
         width = std::ceil(at->string_width(_summary)) + 2 * margin;
     }
@@ -647,7 +649,7 @@ void LocationCardView::refresh_markers() {
         control.set_size(control.combined_minimum_size());
         control.set_position(at);
         control.set_pivot(control.size() / 2);
-        control.set_rotation(degrees * DEGREES);
+        control.set_rotation(degrees * LOCATION_CARD_DEGREES);
     };
     engine::Control& cold = *_markers[0];
     std::array<float, 3> at = marker_place("cold");
@@ -662,9 +664,9 @@ void LocationCardView::refresh_markers() {
     _target_slip->set_size(slip);
     // At the card's foot, lowered over its bottom edge as far as it takes to leave the last line of the
     // card's words showing.
-    float y = card_size().y - card_number("frame_inset") - 1.0f - slip.y;
+    float y = card_size().y - location_number("frame_inset") - 1.0f - slip.y;
     if (_text->is_visible() && _text_lines > 0) {
-        float text_foot = card_rect("text").position.y + static_cast<float>(_text_lines) * _text_pitch;
+        float text_foot = location_rect("text").position.y + static_cast<float>(_text_lines) * _text_pitch;
         y = std::max(y, std::ceil(text_foot) + 1.0f);
     }
     _target_slip->set_position({(card_size().x - slip.x) / 2, y});
@@ -685,7 +687,7 @@ std::vector<Vec2> LocationCardView::outline() const {
     Vec2 size = card_size();
     auto type = static_cast<Type>(shown());
     if (type == Type::ITEM) {
-        float c = card_number("item_corner");
+        float c = location_number("item_corner");
         return {{c, 0}, {size.x - c, 0}, {size.x, c}, {size.x, size.y}, {0, size.y}, {0, c}};
     }
     if (type == Type::HORROR) {
@@ -711,7 +713,7 @@ std::vector<Vec2> LocationCardView::body_shape() const {
     }
     ThemeTokens* tokens = ThemeTokens::shared();
     float radius = tokens ? static_cast<float>(tokens->corner("r-card")) : 0.0f;
-    return PlayerCardView::_rounded(Rect2({}, card_size()).grown(-card_number("accent_edge")), radius / 2);
+    return PlayerCardView::_rounded(Rect2({}, card_size()).grown(-location_number("accent_edge")), radius / 2);
 }
 
 std::optional<Json> LocationCardView::drag_payload() const {
@@ -763,10 +765,10 @@ void LocationCardView::draw_under(engine::Canvas& canvas) const {
     Color bone = kit::colour("paper-100");
     if (static_cast<Type>(shown()) == Type::ITEM) {
         // Foot x and y, length, and lean in degrees clockwise from straight up.
-        Rect2 string = card_rect("item_string");
+        Rect2 string = location_rect("item_string");
         Vec2 foot = string.position;
         float length = string.size.x;
-        float lean = string.size.y * DEGREES;
+        float lean = string.size.y * LOCATION_CARD_DEGREES;
         canvas.draw_line(foot, foot + Vec2{std::sin(lean), -std::cos(lean)} * length, kit::colour("sepia-300"), 2.0f,
                          true);
     }
@@ -820,7 +822,7 @@ void LocationCardView::draw_face(engine::Canvas& canvas) const {
     Color ink = kit::colour("ink-900");
     Color bone = kit::colour("paper-100");
     float hairline = kit::rule("hairline");
-    float inset = card_number("frame_inset");
+    float inset = location_number("frame_inset");
     std::vector<Vec2> body = body_shape();
     bool accent = !_marked_line.empty();
 
@@ -830,7 +832,7 @@ void LocationCardView::draw_face(engine::Canvas& canvas) const {
         paper = kit::colour("paper-200");
         texture = PaperTexture::AGED;
     } else if (type == Type::WHISPER) {
-        paper = mixed(paper, kit::colour("ash-300"), card_number("whisper_ash"));
+        paper = mixed(paper, kit::colour("ash-300"), location_number("whisper_ash"));
     } else if (type == Type::HIDDEN) {
         paper = kit::colour("paper-200");
         texture = {};
@@ -870,7 +872,7 @@ void LocationCardView::draw_face(engine::Canvas& canvas) const {
             }
             canvas.draw_polyline(PlayerCardView::_closed(rim), bone, hairline, true);
             float heavy = kit::rule("heavy");
-            float header = card_number("horror_header");
+            float header = location_number("horror_header");
             Rect2 panel({heavy, header}, {size.x - 2 * heavy, size.y - header - heavy});
             PlayerCardView::_fill(canvas, {panel.position, {panel.end().x, panel.position.y}, panel.end(),
                                            {panel.position.x, panel.end().y}},
@@ -878,7 +880,7 @@ void LocationCardView::draw_face(engine::Canvas& canvas) const {
             break;
         }
         case Type::ITEM: {
-            float c = card_number("item_corner");
+            float c = location_number("item_corner");
             float d = inset + 1.0f;
             std::vector<Vec2> tag{{c + d * 0.41f, d},      {size.x - c - d * 0.41f, d}, {size.x - d, c + d * 0.41f},
                                   {size.x - d, size.y - d}, {d, size.y - d},             {d, c + d * 0.41f}};
@@ -908,9 +910,9 @@ void LocationCardView::draw_face(engine::Canvas& canvas) const {
             CardArt::draw_dashes(
                 canvas,
                 PlayerCardView::_closed(
-                    PlayerCardView::_rounded(card.grown(-(card_number("hidden_inset") + dashed / 2)), 3)),
+                    PlayerCardView::_rounded(card.grown(-(location_number("hidden_inset") + dashed / 2)), 3)),
                 kit::colour("ink-700"), dashed, {dash.dash, dash.gap});
-            Rect2 seal = card_rect("hidden_seal");
+            Rect2 seal = location_rect("hidden_seal");
             float radius = seal.size.x / 2;
             canvas.draw_colored_polygon(circle(seal.center(), radius, SEAL_SEGMENTS), kit::colour("paper-200"));
             canvas.draw_polyline(circle(seal.center(), radius - 1.0f, SEAL_SEGMENTS), ink, kit::rule("rule"), true);
@@ -925,8 +927,8 @@ void LocationCardView::draw_face(engine::Canvas& canvas) const {
     }
 
     // The type rules beside the type word.
-    Rect2 line = card_rect("type_line");
-    std::shared_ptr<engine::Font> font = sized(kit::style("title").font, text_floor());
+    Rect2 line = location_rect("type_line");
+    std::shared_ptr<engine::Font> font = location_sized(kit::style("title").font, location_text_floor());
     float word = font ? font->string_width(LocationCardText::type_name(*_card)) : 0.0f;
     float gap = kit::spacing("space-2") - 2.0f;
     float mid = line.position.y + line.size.y / 2;

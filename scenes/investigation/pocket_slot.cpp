@@ -33,18 +33,18 @@ namespace {
 constexpr std::string_view PIECE = "pocket";
 constexpr std::string_view SEAL_ICON = "icon_pocket";
 
-void use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font, int size) {
+void pocket_use_font(engine::Label& label, const std::shared_ptr<engine::Font>& font, int size) {
     if (font && size > 0) {
         label.add_theme_font_override("font", font->with_size(size));
         label.add_theme_font_size_override("font_size", size);
     }
 }
 
-void use_style(engine::Label& label, std::string_view style_name) {
+void pocket_use_style(engine::Label& label, std::string_view style_name) {
     label.set_mouse_filter(engine::PointerFilter::IGNORE);
     const TypeStyle& style = kit::style(style_name);
     label.set_theme_type_variation(ThemeBuilder::variation_name(style_name));
-    use_font(label, style.font, style.size);
+    pocket_use_font(label, style.font, style.size);
     label.set_uppercase(style.caps);
 }
 
@@ -102,10 +102,10 @@ void PocketSlot::build_full() {
     _content->set_autowrap(true);
     _content->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
     const TypeStyle& body = kit::style("body");
-    use_font(*_content, body.font, body.size);
+    pocket_use_font(*_content, body.font, body.size);
     // The secondary text colour that reads on paper: the ticket is light paper, not the desk.
     _content->add_theme_color_override("font_color", kit::semantic("text.secondary"));
-    use_style(*_caption, "caption");
+    pocket_use_style(*_caption, "caption");
     _caption->set_uppercase(true);
     _caption->add_theme_color_override("font_color", kit::colour("sepia-700"));
     float margin = kit::spacing("space-2");
@@ -136,18 +136,18 @@ void PocketSlot::build_compact() {
     top->set_separation(gap);
     _caption = top->make_child<engine::Label>(std::string(CAPTION), "Caption");
     _caption->set_h_size_flags(engine::size_flags::EXPAND_FILL);
-    use_style(*_caption, "caption");
+    pocket_use_style(*_caption, "caption");
     _caption->set_uppercase(true);
     _caption->add_theme_color_override("font_color", kit::colour("sepia-700"));
     _use = top->make_child<engine::Label>(std::string(USE), "Use");
-    use_style(*_use, "tw-label");
+    pocket_use_style(*_use, "tw-label");
     _use->set_uppercase(true);
     _use->add_theme_color_override("font_color", kit::semantic("text.primary"));
     _underline = _use->make_child<DrawnControl>("Underline",
                                                 [this](engine::Canvas& c, Vec2 s) { draw_underline(c, s); });
     _underline->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
     _content = column->make_child<engine::Label>("", "Content");
-    use_style(*_content, "title");
+    pocket_use_style(*_content, "title");
     _content->add_theme_color_override("font_color", kit::semantic("text.primary"));
     _content->set_max_lines_visible(COMPACT_LINES);
     _content->set_text_overrun(engine::TextOverrun::ELLIPSIS);
@@ -195,11 +195,11 @@ void PocketSlot::show_price(const std::string& text, const std::string& price_st
     if (_offer) {
         _use->set_text(text);
         if (!price_style.empty()) {
-            use_style(*_use, price_style);
+            pocket_use_style(*_use, price_style);
         }
     } else {
         _use->set_text(std::string(USE));
-        use_style(*_use, "tw-label");
+        pocket_use_style(*_use, "tw-label");
         _use->set_uppercase(true);
     }
     _caption->set_visible(!_offer);
@@ -213,7 +213,7 @@ std::string PocketSlot::use_text() const {
 }
 
 void PocketSlot::set_caption_px(int caption_px) {
-    use_font(*_caption, kit::style("caption").font, caption_px);
+    pocket_use_font(*_caption, kit::style("caption").font, caption_px);
 }
 
 void PocketSlot::set_enabled(bool on) {
@@ -279,7 +279,7 @@ void PocketSlot::fit_name() {
     while (size > floor && title.font->with_size(size)->string_width(name) > _fitted_width) {
         --size;
     }
-    use_font(*_content, title.font, size);
+    pocket_use_font(*_content, title.font, size);
     _content->set_autowrap(title.font->with_size(size)->string_width(name) > _fitted_width);
 }
 

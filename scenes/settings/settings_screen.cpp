@@ -52,13 +52,13 @@ int px(std::string_view spacing) {
 }
 
 // An empty row of a section: the gap before it.
-void add_gap(engine::Control& parent, std::string_view spacing) {
+void add_spacing(engine::Control& parent, std::string_view spacing) {
     auto* gap = parent.make_child<engine::Control>("Gap");
     gap->set_custom_minimum_size({0.0f, kit::spacing(spacing)});
     gap->set_mouse_filter(engine::PointerFilter::IGNORE);
 }
 
-engine::Label* add_label(engine::Control& parent, std::string_view text, std::string_view style,
+engine::Label* add_settings_label(engine::Control& parent, std::string_view text, std::string_view style,
                          bool secondary = false) {
     return parent.add(UiTheme::make_styled_label(std::string(text), style, false, secondary));
 }
@@ -93,7 +93,7 @@ SettingsScreen::SettingsScreen(FeatureQuery has_feature)
 
     auto* column = _page->make_child<engine::VBoxContainer>("Column");
     column->set_separation(px("space-4"));
-    add_label(*column, TITLE, "display-m")->set_name("Title");
+    add_settings_label(*column, TITLE, "display-m")->set_name("Title");
 
     _body = column->make_child<engine::ScrollContainer>("Body");
     _body->set_horizontal_scroll_mode(engine::ScrollMode::DISABLED);
@@ -167,13 +167,13 @@ SettingsScreen::~SettingsScreen() = default;
 void SettingsScreen::build_sound_column(engine::Control& parent) {
     auto* sound = parent.make_child<engine::VBoxContainer>("Sound");
     sound->set_separation(px("space-2"));
-    engine::Label* sound_heading = add_label(*sound, SOUND_HEADING, "title");
+    engine::Label* sound_heading = add_settings_label(*sound, SOUND_HEADING, "title");
     auto* grid = sound->make_child<engine::GridContainer>(2, "Volumes");
     grid->add_theme_constant_override("h_separation", px("space-5"));
     grid->add_theme_constant_override("v_separation", 0);
     const float slider_width = 5.0f * kit::spacing("space-8");
     for (std::size_t i = 0; i < volume_sliders.size(); ++i) {
-        engine::Label* label = add_label(*grid, VOLUME_LABELS[i], "body");
+        engine::Label* label = add_settings_label(*grid, VOLUME_LABELS[i], "body");
         label->set_autowrap(false);
         label->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
         auto* slider = grid->make_child<SurveySlider>();
@@ -198,7 +198,7 @@ void SettingsScreen::build_other_column(engine::Control& parent) {
 
     _notes_section = other->make_child<engine::VBoxContainer>("Notes");
     _notes_section->set_separation(px("space-2"));
-    _notes_heading = add_label(*_notes_section, "", "title");
+    _notes_heading = add_settings_label(*_notes_section, "", "title");
     show_tips_toggle = _notes_section->make_child<Toggle>("", false);
     show_tips_toggle->set_name("ShowTips");
     show_tips_toggle->toggled.connect(*this, [this](bool on) { on_show_tips_toggled(on); });
@@ -206,35 +206,35 @@ void SettingsScreen::build_other_column(engine::Control& parent) {
     notes_again_button->set_name("NotesAgain");
     notes_again_button->set_h_size_flags(engine::size_flags::SHRINK_BEGIN);
     notes_again_button->pressed.connect(*this, [this] { on_notes_again(); });
-    _notes_hint_label = add_label(*_notes_section, "", "body", true);
-    add_gap(*_notes_section, "space-3");
+    _notes_hint_label = add_settings_label(*_notes_section, "", "body", true);
+    add_spacing(*_notes_section, "space-3");
     _notes_section->hide();
 
-    engine::Label* motion_heading = add_label(*other, MOTION_HEADING, "title");
+    engine::Label* motion_heading = add_settings_label(*other, MOTION_HEADING, "title");
     reduced_motion_toggle = other->make_child<Toggle>(std::string(REDUCED_MOTION_CAPTION), false);
     reduced_motion_toggle->set_name("ReducedMotion");
     reduced_motion_toggle->toggled.connect(*this, [this](bool on) { on_reduced_motion_toggled(on); });
-    add_label(*other, REDUCED_MOTION_LINE, "body", true);
+    add_settings_label(*other, REDUCED_MOTION_LINE, "body", true);
 
     _updates_section = other->make_child<engine::VBoxContainer>("Updates");
     _updates_section->set_separation(px("space-2"));
-    add_gap(*_updates_section, "space-3");
-    engine::Label* updates_heading = add_label(*_updates_section, UPDATES_HEADING, "title");
+    add_spacing(*_updates_section, "space-3");
+    engine::Label* updates_heading = add_settings_label(*_updates_section, UPDATES_HEADING, "title");
     check_updates_toggle = _updates_section->make_child<Toggle>(std::string(CHECK_UPDATES_CAPTION), true);
     check_updates_toggle->set_name("CheckUpdates");
     check_updates_toggle->toggled.connect(*this, [this](bool on) { on_check_updates_toggled(on); });
 
     _recording_section = other->make_child<engine::VBoxContainer>("Recording");
     _recording_section->set_separation(px("space-2"));
-    add_gap(*_recording_section, "space-3");
-    _recording_heading = add_label(*_recording_section, "", "title");
+    add_spacing(*_recording_section, "space-3");
+    _recording_heading = add_settings_label(*_recording_section, "", "title");
     record_toggle = _recording_section->make_child<Toggle>("", false);
     record_toggle->set_name("Record");
     record_toggle->toggled.connect(*this, [this](bool on) { on_record_toggled(on); });
-    _install_id_line = add_label(*_recording_section, "", "body");
+    _install_id_line = add_settings_label(*_recording_section, "", "body");
     _install_id_line->set_autowrap(false);
-    _install_id_hint = add_label(*_recording_section, "", "body", true);
-    _local_hint = add_label(*_recording_section, "", "body", true);
+    _install_id_hint = add_settings_label(*_recording_section, "", "body", true);
+    _local_hint = add_settings_label(*_recording_section, "", "body", true);
     _install_id_line->hide();
     _install_id_hint->hide();
     _local_hint->hide();

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* COMPONENT = "achievement_seal/";
 
-double seal_number(const char* key, double fallback) {
+double achievement_seal_number(const char* key, double fallback) {
     ThemeTokens* tokens = ThemeTokens::shared();
     return tokens ? tokens->number_at(std::string(COMPONENT) + key, fallback) : fallback;
 }
@@ -53,9 +53,9 @@ std::vector<engine::Vec2> circle_points(engine::Vec2 centre, float radius) {
 AchievementSeal::AchievementSeal(State state, float size_px) : engine::Control("AchievementSeal"), _state(state) {
     set_mouse_filter(engine::PointerFilter::IGNORE);
     set_focus_mode(engine::FocusMode::NONE);
-    ring_inset = static_cast<float>(seal_number("ring_inset", 4.0));
-    ring_width = static_cast<float>(seal_number("ring_width", 1.5));
-    const float side = size_px > 0.0f ? size_px : static_cast<float>(seal_number("size", 28.0));
+    ring_inset = static_cast<float>(achievement_seal_number("ring_inset", 4.0));
+    ring_width = static_cast<float>(achievement_seal_number("ring_width", 1.5));
+    const float side = size_px > 0.0f ? size_px : static_cast<float>(achievement_seal_number("size", 28.0));
     set_custom_minimum_size({side, side});
     set_v_size_flags(engine::size_flags::SHRINK_BEGIN);
 }
@@ -83,7 +83,7 @@ void AchievementSeal::draw(engine::Canvas& canvas) {
         return;
     }
     const engine::Color edge = seal_colour("edge");
-    const auto edge_width = static_cast<float>(seal_number("edge_width", 1.5));
+    const auto edge_width = static_cast<float>(achievement_seal_number("edge_width", 1.5));
     const engine::Vec2 dash = seal_dash();
     CardArt::draw_dashes(canvas, circle_points(c, r - edge_width * 0.5f), edge, edge_width, dash);
     if (_state == State::LOCKED) {

@@ -35,12 +35,12 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
+constexpr float ARCHIVE_PI = 3.14159265358979f;
 
-float token(std::string_view name) { return kit::measure("archive/" + std::string(name)); }
+float archive_token(std::string_view name) { return kit::measure("archive/" + std::string(name)); }
 Vec2 token_pair(std::string_view name) { return kit::pair("archive/" + std::string(name)); }
 
-float line_of(std::string_view style) { return static_cast<float>(kit::style(style).line); }
+float archive_line_of(std::string_view style) { return static_cast<float>(kit::style(style).line); }
 
 // One end of the folder row: a band of the desk colour over the folders that fades towards the middle, so
 // the folders seem to pass under it. It takes the pointer: a release on it pages the row its way.
@@ -121,7 +121,7 @@ ArchiveScreen::ArchiveScreen() : engine::Control("ArchiveScreen") {
     _subtitle->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
     _subtitle->set_mouse_filter(engine::PointerFilter::IGNORE);
     ThemeTokens* tokens = ThemeTokens::shared();
-    auto subtitle_size = static_cast<int>(token("subtitle_size"));
+    auto subtitle_size = static_cast<int>(archive_token("subtitle_size"));
     if (auto font = tokens ? tokens->font("display_italic", ThemeTokens::REGULAR_WEIGHT, true) : nullptr) {
         _subtitle->add_theme_font_override("font", font->with_size(subtitle_size));
     }
@@ -148,7 +148,7 @@ ArchiveScreen::ArchiveScreen() : engine::Control("ArchiveScreen") {
     }
 
     auto begin_label = static_cast<int>(kit::measure("start_screen/begin_label"));
-    float action_height = token("action_height");
+    float action_height = archive_token("action_height");
     auto action_button = [&](engine::HBoxContainer& into, const char* text, UiTheme::ButtonStyle style) {
         CaptionButton* button = into.add(UiTheme::make_button(text, style, true));
         button->add_theme_font_size_override("font_size", begin_label);
@@ -157,7 +157,7 @@ ArchiveScreen::ArchiveScreen() : engine::Control("ArchiveScreen") {
         button->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
         return button;
     };
-    auto gap = static_cast<int>(token("actions_gap"));
+    auto gap = static_cast<int>(archive_token("actions_gap"));
     _actions = make_child<engine::HBoxContainer>("Actions");
     _actions->set_alignment(engine::BoxAlignment::CENTER);
     _actions->set_mouse_filter(engine::PointerFilter::IGNORE);
@@ -245,7 +245,7 @@ void ArchiveScreen::build_folders() {
             folder->set_status(STATUS_SEALED);
         }
         if (!tilts.empty()) {
-            folder->set_rotation(tilts[static_cast<std::size_t>(i) % tilts.size()] * PI / 180.0f);
+            folder->set_rotation(tilts[static_cast<std::size_t>(i) % tilts.size()] * ARCHIVE_PI / 180.0f);
         }
         folder->pressed.connect(*this, [this, folder] { on_folder_pressed(folder); });
         folder->drag_moved.connect(*this, [this](float dx) { scroll_by(-dx); });
@@ -351,10 +351,10 @@ void ArchiveScreen::select(StoryFolder* folder) {
     }
     bool changed = folder != _selected;
     _selected = folder;
-    float left = token("first_x") + static_cast<float>(index) * token("pitch") - _offset;
+    float left = archive_token("first_x") + static_cast<float>(index) * archive_token("pitch") - _offset;
     float right = left + token_pair("folder").x;
     if (left < 0.0f || right > size().x) {
-        _offset = static_cast<float>(index) * token("pitch");
+        _offset = static_cast<float>(index) * archive_token("pitch");
     }
     _offset = std::clamp(_offset, 0.0f, scroll_maximum());
     for (StoryFolder* each : _folders) {
@@ -374,12 +374,12 @@ void ArchiveScreen::on_folder_pressed(StoryFolder* folder) {
 }
 
 float ArchiveScreen::scroll_maximum() const {
-    float middle = _folders.empty() ? 0.0f : static_cast<float>(_folders.size() - 1) * token("pitch");
-    float content = token("first_x") + middle + token_pair("folder").x + token("first_x");
+    float middle = _folders.empty() ? 0.0f : static_cast<float>(_folders.size() - 1) * archive_token("pitch");
+    float content = archive_token("first_x") + middle + token_pair("folder").x + archive_token("first_x");
     return std::max(0.0f, content - size().x);
 }
 
-float ArchiveScreen::wheel_step() const { return token("pitch") / 2.0f; }
+float ArchiveScreen::wheel_step() const { return archive_token("pitch") / 2.0f; }
 
 void ArchiveScreen::scroll_by(float delta) {
     _offset = std::clamp(_offset + delta, 0.0f, scroll_maximum());
@@ -402,7 +402,7 @@ void ArchiveScreen::step(int direction) {
     float offset = std::clamp(_offset + static_cast<float>(direction) * kit::measure("archive/mark/step"), 0.0f,
                               scroll_maximum());
     if (int index = selected_index(); index >= 0) {
-        float left = token("first_x") + static_cast<float>(index) * token("pitch");
+        float left = archive_token("first_x") + static_cast<float>(index) * archive_token("pitch");
         float right = left + token_pair("folder").x;
         if (direction > 0) {
             offset = std::min(offset, std::max(_offset, left - GUTTER_WIDTH));
@@ -428,10 +428,10 @@ void ArchiveScreen::on_row_input(engine::InputEvent& event) {
 }
 
 void ArchiveScreen::place_folders() {
-    float first_x = token("first_x");
-    float pitch = token("pitch");
-    float drop = token("unselected_drop");
-    float lift = token("lift");
+    float first_x = archive_token("first_x");
+    float pitch = archive_token("pitch");
+    float drop = archive_token("unselected_drop");
+    float lift = archive_token("lift");
     // Folders that leave room on a wide canvas stand in its middle.
     float content = _folders.empty() ? 0.0f
                                      : first_x + static_cast<float>(_folders.size() - 1) * pitch +
@@ -465,18 +465,18 @@ void ArchiveScreen::lay_out() {
 
     // On a canvas taller than the design's the whole column stands in the middle.
     float lead = std::max(0.0f, std::floor((size().y - engine::Window::DESIGN_SIZE.y) / 2.0f));
-    float title_top = token("title_top") + lead;
+    float title_top = archive_token("title_top") + lead;
     _heading->set_position({0.0f, title_top});
     _heading->set_size({width, HEADING_LINE});
-    _subtitle->set_position({0.0f, title_top + HEADING_LINE + token("title_gap")});
+    _subtitle->set_position({0.0f, title_top + HEADING_LINE + archive_token("title_gap")});
     _subtitle->set_size({width, SUBTITLE_LINE});
 
-    float row_top = token("row_top") + lead;
+    float row_top = archive_token("row_top") + lead;
     _row->set_position({0.0f, row_top});
-    _row->set_size({width, token("row_height")});
+    _row->set_size({width, archive_token("row_height")});
 
-    float actions_top = token("actions_top") + lead;
-    float action_height = token("action_height");
+    float actions_top = archive_token("actions_top") + lead;
+    float action_height = archive_token("action_height");
     float gutter_height = std::max(0.0f, actions_top - GUTTER_ACTIONS_CLEAR - row_top);
     _gutters[0]->set_position({0.0f, row_top});
     _gutters[1]->set_position({width - GUTTER_WIDTH, row_top});
@@ -493,7 +493,7 @@ void ArchiveScreen::lay_out() {
 
     _actions->set_position({0.0f, actions_top});
     _actions->set_size({width, action_height});
-    float line = line_of("body-l");
+    float line = archive_line_of("body-l");
     _question->set_position({0.0f, actions_top});
     _question->set_size({width, line});
     float answers_top = actions_top + line + QUESTION_GAP;

@@ -38,9 +38,9 @@ namespace {
 
 constexpr const char* BACK = "Back";
 
-float page_number(const char* key) { return static_cast<float>(kit::number(std::string("how_to_play/") + key)); }
+float how_to_number(const char* key) { return static_cast<float>(kit::number(std::string("how_to_play/") + key)); }
 
-int gap(std::string_view name) { return static_cast<int>(kit::spacing(name)); }
+int page_gap(std::string_view name) { return static_cast<int>(kit::spacing(name)); }
 
 template <typename T>
 T* passive(T* control) {
@@ -83,7 +83,7 @@ protected:
 };
 
 void add_divider(engine::Node& parent) {
-    add_line(parent, page_number("divider_width"), kit::colour_at("how_to_play/divider_colour"));
+    add_line(parent, how_to_number("divider_width"), kit::colour_at("how_to_play/divider_colour"));
 }
 
 // A row face: filled or clear, with the rows' inner margins.
@@ -125,11 +125,11 @@ HowToPlayScreen::HowToPlayScreen() : engine::Control("HowToPlayScreen") {
     engine::MarginContainer* margins = desk_page::lay_out(*this, engine::PointerFilter::PASS);
     auto* page = margins->make_child<PaperPanel>(PaperPanel::Kind::PAGE);
     auto* sides = passive(page->make_child<engine::HBoxContainer>("Sides"));
-    sides->add_theme_constant_override("separation", gap("space-6"));
+    sides->add_theme_constant_override("separation", page_gap("space-6"));
 
     auto* index = passive(sides->make_child<engine::VBoxContainer>("Index"));
     index->add_theme_constant_override("separation", 0);
-    index->set_custom_minimum_size({page_number("index_width"), 0.0f});
+    index->set_custom_minimum_size({how_to_number("index_width"), 0.0f});
     add_rule(*index);
     _index_rows = passive(index->make_child<engine::VBoxContainer>("Rows"));
     _index_rows->add_theme_constant_override("separation", 0);
@@ -137,16 +137,16 @@ HowToPlayScreen::HowToPlayScreen() : engine::Control("HowToPlayScreen") {
 
     auto* main = passive(sides->make_child<engine::VBoxContainer>("Main"));
     main->set_h_size_flags(engine::size_flags::EXPAND_FILL);
-    main->add_theme_constant_override("separation", gap("space-3"));
+    main->add_theme_constant_override("separation", page_gap("space-3"));
     _tab_strip = main->make_child<engine::ScrollContainer>("TabStrip");
     _tab_strip->set_vertical_scroll_mode(engine::ScrollMode::DISABLED);
     _tab_strip->set_horizontal_scroll_mode(engine::ScrollMode::NEVER_SHOW);
     _tab_strip->set_follow_focus(true);
     _tab_strip->hide();
     auto* head = passive(main->make_child<engine::VBoxContainer>("Head"));
-    head->add_theme_constant_override("separation", gap("space-2"));
+    head->add_theme_constant_override("separation", page_gap("space-2"));
     auto* title_row = passive(head->make_child<engine::HBoxContainer>("TitleRow"));
-    title_row->add_theme_constant_override("separation", gap("space-5"));
+    title_row->add_theme_constant_override("separation", page_gap("space-5"));
     _section_title = title_row->add(UiTheme::make_styled_label("", "display-m"));
     _section_title->set_text_overrun(engine::TextOverrun::ELLIPSIS);
     _section_title->set_h_size_flags(engine::size_flags::EXPAND_FILL);
@@ -210,7 +210,7 @@ void HowToPlayScreen::open(std::shared_ptr<const GameData> data, std::shared_ptr
 void HowToPlayScreen::build_index() {
     if (!_data || !_data->tips) return;
     std::vector<std::string> titles;
-    float text_width = page_number("index_width") - 2 * kit::spacing("space-4");
+    float text_width = how_to_number("index_width") - 2 * kit::spacing("space-4");
     for (const TipSectionData* section : _data->tips->sections()) {
         _section_ids.push_back(section->id);
         titles.push_back(section->title);
@@ -222,7 +222,7 @@ void HowToPlayScreen::build_index() {
         std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
         float words = static_cast<float>(UiTheme::text_lines(upper, "label", text_width) * kit::style("label").line);
         row->set_custom_minimum_size(
-            {0.0f, std::ceil(std::max(page_number("index_row_min"), words + 2 * kit::spacing("space-2")))});
+            {0.0f, std::ceil(std::max(how_to_number("index_row_min"), words + 2 * kit::spacing("space-2")))});
         std::string id = section->id;
         row->pressed.connect(*this, [this, id] { show_section(id); });
         _rows.push_back(row);
@@ -265,11 +265,11 @@ void HowToPlayScreen::add_entry(const std::string& tip_id) {
     const TipData* tip = _data->tips->get_tip(tip_id);
     if (!tip) return;
     auto* margins = passive(_list->make_child<engine::MarginContainer>("Entry"));
-    margins->add_theme_constant_override("margin_top", gap("space-3"));
-    margins->add_theme_constant_override("margin_bottom", gap("space-3"));
+    margins->add_theme_constant_override("margin_top", page_gap("space-3"));
+    margins->add_theme_constant_override("margin_bottom", page_gap("space-3"));
     auto* row = passive(margins->make_child<engine::HBoxContainer>("Row"));
-    row->add_theme_constant_override("separation", gap("space-3"));
-    float icon_size = page_number("entry_icon");
+    row->add_theme_constant_override("separation", page_gap("space-3"));
+    float icon_size = how_to_number("entry_icon");
     auto* icon = passive(row->make_child<engine::TextureRect>(UiIcons::texture(tip->icon), "Icon"));
     icon->set_expand(true);
     icon->set_stretch_mode(engine::StretchMode::KEEP_ASPECT_CENTERED);
@@ -278,7 +278,7 @@ void HowToPlayScreen::add_entry(const std::string& tip_id) {
     icon->set_v_size_flags(engine::size_flags::SHRINK_BEGIN);
     auto* words = passive(row->make_child<engine::VBoxContainer>("Words"));
     words->set_h_size_flags(engine::size_flags::EXPAND_FILL);
-    words->add_theme_constant_override("separation", gap("space-1"));
+    words->add_theme_constant_override("separation", page_gap("space-1"));
     ThemeTokens* tokens = ThemeTokens::shared();
     std::string term_style = tokens ? tokens->text_at("how_to_play/term_style") : std::string();
     passive(words->add(UiTheme::make_styled_label(tip->title, term_style)));

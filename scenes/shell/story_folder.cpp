@@ -26,23 +26,23 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
+constexpr float FOLDER_PI = 3.14159265358979f;
 constexpr float SQRT2 = 1.41421356f;
 
-float token(std::string_view name) { return kit::measure("archive/" + std::string(name)); }
-Vec2 token_pair(std::string_view name) { return kit::pair("archive/" + std::string(name)); }
+float folder_token(std::string_view name) { return kit::measure("archive/" + std::string(name)); }
+Vec2 folder_token_pair(std::string_view name) { return kit::pair("archive/" + std::string(name)); }
 Color token_colour(std::string_view name) { return kit::colour_at("archive/" + std::string(name)); }
 std::string token_text(std::string_view name) {
     ThemeTokens* tokens = ThemeTokens::shared();
     return tokens ? tokens->text_at("archive/" + std::string(name)) : std::string();
 }
 
-std::shared_ptr<engine::Font> sized(const TypeStyle& style) {
+std::shared_ptr<engine::Font> folder_sized(const TypeStyle& style) {
     return style.font ? style.font->with_size(style.size) : nullptr;
 }
 
-void use_style(engine::Label& label, const TypeStyle& style) {
-    if (auto font = sized(style)) {
+void folder_use_style(engine::Label& label, const TypeStyle& style) {
+    if (auto font = folder_sized(style)) {
         label.add_theme_font_override("font", font);
     }
     if (style.size > 0) {
@@ -83,9 +83,9 @@ std::vector<Vec2> offset_round(const std::vector<Vec2>& shape, float amount) {
         float from = std::atan2(n1.y, n1.x);
         float to = std::atan2(n2.y, n2.x);
         while (to < from) {
-            to += 2.0f * PI;
+            to += 2.0f * FOLDER_PI;
         }
-        int steps = std::max(1, static_cast<int>(std::ceil((to - from) / (PI / 12.0f))));
+        int steps = std::max(1, static_cast<int>(std::ceil((to - from) / (FOLDER_PI / 12.0f))));
         for (int k = 0; k <= steps; ++k) {
             float a = from + (to - from) * static_cast<float>(k) / static_cast<float>(steps);
             result.push_back(at + Vec2{std::cos(a), std::sin(a)} * amount);
@@ -136,7 +136,7 @@ StoryFolder::StoryFolder() : engine::Button("", "StoryFolder") {
     for (std::string_view state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"}) {
         add_theme_stylebox_override(state, std::make_shared<engine::StyleBoxEmpty>());
     }
-    Vec2 folder = token_pair("folder");
+    Vec2 folder = folder_token_pair("folder");
     set_custom_minimum_size(folder);
     set_size(folder);
     set_pivot(folder * 0.5f);
@@ -151,11 +151,11 @@ StoryFolder::StoryFolder() : engine::Button("", "StoryFolder") {
         label->set_mouse_filter(engine::PointerFilter::IGNORE);
         label->set_vertical_alignment(engine::VerticalAlignment::TOP);
     }
-    use_style(*_number_label, caption);
-    use_style(*_status_label, caption);
+    folder_use_style(*_number_label, caption);
+    folder_use_style(*_status_label, caption);
     _number_label->set_uppercase(caption.caps);
     _status_label->set_uppercase(caption.caps);
-    use_style(*_title_label, kit::style("tw-label"));
+    folder_use_style(*_title_label, kit::style("tw-label"));
 
     _stamp = make_child<DrawnControl>("Stamp", [this](Canvas& canvas, Vec2 size) { draw_stamp(canvas, size); });
     _stamp_label = _stamp->make_child<engine::Label>("", "StampText");
@@ -230,14 +230,14 @@ void StoryFolder::refresh() {
     _title_label->add_theme_color_override("font_color", _sealed ? sealed_text : kit::colour("ink-900"));
     _status_label->add_theme_color_override("font_color", _sealed ? sealed_text : kit::colour("sepia-700"));
 
-    Vec2 folder = token_pair("folder");
-    Vec2 number_inset = token_pair("number_inset");
+    Vec2 folder = folder_token_pair("folder");
+    Vec2 number_inset = folder_token_pair("number_inset");
     _number_label->set_position(number_inset);
-    _number_label->set_size({folder.x - number_inset.x, token("number_height")});
+    _number_label->set_size({folder.x - number_inset.x, folder_token("number_height")});
 
-    Vec2 padding = token_pair("label_padding");
-    Vec2 art_inset = token_pair("art_inset");
-    Vec2 art = token_pair("art");
+    Vec2 padding = folder_token_pair("label_padding");
+    Vec2 art_inset = folder_token_pair("art_inset");
+    Vec2 art = folder_token_pair("art");
     float text_width = art.x - 2.0f * padding.x;
     std::string title_style = token_text("label_title_style");
     const TypeStyle& label_style = kit::style(title_style);
@@ -247,10 +247,10 @@ void StoryFolder::refresh() {
         title_height = static_cast<float>(UiTheme::text_lines(_title, title_style, text_width) * label_style.line);
     }
     float status_height = static_cast<float>(caption.line);
-    float gap = _title.empty() ? 0.0f : token("label_gap");
+    float gap = _title.empty() ? 0.0f : folder_token("label_gap");
     float content = title_height + gap + status_height;
-    _label_height = std::max(token("label_min_height"), content + 2.0f * padding.y);
-    float top = token("label_top") + (_label_height - content) / 2.0f;
+    _label_height = std::max(folder_token("label_min_height"), content + 2.0f * padding.y);
+    float top = folder_token("label_top") + (_label_height - content) / 2.0f;
     float left = art_inset.x + padding.x;
     _title_label->set_position({left, top});
     _title_label->set_size({text_width, title_height});
@@ -261,7 +261,7 @@ void StoryFolder::refresh() {
     std::string stamp_text = engine::text_case::to_upper(token_text("stamp/text"));
     int tracking = static_cast<int>(std::lround(0.14 * label_style.size));
     float text_w = 0.0f;
-    if (auto font = sized(label_style)) {
+    if (auto font = folder_sized(label_style)) {
         auto tracked = font->with_spacing(tracking);
         _stamp_label->add_theme_font_override("font", tracked);
         _stamp_label->add_theme_font_size_override("font_size", label_style.size);
@@ -269,20 +269,20 @@ void StoryFolder::refresh() {
     }
     _stamp_label->set_text(stamp_text);
     _stamp_label->add_theme_color_override("font_color", token_colour("stamp/colour"));
-    float ring = token("stamp/ring");
+    float ring = folder_token("stamp/ring");
     Vec2 stamp_size{text_w + 28.0f + 2.0f * ring, static_cast<float>(label_style.line) + 12.0f + 2.0f * ring};
-    _stamp->set_position({token("stamp/left"), token("stamp/top")});
+    _stamp->set_position({folder_token("stamp/left"), folder_token("stamp/top")});
     _stamp->set_size(stamp_size);
     _stamp->set_pivot(stamp_size * 0.5f);
-    _stamp->set_rotation(token("stamp/tilt_deg") * PI / 180.0f);
-    _stamp->set_modulate(Color::white().with_alpha(token("stamp/alpha")));
+    _stamp->set_rotation(folder_token("stamp/tilt_deg") * FOLDER_PI / 180.0f);
+    _stamp->set_modulate(Color::white().with_alpha(folder_token("stamp/alpha")));
     _stamp_label->set_position({14.0f + ring, 8.0f + ring});
     _stamp_label->set_size({text_w + 1.0f, static_cast<float>(label_style.line)});
     redraw();
 }
 
 std::vector<Vec2> StoryFolder::outline() const {
-    Vec2 cut = token_pair("tab_cut");
+    Vec2 cut = folder_token_pair("tab_cut");
     float rise = cut.x;
     float slope = cut.y;
     float w = size().x;
@@ -327,8 +327,8 @@ void StoryFolder::draw_texture(Canvas& canvas, const std::vector<Vec2>& shape) c
     std::vector<std::vector<Vec2>> pieces{{shape[0], shape[4], shape[5], shape[6]},
                                           {shape[0], shape[1], shape[2], shape[3]}};
     if (_sealed) {
-        hatch(canvas, pieces, {0.0f, 0.0f, w, h}, token("sealed_hatch_spacing"),
-              kit::colour("ink-900").with_alpha(token("sealed_hatch_alpha")));
+        hatch(canvas, pieces, {0.0f, 0.0f, w, h}, folder_token("sealed_hatch_spacing"),
+              kit::colour("ink-900").with_alpha(folder_token("sealed_hatch_alpha")));
         return;
     }
     Color grain = kit::colour("ink-700").with_alpha(0.04f);
@@ -359,8 +359,8 @@ void StoryFolder::draw(Canvas& canvas) {
         canvas.draw_polyline(ring, ring_colour.with_alpha(alpha), 2.2f);
     }
 
-    Vec2 art_inset = token_pair("art_inset");
-    Vec2 art = token_pair("art");
+    Vec2 art_inset = folder_token_pair("art_inset");
+    Vec2 art = folder_token_pair("art");
     Rect2 art_rect{art_inset, art};
     canvas.draw_rect(art_rect, token_colour("art_fill").with_alpha(0.55f));
     std::vector<Vec2> art_piece{art_rect.position, art_rect.position + Vec2{art.x, 0.0f},
@@ -368,7 +368,7 @@ void StoryFolder::draw(Canvas& canvas) {
     hatch(canvas, {art_piece}, art_rect, 6.0f, kit::colour("ink-900").with_alpha(0.10f));
     dashed_rect(canvas, art_rect, token_colour("art_edge"), 4.0f);
 
-    Rect2 label{{art_inset.x, token("label_top")}, {art.x, _label_height}};
+    Rect2 label{{art_inset.x, folder_token("label_top")}, {art.x, _label_height}};
     Rect2 edge = label;
     edge.position.y += 1.0f;
     canvas.draw_rect(edge, _sealed ? kit::colour("ink-900").with_alpha(0.4f) : kit::colour("sepia-700").with_alpha(0.5f));
@@ -379,8 +379,8 @@ void StoryFolder::draw(Canvas& canvas) {
     }
 
     if (_sealed) {
-        float overhang = token("band/overhang");
-        Rect2 band{{-overhang, token("band/top")}, {w + 2.0f * overhang, token("band/height")}};
+        float overhang = folder_token("band/overhang");
+        Rect2 band{{-overhang, folder_token("band/top")}, {w + 2.0f * overhang, folder_token("band/height")}};
         for (float down : {2.0f, 3.0f, 4.0f}) {
             Rect2 copy = band;
             copy.position.y += down;
@@ -390,10 +390,10 @@ void StoryFolder::draw(Canvas& canvas) {
     }
 
     if (_selected) {
-        float offset = token("bracket_offset");
-        float length = token("bracket_length");
-        float thick = token("bracket_width");
-        float top = token("bracket_top");
+        float offset = folder_token("bracket_offset");
+        float length = folder_token("bracket_length");
+        float thick = folder_token("bracket_width");
+        float top = folder_token("bracket_top");
         Color colour = token_colour("bracket_colour");
         struct Corner {
             Vec2 at;

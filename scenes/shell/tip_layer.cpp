@@ -22,9 +22,9 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float TOLERANCE = 0.01f;
+constexpr float LAYER_TOLERANCE = 0.01f;
 
-float note_number(const char* key) { return static_cast<float>(kit::number(std::string("tip_note/") + key)); }
+float layer_note_number(const char* key) { return static_cast<float>(kit::number(std::string("tip_note/") + key)); }
 
 Vec2 grown_by(Vec2 size, float by) { return {size.x + by, size.y + by}; }
 
@@ -91,7 +91,7 @@ std::int64_t TipLayer::frame_number() const { return tree() ? tree()->frame_coun
 
 float TipLayer::entry_progress() const {
     if (!_current) return 0.0f;
-    double entry_ms = AccentMaterial::reduced_motion ? 0.0 : note_number("enter_ms");
+    double entry_ms = AccentMaterial::reduced_motion ? 0.0 : layer_note_number("enter_ms");
     if (entry_ms <= 0.0) return 1.0f;
     return static_cast<float>(std::clamp(_shown_ms / entry_ms, 0.0, 1.0));
 }
@@ -176,7 +176,7 @@ void TipLayer::lay_out(const TipSpot& spot) {
         Vec2 size = narrow;
         if (!box.has_area() && wide) {
             box = TipPlacement::beside(grown_by(*wide, overhang), spot.subject, beside_list, area, margin,
-                                       note_number("wide_gap"));
+                                       layer_note_number("wide_gap"));
             size = *wide;
             chosen_wide = box.has_area();
         }
@@ -190,7 +190,7 @@ void TipLayer::lay_out(const TipSpot& spot) {
         std::vector<Rect2> clearance;
         clearance.reserve(avoid.size());
         for (const Rect2& r : avoid) clearance.push_back(r.grown(overhang));
-        float docked_margin = note_number("docked_margin");
+        float docked_margin = layer_note_number("docked_margin");
         float top_line = area.position.y + docked_margin;
         float bottom_line = area.end().y - margin;
         struct Try {
@@ -209,7 +209,8 @@ void TipLayer::lay_out(const TipSpot& spot) {
             if (t.wide && !wide) continue;
             Vec2 size = t.wide ? *wide : narrow;
             float top = t.line > middle ? t.line - size.y : t.line;
-            if (top < area.position.y + margin - TOLERANCE || top + size.y > area.end().y - margin + TOLERANCE) {
+            if (top < area.position.y + margin - LAYER_TOLERANCE ||
+                top + size.y > area.end().y - margin + LAYER_TOLERANCE) {
                 continue;
             }
             Rect2 found = TipPlacement::docked_at(size, top, area, clearance, margin);

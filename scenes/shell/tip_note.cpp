@@ -29,7 +29,7 @@ std::string note_text(std::string_view key) {
     return tokens ? tokens->text_at("tip_note/" + std::string(key)) : std::string();
 }
 
-int gap(std::string_view name) { return static_cast<int>(kit::spacing(name)); }
+int note_gap(std::string_view name) { return static_cast<int>(kit::spacing(name)); }
 
 void ignore_presses(engine::Control& control) {
     control.set_mouse_filter(engine::PointerFilter::IGNORE);
@@ -52,13 +52,13 @@ TipNote::TipNote() : engine::Control("TipNote") {
 
     auto* column = _paper->make_child<engine::VBoxContainer>("Column");
     ignore_presses(*column);
-    column->add_theme_constant_override("separation", gap("space-2"));
+    column->add_theme_constant_override("separation", note_gap("space-2"));
     auto* head = column->make_child<engine::HBoxContainer>("Head");
     ignore_presses(*head);
-    head->add_theme_constant_override("separation", gap("space-3"));
+    head->add_theme_constant_override("separation", note_gap("space-3"));
     auto* titles = head->make_child<engine::VBoxContainer>("Titles");
     ignore_presses(*titles);
-    titles->add_theme_constant_override("separation", gap("space-2"));
+    titles->add_theme_constant_override("separation", note_gap("space-2"));
     titles->set_h_size_flags(engine::size_flags::EXPAND_FILL);
     auto* caption = titles->add(UiTheme::make_styled_label(std::string(CAPTION_WORDS), "caption"));
     ignore_presses(*caption);
@@ -69,7 +69,7 @@ TipNote::TipNote() : engine::Control("TipNote") {
     _title->set_autowrap(true);
     _side = head->make_child<engine::HBoxContainer>("Side");
     ignore_presses(*_side);
-    _side->add_theme_constant_override("separation", gap("space-3"));
+    _side->add_theme_constant_override("separation", note_gap("space-3"));
     _side->set_v_size_flags(engine::size_flags::SHRINK_CENTER);
 
     _rule_box = column->make_child<engine::Control>("RuleBox");
@@ -81,7 +81,7 @@ TipNote::TipNote() : engine::Control("TipNote") {
 
     _button_row = column->make_child<engine::HBoxContainer>("Buttons");
     ignore_presses(*_button_row);
-    _button_row->add_theme_constant_override("separation", gap("space-3"));
+    _button_row->add_theme_constant_override("separation", note_gap("space-3"));
     _got_it = _button_row->add(UiTheme::make_button(std::string(GOT_IT), UiTheme::ButtonStyle::SECONDARY));
     _how_to_play = _button_row->add(UiTheme::make_button(std::string(HOW_TO_PLAY), UiTheme::ButtonStyle::QUIET));
     _got_it->pressed.connect(*this, [this] { got_it.emit(); });

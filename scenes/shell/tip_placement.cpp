@@ -12,7 +12,7 @@ namespace {
 
 constexpr float TOLERANCE = 0.01f;
 
-bool overlaps_any(const Rect2& rect, const std::vector<Rect2>& avoid) {
+bool overlaps_avoided(const Rect2& rect, const std::vector<Rect2>& avoid) {
     return std::any_of(avoid.begin(), avoid.end(), [&](const Rect2& r) { return TipPlacement::overlaps(rect, r); });
 }
 
@@ -37,14 +37,14 @@ bool TipPlacement::lies_inside(const Rect2& inner, const Rect2& outer) {
 
 Rect2 TipPlacement::slide(const Rect2& rect, const std::vector<Rect2>& avoid, float lowest, float highest,
                           float gap) {
-    if (!overlaps_any(rect, avoid)) return rect;
+    if (!overlaps_avoided(rect, avoid)) return rect;
     bool found = false;
     float best = 0.0f;
     for (const Rect2& r : avoid) {
         for (float left : {r.end().x + gap, r.position.x - gap - rect.size.x}) {
             if (left < lowest - TOLERANCE || left > highest + TOLERANCE) continue;
             Rect2 moved{Vec2{left, rect.position.y}, rect.size};
-            if (overlaps_any(moved, avoid)) continue;
+            if (overlaps_avoided(moved, avoid)) continue;
             if (!found || std::fabs(left - rect.position.x) < std::fabs(best - rect.position.x)) {
                 best = left;
                 found = true;
@@ -76,11 +76,11 @@ Rect2 TipPlacement::beside(Vec2 slip, const Rect2& subject, const std::vector<Re
             box.position.y = limited(box.position.y, inner.position.y, inner.end().y, box.size.y);
         }
         if (!lies_inside(box, loose) || overlaps(box, subject)) continue;
-        if (across && overlaps_any(box, avoid)) {
+        if (across && overlaps_avoided(box, avoid)) {
             box = slide(box, avoid, inner.position.x, inner.end().x - box.size.x, margin);
             if (!box.has_area() || overlaps(box, subject)) continue;
         }
-        if (!overlaps_any(box, avoid)) return box;
+        if (!overlaps_avoided(box, avoid)) return box;
     }
     return {};
 }

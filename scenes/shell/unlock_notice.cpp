@@ -23,13 +23,13 @@ namespace quennor {
 
 namespace {
 
-constexpr const char* COMPONENT = "unlock_notice/";
+constexpr const char* NOTICE_COMPONENT = "unlock_notice/";
 
-double notice_number(const char* key) { return kit::number(std::string(COMPONENT) + key); }
+double notice_number(const char* key) { return kit::number(std::string(NOTICE_COMPONENT) + key); }
 
 std::string notice_text(const char* key) {
     ThemeTokens* tokens = ThemeTokens::shared();
-    return tokens ? tokens->text_at(std::string(COMPONENT) + key) : std::string();
+    return tokens ? tokens->text_at(std::string(NOTICE_COMPONENT) + key) : std::string();
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ constexpr float PI = 3.14159265358979f;
 float start_token(std::string_view name) { return kit::measure("start_screen/" + std::string(name)); }
 Color start_colour(std::string_view name) { return kit::colour_at("start_screen/" + std::string(name)); }
 
-std::shared_ptr<engine::Font> role_font(std::string_view role, int size) {
+std::shared_ptr<engine::Font> start_role_font(std::string_view role, int size) {
     ThemeTokens* tokens = ThemeTokens::shared();
     auto font = tokens ? tokens->font(role) : nullptr;
     return font ? font->with_size(size) : nullptr;
@@ -154,7 +154,7 @@ BuildStamp::BuildStamp() : engine::Control("BuildStamp") {
     int tracking = static_cast<int>(std::lround(start_token("stamp_tracking_em") * size));
     _label = make_child<engine::Label>("", "Words");
     _label->set_mouse_filter(engine::PointerFilter::IGNORE);
-    auto font = role_font("typewriter", size);
+    auto font = start_role_font("typewriter", size);
     set_font(*_label, font ? font->with_spacing(tracking) : nullptr, size);
     _label->add_theme_color_override("font_color", start_colour("stamp_colour"));
     _label->set_uppercase(true);

@@ -42,8 +42,8 @@ using engine::Vec2;
 
 namespace {
 
-float token(std::string_view name) { return kit::measure("start_screen/" + std::string(name)); }
-Vec2 token_pair(std::string_view name) { return kit::pair("start_screen/" + std::string(name)); }
+float screen_token(std::string_view name) { return kit::measure("start_screen/" + std::string(name)); }
+Vec2 screen_token_pair(std::string_view name) { return kit::pair("start_screen/" + std::string(name)); }
 
 float line_of(std::string_view style) { return static_cast<float>(kit::style(style).line); }
 
@@ -96,10 +96,10 @@ StartScreen::~StartScreen() = default;
 
 void StartScreen::build_column() {
     const float title_line = line_of("display-xl");
-    const float glyph_size = token("rule_glyph_size");
-    const float title_gap = token("title_gap");
-    const float actions_gap = token("actions_gap");
-    const float block_least = token("resume_height") + actions_gap + token("begin_height");
+    const float glyph_size = screen_token("rule_glyph_size");
+    const float title_gap = screen_token("title_gap");
+    const float actions_gap = screen_token("actions_gap");
+    const float block_least = screen_token("resume_height") + actions_gap + screen_token("begin_height");
 
     _column = make_child<engine::VBoxContainer>("Column");
     _column->set_mouse_filter(engine::PointerFilter::IGNORE);
@@ -120,8 +120,8 @@ void StartScreen::build_column() {
     // The title rule: a double hairline either side of the glyph.
     auto* rule = _column->make_child<engine::HBoxContainer>("TitleRule");
     rule->set_mouse_filter(engine::PointerFilter::IGNORE);
-    rule->set_separation(static_cast<int>(token("rule_gap")));
-    rule->set_custom_minimum_size({token("rule_width"), glyph_size});
+    rule->set_separation(static_cast<int>(screen_token("rule_gap")));
+    rule->set_custom_minimum_size({screen_token("rule_width"), glyph_size});
     rule->set_h_size_flags(engine::size_flags::SHRINK_CENTER);
     const Color rule_colour = kit::colour_at("start_screen/rule_colour");
     auto* left = rule->make_child<DoubleRule>(rule_colour);
@@ -146,16 +146,16 @@ void StartScreen::build_column() {
 
     // The choices stand at "actions_top" below the window's top while the column stands at "title_top".
     const float above_actions = title_line + title_gap + glyph_size;
-    add_gap(*_column, token("actions_top") - token("title_top") - above_actions, "ActionsGap");
+    add_gap(*_column, screen_token("actions_top") - screen_token("title_top") - above_actions, "ActionsGap");
 
     _block = _column->make_child<engine::VBoxContainer>("Choices");
     _block->set_mouse_filter(engine::PointerFilter::IGNORE);
     _block->set_alignment(engine::BoxAlignment::CENTER);
     _block->set_separation(static_cast<int>(actions_gap));
     _block->set_custom_minimum_size({0.0f, block_least});
-    const float row_gap = token("row_gap");
+    const float row_gap = screen_token("row_gap");
 
-    _resume_row = _block->add(centred_row("ResumeRow", token("resume_height"), row_gap));
+    _resume_row = _block->add(centred_row("ResumeRow", screen_token("resume_height"), row_gap));
     _story_button = _resume_row->add(ResumeButton::make("icon_story", std::string(CONTINUE_STORY)));
     _story_button->set_name("ContinueStory");
     _story_button->pressed.connect(*this, [this] { on_continue_story(); });
@@ -163,8 +163,8 @@ void StartScreen::build_column() {
     _expedition_button->set_name("ContinueExpedition");
     _expedition_button->pressed.connect(*this, [this] { on_continue_expedition(); });
 
-    const float begin_height = token("begin_height");
-    const int begin_label = static_cast<int>(token("begin_label"));
+    const float begin_height = screen_token("begin_height");
+    const int begin_label = static_cast<int>(screen_token("begin_label"));
     _begin_row = _block->add(centred_row("BeginRow", begin_height, row_gap));
     auto ticket = [&](std::string_view words, const char* icon, const char* name) {
         CaptionButton* button =
@@ -194,10 +194,10 @@ void StartScreen::build_column() {
     _cancel_button->pressed.connect(*this, [this] { on_cancel(); });
     _confirm_row->hide();
 
-    add_gap(*_column, token("quiet_top") - token("actions_top") - block_least, "QuietGap");
+    add_gap(*_column, screen_token("quiet_top") - screen_token("actions_top") - block_least, "QuietGap");
 
-    const float quiet_height = token("quiet_height");
-    auto* quiet = _column->add(centred_row("QuietRow", quiet_height, token("quiet_gap")));
+    const float quiet_height = screen_token("quiet_height");
+    auto* quiet = _column->add(centred_row("QuietRow", quiet_height, screen_token("quiet_gap")));
     auto quiet_button = [&](std::string_view words, const char* name) {
         CaptionButton* button =
             quiet->add(UiTheme::make_button(std::string(words), UiTheme::ButtonStyle::QUIET, true));
@@ -250,12 +250,13 @@ void StartScreen::build_foot() {
     _version->set_horizontal_alignment(engine::HorizontalAlignment::RIGHT);
     const TypeStyle& small = kit::style("tw-small");
     if (small.font) {
-        int tracking = static_cast<int>(std::lround(token("version_tracking_em") * static_cast<float>(small.size)));
+        int tracking =
+            static_cast<int>(std::lround(screen_token("version_tracking_em") * static_cast<float>(small.size)));
         _version->add_theme_font_override("font", small.font->with_size(small.size)->with_spacing(tracking));
         _version->add_theme_font_size_override("font_size", small.size);
     }
     _version->set_text(format(VERSION_LINE, GameVersion::semver(), GameVersion::build()));
-    const Vec2 version_inset = token_pair("version_inset");
+    const Vec2 version_inset = screen_token_pair("version_inset");
     _version->set_anchors_preset(engine::LayoutPreset::BOTTOM_RIGHT);
     _version->set_h_grow_direction(engine::GrowDirection::BEGIN);
     _version->set_v_grow_direction(engine::GrowDirection::BEGIN);
@@ -265,7 +266,7 @@ void StartScreen::build_foot() {
     _version->set_offset(engine::Side::TOP, -version_inset.y);
 
     _stamp = make_child<BuildStamp>();
-    const Vec2 stamp_inset = token_pair("stamp_inset");
+    const Vec2 stamp_inset = screen_token_pair("stamp_inset");
     _stamp->set_anchors_preset(engine::LayoutPreset::BOTTOM_LEFT);
     _stamp->set_v_grow_direction(engine::GrowDirection::BEGIN);
     _stamp->set_offset(engine::Side::LEFT, stamp_inset.x);
@@ -281,7 +282,7 @@ void StartScreen::build_foot() {
     _licences_link->set_anchor(engine::Side::BOTTOM, 1.0f);
     _licences_link->set_h_grow_direction(engine::GrowDirection::BOTH);
     _licences_link->set_v_grow_direction(engine::GrowDirection::BEGIN);
-    const float bottom = token("licences_bottom");
+    const float bottom = screen_token("licences_bottom");
     for (engine::Side side : {engine::Side::LEFT, engine::Side::RIGHT}) {
         _licences_link->set_offset(side, 0.0f);
     }
@@ -640,7 +641,7 @@ void StartScreen::place_column() {
     const bool lifted = _update_row->is_visible() && _download_button->is_visible();
     // On a canvas taller than the design's the column stands in the middle.
     const float lead = std::max(0.0f, std::floor((size().y - engine::Window::DESIGN_SIZE.y) / 2.0f));
-    const float top = token("title_top") + lead + (lifted ? NOTICE_LIFT : 0.0f);
+    const float top = screen_token("title_top") + lead + (lifted ? NOTICE_LIFT : 0.0f);
     _column->set_offset(engine::Side::TOP, top);
     _column->set_offset(engine::Side::BOTTOM, top);
     _column->set_offset(engine::Side::LEFT, -450.0f);
@@ -665,7 +666,7 @@ void StartScreen::place_question() {
     const float height = _question->combined_minimum_size().y;
     _question->set_size({width, height});
     const Vec2 block = _column->position() + _block->position();
-    _question->set_position({block.x, block.y + row_top - token("actions_gap") - height});
+    _question->set_position({block.x, block.y + row_top - screen_token("actions_gap") - height});
 }
 
 // Pages ------------------------------------------------------------------------------------------------------

@@ -29,18 +29,18 @@ using namespace quennor::engine;
 namespace {
 
 const Color BACKDROP = Color::rgba8(24, 25, 28);
-const Color PAPER = Color::rgba8(236, 226, 204);
-const Color INK = Color::rgba8(34, 28, 24);
-const Color RUST = Color::rgba8(166, 72, 40);
-const Color TEAL = Color::rgba8(38, 110, 118);
-const Color GOLD = Color::rgba8(196, 150, 52);
+const Color CONTROL_PAPER = Color::rgba8(236, 226, 204);
+const Color CONTROL_INK = Color::rgba8(34, 28, 24);
+const Color CONTROL_RUST = Color::rgba8(166, 72, 40);
+const Color CONTROL_TEAL = Color::rgba8(38, 110, 118);
+const Color CONTROL_GOLD = Color::rgba8(196, 150, 52);
 constexpr const char* CASLON = "pkg://assets/fonts/librecaslontext/LibreCaslonText-VF.ttf";
 
-std::shared_ptr<Texture> checker_texture(int size, int cell) {
+std::shared_ptr<Texture> checker_cells_texture(int size, int cell) {
     Image image(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            image.set_pixel(x, y, ((x / cell) + (y / cell)) % 2 == 0 ? TEAL : GOLD);
+            image.set_pixel(x, y, ((x / cell) + (y / cell)) % 2 == 0 ? CONTROL_TEAL : CONTROL_GOLD);
         }
     }
     auto texture = Texture::from_image(std::move(image));
@@ -54,14 +54,14 @@ std::shared_ptr<Texture> checker_texture(int size, int cell) {
 class StitchedBox final : public StyleBox {
 public:
     void draw(Canvas& canvas, const Rect2& rect) const override {
-        canvas.draw_rect(rect, PAPER);
+        canvas.draw_rect(rect, CONTROL_PAPER);
         Rect2 seam = rect.grown(-6);
         const float dash = 6.0f;
         auto dashes = [&](Vec2 from, Vec2 to) {
             float length = (to - from).length();
             Vec2 dir = (to - from).normalized();
             for (float at = 0.0f; at < length; at += dash * 2) {
-                canvas.draw_line(from + dir * at, from + dir * std::min(at + dash, length), RUST, 2.0f);
+                canvas.draw_line(from + dir * at, from + dir * std::min(at + dash, length), CONTROL_RUST, 2.0f);
             }
         };
         Vec2 a = seam.position;
@@ -86,8 +86,8 @@ std::shared_ptr<Theme> parchment_theme() {
     theme->set_default_font_size(15);
 
     auto panel = std::make_shared<StyleBoxFlat>();
-    panel->bg_color = PAPER;
-    panel->border_color = RUST;
+    panel->bg_color = CONTROL_PAPER;
+    panel->border_color = CONTROL_RUST;
     panel->set_border_width(Side::LEFT, 2);
     panel->set_border_width(Side::TOP, 6);
     panel->set_border_width(Side::RIGHT, 2);
@@ -100,23 +100,23 @@ std::shared_ptr<Theme> parchment_theme() {
     panel->shadow_offset = {3, 4};
     panel->set_content_margins(12, 14, 12, 10);
     theme->set_stylebox("panel", "PanelContainer", panel);
-    theme->set_color("font_color", "Label", INK);
+    theme->set_color("font_color", "Label", CONTROL_INK);
     theme->set_constant("separation", "VBoxContainer", 6);
 
     theme->set_type_variation("DangerButton", "Button");
     auto danger = std::make_shared<StyleBoxFlat>();
-    danger->bg_color = RUST;
-    danger->border_color = INK;
+    danger->bg_color = CONTROL_RUST;
+    danger->border_color = CONTROL_INK;
     danger->set_border_width_all(1);
     danger->set_corner_radius_all(8);
     danger->set_expand_margin(Side::LEFT, 4);
     danger->set_expand_margin(Side::RIGHT, 4);
     danger->set_content_margins(14, 5, 14, 5);
     theme->set_stylebox("normal", "DangerButton", danger);
-    theme->set_color("font_color", "DangerButton", PAPER);
+    theme->set_color("font_color", "DangerButton", CONTROL_PAPER);
 
     auto rule = std::make_shared<StyleBoxLine>();
-    rule->color = RUST;
+    rule->color = CONTROL_RUST;
     rule->thickness = 2;
     rule->grow_begin = -10;
     rule->grow_end = -10;
@@ -127,7 +127,7 @@ std::shared_ptr<Theme> parchment_theme() {
 Label* heading(Node& parent, const std::string& text) {
     auto* label = parent.make_child<Label>(text);
     label->set_uppercase(true);
-    label->add_theme_color_override("font_color", GOLD);
+    label->add_theme_color_override("font_color", CONTROL_GOLD);
     label->add_theme_font_size_override("font_size", 13);
     return label;
 }
@@ -171,7 +171,7 @@ void buttons(Node& parent) {
     }
     group->buttons()[1]->set_pressed_no_signal(true);
     auto* iconic = row->make_child<Button>("Icon");
-    iconic->set_icon(checker_texture(16, 4));
+    iconic->set_icon(checker_cells_texture(16, 4));
     auto* left = row->make_child<Button>("Left");
     left->set_alignment(HorizontalAlignment::LEFT);
     left->set_h_size_flags(size_flags::EXPAND_FILL);
@@ -195,7 +195,7 @@ void labels(Node& parent) {
     synthetic->set_bold_markup(true);
     auto* big = parent.make_child<Label>("Size override 28");
     big->add_theme_font_size_override("font_size", 28);
-    big->add_theme_color_override("font_color", GOLD);
+    big->add_theme_color_override("font_color", CONTROL_GOLD);
 
     auto* wrapped = parent.make_child<Label>(
         "A wrapped label stops at three lines: the lantern gutters, the stair creaks, the door you closed is "
@@ -241,7 +241,7 @@ void ranges(Node& parent) {
     parent.make_child<Separator>(false);
 
     auto* row = parent.make_child<HBoxContainer>();
-    auto texture = checker_texture(32, 8);
+    auto texture = checker_cells_texture(32, 8);
     const StretchMode modes[] = {StretchMode::SCALE, StretchMode::TILE, StretchMode::KEEP_CENTERED,
                                  StretchMode::KEEP_ASPECT_CENTERED, StretchMode::KEEP_ASPECT_COVERED};
     for (StretchMode mode : modes) {
@@ -251,8 +251,8 @@ void ranges(Node& parent) {
         picture->set_custom_minimum_size({mode == StretchMode::KEEP_ASPECT_COVERED ? 60.0f : 48.0f, 48});
     }
     row->make_child<Separator>(true);
-    row->make_child<ColorRect>(RUST)->set_custom_minimum_size({48, 48});
-    auto* flipped = row->make_child<TextureRect>(Texture::from_image(Image(1, 1, GOLD)));
+    row->make_child<ColorRect>(CONTROL_RUST)->set_custom_minimum_size({48, 48});
+    auto* flipped = row->make_child<TextureRect>(Texture::from_image(Image(1, 1, CONTROL_GOLD)));
     flipped->set_expand(true);
     flipped->set_custom_minimum_size({24, 48});
 }
@@ -272,7 +272,7 @@ void themed(Node& parent) {
     stitched->add_theme_stylebox_override("panel", std::make_shared<StitchedBox>());
     auto* note = stitched->make_child<Label>("A custom style box: its margins keep the text off the seam.");
     note->set_autowrap(true);
-    note->add_theme_color_override("font_color", INK);
+    note->add_theme_color_override("font_color", CONTROL_INK);
 }
 
 void scroll_list(Node& parent) {

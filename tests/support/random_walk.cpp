@@ -31,7 +31,7 @@ bool wanted(const Json& action, const StoryRunner& runner) {
     return action.at("choice") == (health_lower ? "health" : "sanity");
 }
 
-const Json& pick(const std::vector<Json>& legal, const StoryRunner& runner, Rng& rng) {
+const Json& walk_pick(const std::vector<Json>& legal, const StoryRunner& runner, Rng& rng) {
     std::vector<const Json*> choices;
     for (const Json& action : legal) {
         if (action.at("kind") != "fight_end_turn" && wanted(action, runner)) {
@@ -114,7 +114,7 @@ void walk(WalkResult& result, std::int64_t walk_seed, int max_actions) {
                 result.failure = "nothing to do and no dead end: " + json::print_compact(state_of(runner));
                 break;
             }
-            action = pick(legal, runner, rng);
+            action = walk_pick(legal, runner, rng);
         }
         const RunActionResult applied = RunActions::apply(&runner, action);
         if (!applied.ok) {
@@ -181,7 +181,7 @@ bool play_until(StoryRunner& runner, std::int64_t walk_seed, const std::function
             if (legal.empty()) {
                 return false;
             }
-            action = pick(legal, runner, rng);
+            action = walk_pick(legal, runner, rng);
         }
         if (!RunActions::apply(&runner, action).ok) {
             return false;
@@ -251,7 +251,7 @@ BacktrackingWalk backtracking_walk(const StoryData& story, const GameData& data,
                 walked.failure = "nothing to do and no dead end";
                 return walked;
             }
-            action = pick(legal, *runner, rng);
+            action = walk_pick(legal, *runner, rng);
         }
         const RunActionResult applied = RunActions::apply(runner.get(), action);
         if (!applied.ok) {

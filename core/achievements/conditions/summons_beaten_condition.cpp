@@ -27,7 +27,7 @@ bool won_against_summoned(const StoryRunner& runner) {
     return horror && horror->summoned;
 }
 
-std::int64_t member(const Json& value, const char* key) {
+std::int64_t count_member(const Json& value, const char* key) {
     return value.is_object() ? AchievementConditionHandler::whole(value.value(key, Json())) : 0;
 }
 
@@ -49,16 +49,17 @@ void SummonsBeatenCondition::observe(AchievementConditionContext& ctx) const {
         return;
     }
     auto plus = [](std::int64_t old, int more) { return old <= INT64_MAX - more ? old + more : old; };
-    ctx.value = Json{{"summoned", plus(member(ctx.value, "summoned"), summoned)},
-                     {"beaten", plus(member(ctx.value, "beaten"), beaten)}};
+    ctx.value = Json{{"summoned", plus(count_member(ctx.value, "summoned"), summoned)},
+                     {"beaten", plus(count_member(ctx.value, "beaten"), beaten)}};
 }
 
 bool SummonsBeatenCondition::holds(const AchievementConditionContext& ctx) const {
     if (!ctx.value.is_object() || !ctx.story_finished()) {
         return false;
     }
-    const std::int64_t summoned = member(ctx.value, "summoned");
-    return summoned >= whole(ctx.condition.value("at_least", Json()), 1) && member(ctx.value, "beaten") == summoned;
+    const std::int64_t summoned = count_member(ctx.value, "summoned");
+    return summoned >= whole(ctx.condition.value("at_least", Json()), 1) &&
+           count_member(ctx.value, "beaten") == summoned;
 }
 
 }  // namespace quennor

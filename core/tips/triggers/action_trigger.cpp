@@ -8,7 +8,7 @@ namespace quennor {
 
 namespace {
 
-bool matches(const Json& entry, const Json& action, const std::string& kind) {
+bool entry_matches(const Json& entry, const Json& action, const std::string& kind) {
     if (!entry.is_object() || json::string_or(entry, "kind") != kind) {
         return false;
     }
@@ -36,7 +36,7 @@ Json ActionTrigger::moment(const TipTriggerContext& ctx) const {
         return nullptr;
     }
     for (const Json& entry : *actions) {
-        if (matches(entry, *ctx.action, kind)) {
+        if (entry_matches(entry, *ctx.action, kind)) {
             return Json::object();
         }
     }
