@@ -166,18 +166,28 @@ private:
         Rect2 box;
         float motion_hz = 0.0f;
         bool ambient_node = false;
+        // Whether its picture moves with the time alone (an animated material); an ambient node's moves only
+        // when it records new commands, which draws it again anyway.
+        bool moves_alone = false;
         // Where its motion shows, in frame pixels (the node's motion areas boxed); empty: its whole box.
         std::vector<Rect2> motion_boxes;
+        // An ambient motion's next frame is due then (negative: now); each is paced at its own rate.
+        std::int64_t next_usec = -1;
+        // Set while the damage is found: whether this frame draws it at this moment.
+        bool redrawn = false;
     };
     // The boxes of frame pixels where a moving node's picture changes (within its box).
     [[nodiscard]] static std::vector<Rect2> moving_boxes(const DrawnItem& entry);
     // The sum of what the whole picture depends on besides its nodes.
     [[nodiscard]] std::uint64_t frame_sum() const;
     [[nodiscard]] std::vector<DrawnItem> describe(const std::vector<CanvasItem>& items) const;
-    // The boxes to draw again for the nodes now drawn against the last picture's; false when the nodes'
-    // order changed (all must be drawn). other_change tells whether anything but ambient motion changed.
-    bool damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasItem>& items, bool ambient_due,
+    // The boxes to draw again for the nodes now drawn against the last picture's, at now_usec; false when the
+    // nodes' order changed (all must be drawn). other_change tells whether anything but ambient motion changed.
+    bool damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasItem>& items, std::int64_t now_usec,
                    std::vector<Rect2>& damage, bool& other_change);
+    // The pace of what moves on screen after a frame at now_usec (whole: everything was drawn): ambient motion
+    // each at its own rate, other animation at the display's.
+    void pace_motion(std::vector<DrawnItem>& drawn, std::int64_t now_usec, bool whole);
     // Seconds until the first running timer runs out (negative when none runs).
     [[nodiscard]] double next_timer_seconds() const;
     // Pointer events from the mouse or made from a touch: hover, then an active drag, then the controls.
@@ -232,8 +242,7 @@ private:
     std::int64_t _wake_at_usec = -1;
     std::uint64_t _last_frame_sum = 0;
     std::vector<DrawnItem> _drawn;
-    // The frames a second the ambient motion on screen needs (0: none), and when its next frame is due.
-    float _ambient_hz = 0.0f;
+    // When the next ambient motion's frame is due (negative: none moves).
     std::int64_t _next_ambient_usec = -1;
     // Whether the last picture drawn changed for ambient motion alone (it then sets no display-rate pace).
     bool _ambient_only = false;
