@@ -934,6 +934,7 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
             add_damage(damage, entry.box, frame);
             other_change = other_change || !entry.ambient_node;
             entry.redrawn = true;
+            entry.changed = true;
         } else if (entry.motion_hz < 0.0f || (entry.motion_hz > 0.0f && due(entry))) {
             // An ambient node that recorded nothing new since shows the same: its moment passes undrawn.
             if (entry.moves_alone) {
@@ -1058,7 +1059,42 @@ bool SceneTree::draw() {
     } else {
         for (const Rect2& box : damage) {
             renderer.set_damage(box);
+            // What lies under the first piece here that changed or moves with the time stands as it was: put
+            // back as it was last kept, or kept now for the frames after.
+            std::size_t first = items.size();
+            Sum under;
+            under.add(box);
+            under.add(whole_sum);
+            int beneath = 0;
             for (std::size_t j = 0; j < items.size(); ++j) {
+                if (!drawn[j].box.intersects(box)) {
+                    continue;
+                }
+                if (drawn[j].changed || drawn[j].moves_alone) {
+                    first = j;
+                    break;
+                }
+                under.add(drawn[j].node);
+                under.add(drawn[j].sum);
+                under.add(drawn[j].box);
+                ++beneath;
+            }
+            bool keeps = beneath > 0 && first < items.size();
+            std::size_t from = 0;
+            auto kept = std::ranges::find_if(
+                _kept_boxes, [&box, &under](const KeptBox& k) { return k.box == box && k.under == under.value; });
+            if (keeps && kept != _kept_boxes.end()) {
+                renderer.restore_box(box, kept->slot);
+                from = first;
+            }
+            for (std::size_t j = from; j < items.size(); ++j) {
+                if (keeps && j == first && from == 0) {
+                    if (std::optional<Vec2> slot = kept_slot(box.size, Vec2(static_cast<float>(width), static_cast<float>(height)))) {
+                        if (renderer.keep_box(box, *slot)) {
+                            _kept_boxes.push_back({box, under.value, *slot});
+                        }
+                    }
+                }
                 if (drawn[j].box.intersects(box)) {
                     draw_item(j);
                 }
@@ -1081,6 +1117,26 @@ bool SceneTree::draw() {
     _drawn = std::move(drawn);
     ++_drawn_frames;
     return true;
+}
+
+std::optional<Vec2> SceneTree::kept_slot(Vec2 size, Vec2 room) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (_kept_next.x + size.x > room.x) {
+            _kept_next = {0.0f, _kept_next.y + _kept_row_height};
+            _kept_row_height = 0.0f;
+        }
+        if (_kept_next.x + size.x <= room.x && _kept_next.y + size.y <= room.y) {
+            Vec2 slot = _kept_next;
+            _kept_next.x += size.x;
+            _kept_row_height = std::max(_kept_row_height, size.y);
+            return slot;
+        }
+        // Full: every box kept is let go, and the rows start again.
+        _kept_boxes.clear();
+        _kept_next = {};
+        _kept_row_height = 0.0f;
+    }
+    return std::nullopt;
 }
 
 void SceneTree::pace_motion(std::vector<DrawnItem>& drawn, std::int64_t now_usec, bool whole) {

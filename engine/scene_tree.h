@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/canvas_node.h"
@@ -173,8 +174,10 @@ private:
         std::vector<Rect2> motion_boxes;
         // An ambient motion's next frame is due then (negative: now); each is paced at its own rate.
         std::int64_t next_usec = -1;
-        // Set while the damage is found: whether this frame draws it at this moment.
+        // Set while the damage is found: whether this frame draws it at this moment, and whether what it draws
+        // changed since the last picture (or it is new there).
         bool redrawn = false;
+        bool changed = false;
     };
     // The boxes of frame pixels where a moving node's picture changes (within its box).
     [[nodiscard]] static std::vector<Rect2> moving_boxes(const DrawnItem& entry);
@@ -188,6 +191,8 @@ private:
     // The pace of what moves on screen after a frame at now_usec (whole: everything was drawn): ambient motion
     // each at its own rate, other animation at the display's.
     void pace_motion(std::vector<DrawnItem>& drawn, std::int64_t now_usec, bool whole);
+    // A place of this size for a kept box in the renderer's texture of room's size (none when it cannot hold it).
+    std::optional<Vec2> kept_slot(Vec2 size, Vec2 room);
     // Seconds until the first running timer runs out (negative when none runs).
     [[nodiscard]] double next_timer_seconds() const;
     // Pointer events from the mouse or made from a touch: hover, then an active drag, then the controls.
@@ -242,6 +247,18 @@ private:
     std::int64_t _wake_at_usec = -1;
     std::uint64_t _last_frame_sum = 0;
     std::vector<DrawnItem> _drawn;
+    // Boxes of the picture set aside as they were under the first piece that changed in them (the renderer
+    // keeps them), with the sum of what lay under it there; a box drawn again with the same sum puts it back
+    // instead of drawing those pieces again.
+    struct KeptBox {
+        Rect2 box;
+        std::uint64_t under = 0;
+        // Where the renderer keeps it: laid out in rows along the kept texture, all let go when it is full.
+        Vec2 slot;
+    };
+    std::vector<KeptBox> _kept_boxes;
+    Vec2 _kept_next;
+    float _kept_row_height = 0.0f;
     // When the next ambient motion's frame is due (negative: none moves).
     std::int64_t _next_ambient_usec = -1;
     // Whether the last picture drawn changed for ambient motion alone (it then sets no display-rate pace).

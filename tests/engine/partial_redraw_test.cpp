@@ -272,6 +272,30 @@ TEST_P(PartialRedrawTest, EachAmbientMotionIsDrawnAtItsOwnPace) {
     EXPECT_TRUE(partial.pixels() == whole.pixels());
 }
 
+// What lies under a drifting patch (the desk's circles) stands still: a box drawn again for the drift puts it back
+// as it was kept, in one draw, instead of drawing the desk again, and the picture stays the one a whole drawing
+// gives.
+TEST_P(PartialRedrawTest, WhatLiesUnderAnAmbientMotionIsPutBackNotDrawnAgain) {
+    auto shader = Shader::from_source("drift", "void fragment(inout vec4 color) { color.g = fract(TIME / 4.0); }\n");
+    auto material = Material::make(shader);
+    material->set_ambient_speed(12.0f);
+    patches[3]->set_material(material);
+    viewport.step();
+    std::vector<int> vertices;
+    for (int i = 0; i < 4; ++i) {
+        viewport.step(1, 0.1);
+        ASSERT_FALSE(viewport.tree().last_frame_stats().whole);
+        vertices.push_back(viewport.tree().last_frame_stats().vertices);
+    }
+    // The first keeps what lies under the patch; the others put it back (a quad) and draw the patch and its
+    // caption alone.
+    EXPECT_LT(vertices[1], vertices[0] / 2);
+    EXPECT_EQ(vertices[2], vertices[1]);
+    EXPECT_EQ(vertices[3], vertices[1]);
+    auto [partial, whole] = partial_and_whole();
+    EXPECT_TRUE(partial.pixels() == whole.pixels());
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, PartialRedrawTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "IntoTheWindow" : "KeptOffScreen";
