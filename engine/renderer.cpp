@@ -598,10 +598,10 @@ bool Renderer::keep_box(const Rect2& box_px, Vec2 slot) {
     return true;
 }
 
-void Renderer::restore_box(const Rect2& box_px, Vec2 slot) {
+bool Renderer::restore_box(const Rect2& box_px, Vec2 slot) {
     flush();
     if (!_kept || _kept->width() != _width_px || _kept->height() != _height_px) {
-        return;
+        return false;
     }
     // Drawn as a picture into the pass (a copy would make the rasteriser finish what the pass drew so far),
     // unblended, so each pixel is the one kept.
@@ -648,6 +648,7 @@ void Renderer::restore_box(const Rect2& box_px, Vec2 slot) {
     ++_stats.draw_calls;
     _stats.vertices += static_cast<int>(_batch.size());
     _batch.clear();
+    return true;
 }
 
 void Renderer::end_pass() {

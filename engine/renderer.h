@@ -71,9 +71,10 @@ public:
     // Sets what the pass drew so far inside a box of the target's pixels aside (for a later pass of the same
     // target), or puts a box set aside back in place of what the pass drew in it: what lies under the first
     // piece that changes in a box drawn again need not be drawn again. The boxes are kept in one texture the
-    // target's size, each at a place of the caller's (slot, of the box's size); false when it cannot be kept.
+    // target's size, each at a place of the caller's (slot, of the box's size); false when it cannot be kept
+    // or put back.
     bool keep_box(const Rect2& box_px, Vec2 slot);
-    void restore_box(const Rect2& box_px, Vec2 slot);
+    bool restore_box(const Rect2& box_px, Vec2 slot);
     // A box of target pixels grown to whole pixels with a pixel to spare (for smoothing at the edges).
     [[nodiscard]] static Rect2 pixel_box(float x0, float y0, float x1, float y1);
 

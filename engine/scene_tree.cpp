@@ -1025,6 +1025,12 @@ bool SceneTree::draw() {
     std::int64_t now = _clock->now_usec();
     std::vector<Rect2> damage;
     bool other_change = false;
+    if (whole_sum != _last_frame_sum) {
+        // Kept under another size or other textures (the renderer makes its texture anew at another size).
+        _kept_boxes.clear();
+        _kept_next = {};
+        _kept_row_height = 0.0f;
+    }
     bool whole = rendered || exposed || _draw_requested || whole_sum != _last_frame_sum ||
                  !damage_of(drawn, items, now, damage, other_change);
     if (!whole && damage.empty()) {
@@ -1083,8 +1089,7 @@ bool SceneTree::draw() {
             std::size_t from = 0;
             auto kept = std::ranges::find_if(
                 _kept_boxes, [&box, &under](const KeptBox& k) { return k.box == box && k.under == under.value; });
-            if (keeps && kept != _kept_boxes.end()) {
-                renderer.restore_box(box, kept->slot);
+            if (keeps && kept != _kept_boxes.end() && renderer.restore_box(box, kept->slot)) {
                 from = first;
             }
             for (std::size_t j = from; j < items.size(); ++j) {

@@ -8,9 +8,10 @@
 // tint, clip, commands and material are summed up each frame, beside the textures and the window's size,
 // and unchanged sums draw nothing. When only some nodes changed (a hover, a tooltip, a caret, an ambient
 // motion) and the rest stands in the same order, only the boxes they covered before and cover now are drawn
-// again, over the last picture, which the window keeps; anything else draws the whole picture.
+// again, over the last picture, which the window keeps; anything else draws the whole picture. In such a box,
+// what lies under the first piece that changed or moves with the time is put back as an earlier frame kept it.
 // Ambient motion (a material or node marked so: an endless slow drift or pulse) is drawn only as often as it
-// needs, and alone. Between frames the loop rests: while something else moves (a tween, an animated
+// needs, each piece at its own pace, and alone. Between frames the loop rests: while something else moves (a tween, an animated
 // material, a picture that just changed, input just handled) until one refresh interval after the last
 // frame began, whether or not the swap waited for the display; otherwise until an event arrives, a timer
 // runs out, a wake asked for or the next ambient frame comes due, or, while nodes process, a short beat.

@@ -294,6 +294,16 @@ TEST_P(PartialRedrawTest, WhatLiesUnderAnAmbientMotionIsPutBackNotDrawnAgain) {
     EXPECT_EQ(vertices[3], vertices[1]);
     auto [partial, whole] = partial_and_whole();
     EXPECT_TRUE(partial.pixels() == whole.pixels());
+    // Boxes kept at one size are not put back at another, nor once the window has that size again.
+    for (Vec2 size : {Vec2{1000, 700}, Vec2{1280, 720}}) {
+        viewport.tree().window()->set_size(static_cast<int>(size.x), static_cast<int>(size.y));
+        for (int i = 0; i < 4; ++i) {
+            viewport.step(1, 0.1);
+        }
+        ASSERT_FALSE(viewport.tree().last_frame_stats().whole);
+        auto [again, whole_again] = partial_and_whole();
+        EXPECT_TRUE(again.pixels() == whole_again.pixels());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PartialRedrawTest, ::testing::Values(false, true),
