@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "engine/font.h"
+#include "engine/framebuffer.h"
 #include "engine/gl.h"
 #include "engine/glyph_atlas.h"
 #include "engine/material.h"
@@ -116,6 +117,7 @@ void Renderer::begin_pass(unsigned fbo, int width_px, int height_px, const Trans
     _clear_color = clear_color;
     _damage.reset();
     _window_target = fbo == 0;
+    _pass_fbo = fbo;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     if (_window_target && gl::clip_control() != nullptr) {
         // The window's rows run from the bottom: the upper-left origin lays the pass out from the top, as in
@@ -563,6 +565,90 @@ void Renderer::flush() {
     ++_stats.draw_calls;
     _stats.vertices += static_cast<int>(_batch.size());
     _batch.clear();
+}
+
+bool Renderer::keep_box(const Rect2& box_px, Vec2 slot) {
+    flush();
+    if (!_kept) {
+        auto colour = Texture::gpu_only();
+        // Put back texel for pixel.
+        colour->set_filter(TextureFilter::NEAREST);
+        _kept = std::make_unique<Framebuffer>(colour);
+    }
+    bool ready = _kept->ensure(_width_px, _height_px);
+    // Making it binds its texture.
+    _bound_texture = 0;
+    if (!ready) {
+        return false;
+    }
+    // The window's rows run from the bottom; the box is kept in the target's own rows.
+    auto x = static_cast<GLint>(box_px.position.x);
+    auto w = static_cast<GLint>(box_px.size.x);
+    auto h = static_cast<GLint>(box_px.size.y);
+    auto y = static_cast<GLint>(_window_target ? static_cast<float>(_height_px) - box_px.position.y - box_px.size.y
+                                               : box_px.position.y);
+    glDisable(GL_SCISSOR_TEST);
+    _gl_clip.reset();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _pass_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _kept->gl_name());
+    auto sx = static_cast<GLint>(slot.x);
+    auto sy = static_cast<GLint>(slot.y);
+    glBlitFramebuffer(x, y, x + w, y + h, sx, sy, sx + w, sy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, _pass_fbo);
+    return true;
+}
+
+bool Renderer::restore_box(const Rect2& box_px, Vec2 slot) {
+    flush();
+    if (!_kept || _kept->width() != _width_px || _kept->height() != _height_px) {
+        return false;
+    }
+    // Drawn as a picture into the pass (a copy would make the rasteriser finish what the pass drew so far),
+    // unblended, so each pixel is the one kept.
+    _state = State{};
+    Shader& shader = *_default_shader;
+    if (shader.program() != _bound_program) {
+        glUseProgram(shader.program());
+        _bound_program = shader.program();
+        ++_stats.program_changes;
+    }
+    apply_material(shader, nullptr, {});
+    unsigned texture = _kept->colour()->gl_name();
+    _bound_texture = texture;
+    ++_stats.texture_changes;
+    apply_clip(box_px);
+    // The slot holds the box in the target's own rows (the window's run from the bottom).
+    auto w = static_cast<float>(_width_px);
+    auto h = static_cast<float>(_height_px);
+    float x0 = box_px.position.x;
+    float y0 = box_px.position.y;
+    float x1 = box_px.end().x;
+    float y1 = box_px.end().y;
+    float u0 = slot.x / w;
+    float u1 = (slot.x + box_px.size.x) / w;
+    float v_top = (_window_target ? slot.y + box_px.size.y : slot.y) / h;
+    float v_bottom = (_window_target ? slot.y : slot.y + box_px.size.y) / h;
+    const GpuVertex corners[4] = {{x0, y0, u0, v_top, 1, 1, 1, 1, 0, 0, -1.0f},
+                                  {x1, y0, u1, v_top, 1, 1, 1, 1, 0, 0, -1.0f},
+                                  {x1, y1, u1, v_bottom, 1, 1, 1, 1, 0, 0, -1.0f},
+                                  {x0, y1, u0, v_bottom, 1, 1, 1, 1, 0, 0, -1.0f}};
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+        _batch.push_back(corners[k]);
+    }
+    glDisable(GL_BLEND);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    std::size_t bytes = _batch.size() * sizeof(GpuVertex);
+    if (bytes > _vbo_capacity) {
+        _vbo_capacity = std::max(bytes, _vbo_capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vbo_capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _batch.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_batch.size()));
+    glEnable(GL_BLEND);
+    ++_stats.draw_calls;
+    _stats.vertices += static_cast<int>(_batch.size());
+    _batch.clear();
+    return true;
 }
 
 void Renderer::end_pass() {

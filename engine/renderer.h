@@ -20,6 +20,7 @@
 
 namespace quennor::engine {
 
+class Framebuffer;
 class Material;
 class Shader;
 class Texture;
@@ -67,6 +68,13 @@ public:
     // cleared to the pass's clear colour; none draws everywhere again.
     void set_damage(const std::optional<Rect2>& box_px);
     void end_pass();
+    // Sets what the pass drew so far inside a box of the target's pixels aside (for a later pass of the same
+    // target), or puts a box set aside back in place of what the pass drew in it: what lies under the first
+    // piece that changes in a box drawn again need not be drawn again. The boxes are kept in one texture the
+    // target's size, each at a place of the caller's (slot, of the box's size); false when it cannot be kept
+    // or put back.
+    bool keep_box(const Rect2& box_px, Vec2 slot);
+    bool restore_box(const Rect2& box_px, Vec2 slot);
     // A box of target pixels grown to whole pixels with a pixel to spare (for smoothing at the edges).
     [[nodiscard]] static Rect2 pixel_box(float x0, float y0, float x1, float y1);
 
@@ -169,6 +177,9 @@ private:
     bool _recording = false;
     std::vector<RecordedBatch> _recorded;
     std::optional<Rect2> _damage;
+    unsigned _pass_fbo = 0;
+    // The boxes set aside (keep_box).
+    std::unique_ptr<Framebuffer> _kept;
     // Whether the pass draws into the window's own buffer (framebuffer 0), whose rows run from the bottom.
     bool _window_target = false;
     // What GL holds now (unknown at a pass's start).

@@ -806,7 +806,9 @@ std::vector<SceneTree::DrawnItem> SceneTree::describe(const std::vector<CanvasIt
         }
         sum.add(node->blend_mode());
         sum.add(node->size());
-        DrawnItem entry{node, 0, {}, 0.0f, node->ambient_rate() > 0.0f, {}};
+        DrawnItem entry;
+        entry.node = node;
+        entry.ambient_node = node->ambient_rate() > 0.0f;
         if (entry.ambient_node) {
             entry.motion_hz = std::min(node->ambient_rate(), display_hz);
         }
@@ -814,6 +816,7 @@ std::vector<SceneTree::DrawnItem> SceneTree::describe(const std::vector<CanvasIt
             sum.add(material);
             sum.add(material->serial());
             if (material->is_animated()) {
+                entry.moves_alone = true;
                 // One physical pixel a frame at most: the pixels its fastest point crosses a second, now or a
                 // little later (a motion that speeds up is not left behind).
                 const Transform2D& t = item.transform;
@@ -884,8 +887,19 @@ std::vector<Rect2> SceneTree::moving_boxes(const DrawnItem& entry) {
     return boxes;
 }
 
-bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasItem>& items, bool ambient_due,
+namespace {
+
+// The microseconds between two frames of a motion at this rate.
+std::int64_t period_usec(float hz) { return static_cast<std::int64_t>(std::ceil(1'000'000.0 / hz)); }
+
+}  // namespace
+
+bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasItem>& items, std::int64_t now_usec,
                           std::vector<Rect2>& damage, bool& other_change) {
+    // An ambient motion nearly due joins a frame drawn for another: one frame a little early costs less than two.
+    auto due = [now_usec](const DrawnItem& entry) {
+        return entry.next_usec < 0 || now_usec + period_usec(entry.motion_hz) / 4 >= entry.next_usec;
+    };
     Renderer& renderer = _window->renderer();
     const Rect2 frame(0, 0, static_cast<float>(_window->frame_width_px()), static_cast<float>(_window->frame_height_px()));
     std::unordered_map<const CanvasNode*, std::size_t> before;
@@ -906,6 +920,7 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
             }
             next_before = i + 1;
             kept[i] = true;
+            entry.next_usec = _drawn[i].next_usec;
             same = _drawn[i].sum == entry.sum;
             if (same) {
                 entry.box = _drawn[i].box;
@@ -918,11 +933,17 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
             entry.box = renderer.measure(item.node->commands(), item.transform, item.clip);
             add_damage(damage, entry.box, frame);
             other_change = other_change || !entry.ambient_node;
-        } else if (entry.motion_hz < 0.0f || (entry.motion_hz > 0.0f && ambient_due)) {
-            for (const Rect2& box : moving_boxes(entry)) {
-                add_damage(damage, box, frame);
+            entry.redrawn = true;
+            entry.changed = true;
+        } else if (entry.motion_hz < 0.0f || (entry.motion_hz > 0.0f && due(entry))) {
+            // An ambient node that recorded nothing new since shows the same: its moment passes undrawn.
+            if (entry.moves_alone) {
+                for (const Rect2& box : moving_boxes(entry)) {
+                    add_damage(damage, box, frame);
+                }
             }
             other_change = other_change || entry.motion_hz < 0.0f;
+            entry.redrawn = true;
         }
     }
     for (std::size_t i = 0; i < _drawn.size(); ++i) {
@@ -935,8 +956,8 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
     // of it.
     for (bool grew = true; grew;) {
         grew = false;
-        for (const DrawnItem& entry : now) {
-            if (entry.motion_hz == 0.0f || !entry.box.has_area()) {
+        for (DrawnItem& entry : now) {
+            if (!entry.moves_alone || !entry.box.has_area()) {
                 continue;
             }
             std::vector<Rect2> boxes = moving_boxes(entry);
@@ -947,6 +968,7 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
                 return box.has_area() &&
                        std::ranges::any_of(damage, [&box](const Rect2& r) { return r.intersects(box); });
             });
+            entry.redrawn = entry.redrawn || touched;
             for (const Rect2& box : boxes) {
                 bool inside = std::ranges::any_of(damage, [&box](const Rect2& r) { return r.encloses(box); });
                 if (touched && box.has_area() && !inside) {
@@ -962,7 +984,6 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
 bool SceneTree::draw() {
     if (!_window) {
         _animated = false;
-        _ambient_hz = 0.0f;
         _next_ambient_usec = -1;
         return false;
     }
@@ -1002,12 +1023,20 @@ bool SceneTree::draw() {
     std::uint64_t whole_sum = frame_sum();
     bool exposed = _window->take_expose();
     std::int64_t now = _clock->now_usec();
-    bool ambient_due = _next_ambient_usec < 0 || now >= _next_ambient_usec;
     std::vector<Rect2> damage;
     bool other_change = false;
+    if (whole_sum != _last_frame_sum) {
+        // Kept under another size or other textures (the renderer makes its texture anew at another size).
+        _kept_boxes.clear();
+        _kept_next = {};
+        _kept_row_height = 0.0f;
+    }
     bool whole = rendered || exposed || _draw_requested || whole_sum != _last_frame_sum ||
-                 !damage_of(drawn, items, ambient_due, damage, other_change);
+                 !damage_of(drawn, items, now, damage, other_change);
     if (!whole && damage.empty()) {
+        // What changed or moved lies outside the picture: nothing to draw, but its motion is paced on.
+        pace_motion(drawn, now, false);
+        _drawn = std::move(drawn);
         return false;
     }
     const float frame_area = static_cast<float>(width) * static_cast<float>(height);
@@ -1036,7 +1065,41 @@ bool SceneTree::draw() {
     } else {
         for (const Rect2& box : damage) {
             renderer.set_damage(box);
+            // What lies under the first piece here that changed or moves with the time stands as it was: put
+            // back as it was last kept, or kept now for the frames after.
+            std::size_t first = items.size();
+            Sum under;
+            under.add(box);
+            under.add(whole_sum);
+            int beneath = 0;
             for (std::size_t j = 0; j < items.size(); ++j) {
+                if (!drawn[j].box.intersects(box)) {
+                    continue;
+                }
+                if (drawn[j].changed || drawn[j].moves_alone) {
+                    first = j;
+                    break;
+                }
+                under.add(drawn[j].node);
+                under.add(drawn[j].sum);
+                under.add(drawn[j].box);
+                ++beneath;
+            }
+            bool keeps = beneath > 0 && first < items.size();
+            std::size_t from = 0;
+            auto kept = std::ranges::find_if(
+                _kept_boxes, [&box, &under](const KeptBox& k) { return k.box == box && k.under == under.value; });
+            if (keeps && kept != _kept_boxes.end() && renderer.restore_box(box, kept->slot)) {
+                from = first;
+            }
+            for (std::size_t j = from; j < items.size(); ++j) {
+                if (keeps && j == first && from == 0) {
+                    if (std::optional<Vec2> slot = kept_slot(box.size, Vec2(static_cast<float>(width), static_cast<float>(height)))) {
+                        if (renderer.keep_box(box, *slot)) {
+                            _kept_boxes.push_back({box, under.value, *slot});
+                        }
+                    }
+                }
                 if (drawn[j].box.intersects(box)) {
                     draw_item(j);
                 }
@@ -1055,21 +1118,45 @@ bool SceneTree::draw() {
     _last_stats.whole = whole;
     _last_stats.redrawn = whole ? std::vector<Rect2>{Rect2(0, 0, static_cast<float>(width), static_cast<float>(height))}
                                 : damage;
-    // The pace of what moves on screen: ambient motion at its own rate, other animation at the display's.
-    _animated = false;
-    _ambient_hz = 0.0f;
-    for (const DrawnItem& entry : drawn) {
-        _animated = _animated || entry.motion_hz < 0.0f;
-        _ambient_hz = std::max(_ambient_hz, entry.motion_hz);
-    }
-    if (_ambient_hz <= 0.0f) {
-        _next_ambient_usec = -1;
-    } else if (whole || ambient_due) {
-        _next_ambient_usec = now + static_cast<std::int64_t>(std::ceil(1'000'000.0 / _ambient_hz));
-    }
+    pace_motion(drawn, now, whole);
     _drawn = std::move(drawn);
     ++_drawn_frames;
     return true;
+}
+
+std::optional<Vec2> SceneTree::kept_slot(Vec2 size, Vec2 room) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (_kept_next.x + size.x > room.x) {
+            _kept_next = {0.0f, _kept_next.y + _kept_row_height};
+            _kept_row_height = 0.0f;
+        }
+        if (_kept_next.x + size.x <= room.x && _kept_next.y + size.y <= room.y) {
+            Vec2 slot = _kept_next;
+            _kept_next.x += size.x;
+            _kept_row_height = std::max(_kept_row_height, size.y);
+            return slot;
+        }
+        // Full: every box kept is let go, and the rows start again.
+        _kept_boxes.clear();
+        _kept_next = {};
+        _kept_row_height = 0.0f;
+    }
+    return std::nullopt;
+}
+
+void SceneTree::pace_motion(std::vector<DrawnItem>& drawn, std::int64_t now_usec, bool whole) {
+    _animated = false;
+    _next_ambient_usec = -1;
+    for (DrawnItem& entry : drawn) {
+        _animated = _animated || entry.motion_hz < 0.0f;
+        if (entry.motion_hz <= 0.0f) {
+            continue;
+        }
+        if (whole || entry.redrawn || entry.next_usec < 0) {
+            entry.next_usec = now_usec + period_usec(entry.motion_hz);
+        }
+        _next_ambient_usec = _next_ambient_usec < 0 ? entry.next_usec : std::min(_next_ambient_usec, entry.next_usec);
+    }
 }
 
 Image SceneTree::capture_screen() const {

@@ -8,9 +8,10 @@
 // tint, clip, commands and material are summed up each frame, beside the textures and the window's size,
 // and unchanged sums draw nothing. When only some nodes changed (a hover, a tooltip, a caret, an ambient
 // motion) and the rest stands in the same order, only the boxes they covered before and cover now are drawn
-// again, over the last picture, which the window keeps; anything else draws the whole picture.
+// again, over the last picture, which the window keeps; anything else draws the whole picture. In such a box,
+// what lies under the first piece that changed or moves with the time is put back as an earlier frame kept it.
 // Ambient motion (a material or node marked so: an endless slow drift or pulse) is drawn only as often as it
-// needs, and alone. Between frames the loop rests: while something else moves (a tween, an animated
+// needs, each piece at its own pace, and alone. Between frames the loop rests: while something else moves (a tween, an animated
 // material, a picture that just changed, input just handled) until one refresh interval after the last
 // frame began, whether or not the swap waited for the display; otherwise until an event arrives, a timer
 // runs out, a wake asked for or the next ambient frame comes due, or, while nodes process, a short beat.
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/canvas_node.h"
@@ -166,18 +168,32 @@ private:
         Rect2 box;
         float motion_hz = 0.0f;
         bool ambient_node = false;
+        // Whether its picture moves with the time alone (an animated material); an ambient node's moves only
+        // when it records new commands, which draws it again anyway.
+        bool moves_alone = false;
         // Where its motion shows, in frame pixels (the node's motion areas boxed); empty: its whole box.
         std::vector<Rect2> motion_boxes;
+        // An ambient motion's next frame is due then (negative: now); each is paced at its own rate.
+        std::int64_t next_usec = -1;
+        // Set while the damage is found: whether this frame draws it at this moment, and whether what it draws
+        // changed since the last picture (or it is new there).
+        bool redrawn = false;
+        bool changed = false;
     };
     // The boxes of frame pixels where a moving node's picture changes (within its box).
     [[nodiscard]] static std::vector<Rect2> moving_boxes(const DrawnItem& entry);
     // The sum of what the whole picture depends on besides its nodes.
     [[nodiscard]] std::uint64_t frame_sum() const;
     [[nodiscard]] std::vector<DrawnItem> describe(const std::vector<CanvasItem>& items) const;
-    // The boxes to draw again for the nodes now drawn against the last picture's; false when the nodes'
-    // order changed (all must be drawn). other_change tells whether anything but ambient motion changed.
-    bool damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasItem>& items, bool ambient_due,
+    // The boxes to draw again for the nodes now drawn against the last picture's, at now_usec; false when the
+    // nodes' order changed (all must be drawn). other_change tells whether anything but ambient motion changed.
+    bool damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasItem>& items, std::int64_t now_usec,
                    std::vector<Rect2>& damage, bool& other_change);
+    // The pace of what moves on screen after a frame at now_usec (whole: everything was drawn): ambient motion
+    // each at its own rate, other animation at the display's.
+    void pace_motion(std::vector<DrawnItem>& drawn, std::int64_t now_usec, bool whole);
+    // A place of this size for a kept box in the renderer's texture of room's size (none when it cannot hold it).
+    std::optional<Vec2> kept_slot(Vec2 size, Vec2 room);
     // Seconds until the first running timer runs out (negative when none runs).
     [[nodiscard]] double next_timer_seconds() const;
     // Pointer events from the mouse or made from a touch: hover, then an active drag, then the controls.
@@ -232,8 +248,19 @@ private:
     std::int64_t _wake_at_usec = -1;
     std::uint64_t _last_frame_sum = 0;
     std::vector<DrawnItem> _drawn;
-    // The frames a second the ambient motion on screen needs (0: none), and when its next frame is due.
-    float _ambient_hz = 0.0f;
+    // Boxes of the picture set aside as they were under the first piece that changed in them (the renderer
+    // keeps them), with the sum of what lay under it there; a box drawn again with the same sum puts it back
+    // instead of drawing those pieces again.
+    struct KeptBox {
+        Rect2 box;
+        std::uint64_t under = 0;
+        // Where the renderer keeps it: laid out in rows along the kept texture, all let go when it is full.
+        Vec2 slot;
+    };
+    std::vector<KeptBox> _kept_boxes;
+    Vec2 _kept_next;
+    float _kept_row_height = 0.0f;
+    // When the next ambient motion's frame is due (negative: none moves).
     std::int64_t _next_ambient_usec = -1;
     // Whether the last picture drawn changed for ambient motion alone (it then sets no display-rate pace).
     bool _ambient_only = false;

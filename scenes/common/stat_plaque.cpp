@@ -28,6 +28,10 @@ using engine::Vec2;
 namespace {
 
 constexpr std::string_view LOW_CAPTION = "Low";
+// The pulse is ambient: a slow fade of a thin edge and a faint wash, smooth enough at this many frames a second,
+// drawn alone while the rest of the screen stands, and drawn anew at that pace however fast other motion on the
+// screen brings the frames.
+constexpr double PULSE_FRAMES_PER_SECOND = 30.0;
 constexpr std::string_view MIDDLE_DOT = " \u00b7 ";
 constexpr std::string_view TAG_SIGN = "\u25be";
 
@@ -139,10 +143,7 @@ StatPlaque::StatPlaque() : engine::PanelContainer("StatPlaque"), _fonts(std::mak
                          false, width);
     });
     _wash->hide();
-    // The pulse is ambient: a slow fade of a thin edge and a faint wash, smooth enough at this many frames a
-    // second, drawn alone while the rest of the screen stands.
-    constexpr float PULSE_FRAMES_PER_SECOND = 30.0f;
-    _wash->set_ambient_rate(PULSE_FRAMES_PER_SECOND);
+    _wash->set_ambient_rate(static_cast<float>(PULSE_FRAMES_PER_SECOND));
     build_tag();
     _delta = _overlay->add(std::make_unique<DeltaTab>("plaque"));
 }
@@ -248,6 +249,7 @@ void StatPlaque::show_stat(int value, int maximum, const std::string& caption, c
     }
     if (low && !_low) {
         _pulse_clock = 0.0;
+        _pulse_drawn_at = 0.0;
     }
     _low = low;
     _digits = std::max({MIN_DIGITS, static_cast<int>(_value_text.size()),
@@ -355,7 +357,11 @@ void StatPlaque::update_pulse() {
 
 void StatPlaque::process(double delta_seconds) {
     _pulse_clock += delta_seconds;
-    _wash->redraw();
+    // A frame that comes a little early for the pulse still takes it (the loop paces ambient motion so).
+    if (_pulse_clock - _pulse_drawn_at >= 0.75 / PULSE_FRAMES_PER_SECOND) {
+        _pulse_drawn_at = _pulse_clock;
+        _wash->redraw();
+    }
 }
 
 void StatPlaque::place_overlay() {

@@ -124,6 +124,8 @@ private:
     bool _low = false;
     std::string _piece_id = "plaque";
     double _pulse_clock = 0.0;
+    // The pulse clock when the wash was last drawn anew.
+    double _pulse_drawn_at = 0.0;
     float _limit = 0.0f;
     bool _short_low = false;
     int _digits = MIN_DIGITS;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -233,6 +234,76 @@ TEST_P(PartialRedrawTest, AmbientMotionIsDrawnAtItsOwnPaceAndAloneAndStillnessDr
     rest(0.5);
     auto [partial, whole] = partial_and_whole();
     EXPECT_TRUE(partial.pixels() == whole.pixels());
+}
+
+// Two ambient motions at different rates: each piece is drawn again at its own pace, not at the faster one's (a
+// slow one drawn a little early joins a frame drawn for the other). An ambient node that records nothing new
+// is not drawn again when its moment comes.
+TEST_P(PartialRedrawTest, EachAmbientMotionIsDrawnAtItsOwnPace) {
+    auto shader = Shader::from_source("drift", "void fragment(inout vec4 color) { color.g = fract(TIME / 4.0); }\n");
+    auto slow = Material::make(shader);
+    slow->set_ambient_speed(12.0f);
+    patches[3]->set_material(slow);
+    auto fast = Material::make(shader);
+    fast->set_ambient_speed(30.0f);
+    patches[1]->set_material(fast);
+    patches[0]->set_ambient_rate(30.0f);
+    viewport.tree().request_draw();
+    viewport.step();
+    Drawn drawn = rest(10.0);
+    auto count = [&drawn, this](const Control& patch) {
+        return std::count_if(drawn.boxes.begin(), drawn.boxes.end(),
+                             [&](const Rect2& box) { return inside(box, pixel_box(patch)); });
+    };
+    EXPECT_EQ(drawn.whole, 0);
+    EXPECT_LE(drawn.frames, 30 * 10 + 1);
+    EXPECT_GE(count(*patches[1]), 30 * 10 - 2);
+    EXPECT_LE(count(*patches[1]), 30 * 10 + 1);
+    // 12 frames a second, or up to a third more where it joins the other's.
+    EXPECT_GE(count(*patches[3]), 12 * 10 - 2);
+    EXPECT_LE(count(*patches[3]), 16 * 10 + 1);
+    for (const Rect2& box : drawn.boxes) {
+        EXPECT_TRUE(inside(box, pixel_box(*patches[1])) || inside(box, pixel_box(*patches[3])));
+    }
+    // Each shows the moment it was drawn last: a frame a while later draws both again, in part.
+    viewport.step(1, 0.2);
+    EXPECT_FALSE(viewport.tree().last_frame_stats().whole);
+    auto [partial, whole] = partial_and_whole();
+    EXPECT_TRUE(partial.pixels() == whole.pixels());
+}
+
+// What lies under a drifting patch (the desk's circles) stands still: a box drawn again for the drift puts it back
+// as it was kept, in one draw, instead of drawing the desk again, and the picture stays the one a whole drawing
+// gives.
+TEST_P(PartialRedrawTest, WhatLiesUnderAnAmbientMotionIsPutBackNotDrawnAgain) {
+    auto shader = Shader::from_source("drift", "void fragment(inout vec4 color) { color.g = fract(TIME / 4.0); }\n");
+    auto material = Material::make(shader);
+    material->set_ambient_speed(12.0f);
+    patches[3]->set_material(material);
+    viewport.step();
+    std::vector<int> vertices;
+    for (int i = 0; i < 4; ++i) {
+        viewport.step(1, 0.1);
+        ASSERT_FALSE(viewport.tree().last_frame_stats().whole);
+        vertices.push_back(viewport.tree().last_frame_stats().vertices);
+    }
+    // The first keeps what lies under the patch; the others put it back (a quad) and draw the patch and its
+    // caption alone.
+    EXPECT_LT(vertices[1], vertices[0] / 2);
+    EXPECT_EQ(vertices[2], vertices[1]);
+    EXPECT_EQ(vertices[3], vertices[1]);
+    auto [partial, whole] = partial_and_whole();
+    EXPECT_TRUE(partial.pixels() == whole.pixels());
+    // Boxes kept at one size are not put back at another, nor once the window has that size again.
+    for (Vec2 size : {Vec2{1000, 700}, Vec2{1280, 720}}) {
+        viewport.tree().window()->set_size(static_cast<int>(size.x), static_cast<int>(size.y));
+        for (int i = 0; i < 4; ++i) {
+            viewport.step(1, 0.1);
+        }
+        ASSERT_FALSE(viewport.tree().last_frame_stats().whole);
+        auto [again, whole_again] = partial_and_whole();
+        EXPECT_TRUE(again.pixels() == whole_again.pixels());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PartialRedrawTest, ::testing::Values(false, true),

@@ -243,5 +243,62 @@ TEST_F(RestPacingTest, TiltedAccentCardsInHandRedrawOnlyTheStripsAlongTheirEdges
     EXPECT_TRUE(viewport.capture().pixels() == partial.pixels());
 }
 
+// A low plaque's pulse beside drifting cards: the pulse is drawn anew at its own pace (30 frames a second), not at
+// every frame the faster drift of the cards brings.
+TEST_F(RestPacingTest, ALowPlaquePulsesAtItsOwnPaceBesideFasterDrift) {
+    const GameData& data = testing::packaged_data();
+    std::vector<std::string> deck;
+    for (const auto& card : data.cards->get_all()) {
+        if (card->card_type() == CardData::CardType::MADNESS && deck.size() < 10) {
+            deck.push_back(card->id());
+        }
+    }
+    ASSERT_FALSE(deck.empty());
+    while (deck.size() < 10) {
+        deck.push_back(deck.front());
+    }
+    testing::UserRoot user;
+    testing::HeadlessViewport viewport(true, 1920, 1080);
+    ASSERT_TRUE(viewport.has_window());
+    run = std::make_unique<RunState>(*data.balance, *data.cards, "tester", deck, 9);
+    run->lose_health(run->health() - 1);
+    ASSERT_TRUE(run->is_health_low());
+    fight = std::make_unique<Combat>(*run, *data.cards, *data.balance,
+                                     std::vector<const EnemyData*>{data.enemies->get_enemy("causeway_hound")});
+    ASSERT_TRUE(fight->start());
+    viewport.root().make_child<CombatScreen>()->show_combat(fight.get());
+    rest(viewport, 3.0);
+
+    engine::Transform2D to_pixels = viewport.tree().window()->canvas_to_pixels();
+    std::optional<Rect2> pulse;
+    for (const engine::CanvasItem& item : engine::CanvasCollector::collect(*viewport.tree().root())) {
+        if (item.node->ambient_rate() > 0.0f && !item.node->commands().empty()) {
+            engine::Transform2D t = to_pixels * item.transform;
+            Rect2 box(t.xform({}), {});
+            box = box.merged(Rect2(t.xform(item.node->size()), {})).grown(3.0f);
+            pulse = pulse ? pulse->merged(box) : box;
+        }
+    }
+    ASSERT_TRUE(pulse.has_value());
+    constexpr double SECONDS = 4.0;
+    Drawn drawn = rest(viewport, SECONDS);
+    int pulsed = static_cast<int>(std::count_if(drawn.boxes.begin(), drawn.boxes.end(),
+                                                [&](const Rect2& box) { return box.intersects(*pulse); }));
+    // The cards' drift brings more frames than the pulse needs; the pulse takes 30 a second, or a frame a little
+    // early (up to a third more).
+    EXPECT_GT(drawn.frames, static_cast<int>(SECONDS * 40));
+    EXPECT_GE(pulsed, static_cast<int>(SECONDS * 30) - 2);
+    EXPECT_LE(pulsed, static_cast<int>(SECONDS * 40) + 1);
+
+    // Each motion shows the moment it was drawn last; a frame a while later draws them all again (in part), and
+    // gives what a whole drawing of that moment does.
+    viewport.step(1, 0.2);
+    EXPECT_FALSE(viewport.tree().last_frame_stats().whole);
+    engine::Image partial = viewport.capture();
+    viewport.tree().request_draw();
+    viewport.step(1, 0.0);
+    EXPECT_TRUE(viewport.capture().pixels() == partial.pixels());
+}
+
 }  // namespace
 }  // namespace quennor
