@@ -207,8 +207,10 @@ Rect2 Renderer::cover_or_draw(const std::vector<DrawCommand>& commands, const Tr
             }
             continue;
         }
-        // Drawing inside a box alone, the triangles wholly outside it are left out: the scissor would drop them,
-        // after their vertices had been sent, shaded and sorted into tiles.
+        // Drawing inside a box alone, a shape wholly outside it is left out: the scissor would drop it, after its
+        // vertices had been sent, shaded and sorted into tiles. A shape that reaches into the box is drawn whole:
+        // leaving out only its triangles outside the box was seen to change pixels inside it (a strip of a
+        // plate's paper drawn otherwise than in a whole frame).
         const bool culling = _damage.has_value() && command.vertices.size() % 3 == 0;
         auto outside = [&](std::size_t first) {
             Vec2 a = to_target.xform(command.vertices[first].position);
@@ -257,13 +259,6 @@ Rect2 Renderer::cover_or_draw(const std::vector<DrawCommand>& commands, const Tr
         }
         use_state(next, command.vertices.size());
         for (std::size_t k = 0; k < command.vertices.size(); ++k) {
-            if (culling && k % 3 == 0 && outside(k)) {
-                for (std::size_t m = k; m < k + 3; ++m) {
-                    cover.add(to_target.xform(command.vertices[m].position));
-                }
-                k += 2;
-                continue;
-            }
             const Vertex& v = command.vertices[k];
             Vec2 p = to_target.xform(v.position);
             cover.add(p);

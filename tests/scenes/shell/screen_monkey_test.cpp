@@ -92,6 +92,9 @@ const Found FOUND_RUNS[] = {
     {"in a fight, a pile page opened by a key over a stat plaque the pointer rested on held the plaque still, so "
      "its tooltip stayed open over the page's caption buttons",
      {.seed = 25511, .steps = 432, .width = 320, .height = 180}},
+    {"in a fight, as an enemy's turn played, a box drawn again beside another left out the triangles of a plate's "
+     "paper that lay outside it, and a strip of that paper inside it came out otherwise than in a whole frame",
+     {.seed = 22, .steps = 276, .input = MonkeyOptions::Input::KEYS, .width = 640, .height = 360}},
 };
 // Seed 2842 (2,836 steps) found a long press on the intent badge's icon, taken by the enemy's plate, never
 // released, so the badge's tooltip stayed open over the plate. The run is too long to keep here and did not
