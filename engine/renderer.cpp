@@ -517,6 +517,17 @@ void Renderer::apply_clip(const std::optional<Rect2>& clip) {
     glScissor(static_cast<GLint>(c.position.x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
 }
 
+void Renderer::send_batch() {
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    std::size_t bytes = _batch.size() * sizeof(GpuVertex);
+    if (bytes > _vbo_capacity) {
+        _vbo_capacity = std::max(bytes, _vbo_capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vbo_capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _batch.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_batch.size()));
+}
+
 void Renderer::flush() {
     if (_batch.empty()) {
         return;
@@ -544,14 +555,7 @@ void Renderer::flush() {
     }
     apply_blend(_state.blend);
     apply_clip(_state.clip);
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    std::size_t bytes = _batch.size() * sizeof(GpuVertex);
-    if (bytes > _vbo_capacity) {
-        _vbo_capacity = std::max(bytes, _vbo_capacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vbo_capacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _batch.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_batch.size()));
+    send_batch();
     if (_recording) {
         static_assert(sizeof(GpuVertex) == VERTEX_FLOATS * sizeof(float));
         const auto* floats = reinterpret_cast<const float*>(_batch.data());
@@ -631,14 +635,7 @@ bool Renderer::restore_box(const Rect2& box_px, Vec2 slot) {
         _batch.push_back(corners[k]);
     }
     glDisable(GL_BLEND);
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    std::size_t bytes = _batch.size() * sizeof(GpuVertex);
-    if (bytes > _vbo_capacity) {
-        _vbo_capacity = std::max(bytes, _vbo_capacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vbo_capacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _batch.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_batch.size()));
+    send_batch();
     glEnable(GL_BLEND);
     ++_stats.draw_calls;
     _stats.vertices += static_cast<int>(_batch.size());

@@ -137,6 +137,8 @@ private:
         bool operator==(const State&) const = default;
     };
     void flush();
+    // The batch's vertices sent to the vertex buffer (grown when they do not fit) and drawn as triangles.
+    void send_batch();
     void apply_material(Shader& shader, Material* material, Vec2 node_size);
     // Sends a uniform only when its value differs from what the program holds.
     void send(Shader& shader, int location, int count, const float* values, bool integer);

@@ -99,6 +99,20 @@ class RestPacingTest : public ::testing::Test {
 protected:
     void TearDown() override { AccentMaterial::set_reduced_motion(false); }
 
+    // Ten Madness cards of the packaged content, repeated as needed (none: empty).
+    static std::vector<std::string> madness_deck(const GameData& data) {
+        std::vector<std::string> deck;
+        for (const auto& card : data.cards->get_all()) {
+            if (card->card_type() == CardData::CardType::MADNESS && deck.size() < 10) {
+                deck.push_back(card->id());
+            }
+        }
+        while (!deck.empty() && deck.size() < 10) {
+            deck.push_back(deck.front());
+        }
+        return deck;
+    }
+
     std::unique_ptr<RunState> run;
     std::unique_ptr<Combat> fight;
 };
@@ -170,16 +184,8 @@ TEST_F(RestPacingTest, AFightAndALocationRowAtRestDrawOnlyTheirAmbientMotion) {
 // strips along the tilted cards' edges, not everything under their whole boxes, and gives the whole picture.
 TEST_F(RestPacingTest, TiltedAccentCardsInHandRedrawOnlyTheStripsAlongTheirEdges) {
     const GameData& data = testing::packaged_data();
-    std::vector<std::string> deck;
-    for (const auto& card : data.cards->get_all()) {
-        if (card->card_type() == CardData::CardType::MADNESS && deck.size() < 10) {
-            deck.push_back(card->id());
-        }
-    }
-    ASSERT_FALSE(deck.empty());
-    while (deck.size() < 10) {
-        deck.push_back(deck.front());
-    }
+    const std::vector<std::string> deck = madness_deck(data);
+    ASSERT_EQ(deck.size(), 10U);
     testing::UserRoot user;
     testing::HeadlessViewport viewport(true, 1920, 1080);
     ASSERT_TRUE(viewport.has_window());
@@ -247,16 +253,8 @@ TEST_F(RestPacingTest, TiltedAccentCardsInHandRedrawOnlyTheStripsAlongTheirEdges
 // every frame the faster drift of the cards brings.
 TEST_F(RestPacingTest, ALowPlaquePulsesAtItsOwnPaceBesideFasterDrift) {
     const GameData& data = testing::packaged_data();
-    std::vector<std::string> deck;
-    for (const auto& card : data.cards->get_all()) {
-        if (card->card_type() == CardData::CardType::MADNESS && deck.size() < 10) {
-            deck.push_back(card->id());
-        }
-    }
-    ASSERT_FALSE(deck.empty());
-    while (deck.size() < 10) {
-        deck.push_back(deck.front());
-    }
+    const std::vector<std::string> deck = madness_deck(data);
+    ASSERT_EQ(deck.size(), 10U);
     testing::UserRoot user;
     testing::HeadlessViewport viewport(true, 1920, 1080);
     ASSERT_TRUE(viewport.has_window());
