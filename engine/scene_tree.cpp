@@ -902,19 +902,32 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
     };
     Renderer& renderer = _window->renderer();
     const Rect2 frame(0, 0, static_cast<float>(_window->frame_width_px()), static_cast<float>(_window->frame_height_px()));
+    // Most frames draw the same nodes in the same order: each is looked for where the last one was found first,
+    // and by the map (made at the first miss) only if it is not there.
     std::unordered_map<const CanvasNode*, std::size_t> before;
-    before.reserve(_drawn.size());
-    for (std::size_t i = 0; i < _drawn.size(); ++i) {
-        before.emplace(_drawn[i].node, i);
-    }
+    bool mapped = false;
+    auto index_before = [&](const CanvasNode* node, std::size_t from) -> std::optional<std::size_t> {
+        if (from < _drawn.size() && _drawn[from].node == node) {
+            return from;
+        }
+        if (!mapped) {
+            before.reserve(_drawn.size());
+            for (std::size_t i = 0; i < _drawn.size(); ++i) {
+                before.emplace(_drawn[i].node, i);
+            }
+            mapped = true;
+        }
+        auto it = before.find(node);
+        return it != before.end() ? std::optional<std::size_t>(it->second) : std::nullopt;
+    };
     std::vector<bool> kept(_drawn.size(), false);
     std::size_t next_before = 0;
     for (std::size_t j = 0; j < now.size(); ++j) {
         DrawnItem& entry = now[j];
-        auto it = before.find(entry.node);
+        std::optional<std::size_t> found = index_before(entry.node, next_before);
         bool same = false;
-        if (it != before.end()) {
-            std::size_t i = it->second;
+        if (found) {
+            std::size_t i = *found;
             if (i < next_before) {
                 return false;
             }

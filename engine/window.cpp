@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "engine/framebuffer.h"
 #include "engine/gl.h"
@@ -60,6 +62,10 @@ struct Window::Impl {
     // frame whose size differs from the one at the last swap, or from the server's, is swapped instead.
     using QueryDrawable = void (*)(void* display, unsigned long drawable, int attribute, unsigned* value);
     QueryDrawable query_drawable = nullptr;
+    // The server's size as last asked (two round trips to the server): asked again after a swap or any event
+    // of the window, the only times the buffer or the window can have changed their size since.
+    Vec2 server_size{-1.0f, -1.0f};
+    bool server_size_known = false;
     Vec2 swapped_size{-1.0f, -1.0f};
     // How the window's own buffer keeps its picture between frames, if the frame is drawn into it (see the
     // header).
@@ -90,6 +96,15 @@ bool Window::display_available() {
 }
 
 std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
+    // Mesa's software rasteriser starts a thread for each core and wakes every one of them for each frame, however
+    // little of it is drawn: a frame at rest that draws a strip of a hundred pixels costs each a wake (about 0.1 ms
+    // of CPU a thread under a VM). On more than eight cores it keeps eight: a whole frame then takes a fifth longer
+    // than with fifteen, a frame at rest two thirds of the CPU. A count the user set stands; no other driver reads
+    // it.
+    constexpr unsigned RASTERISER_THREADS = 8;
+    if (std::thread::hardware_concurrency() > RASTERISER_THREADS && !os::env("LP_NUM_THREADS")) {
+        ::setenv("LP_NUM_THREADS", std::to_string(RASTERISER_THREADS).c_str(), 0);
+    }
     // The tree makes mouse events from touches itself, marked as such.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -256,6 +271,7 @@ PolledEvents Window::poll() {
                 out.notifications.push_back(Notification::APPLICATION_RESUMED);
                 break;
             case SDL_WINDOWEVENT:
+                _impl->server_size_known = false;
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         out.notifications.push_back(Notification::WM_FOCUS_IN);
@@ -452,6 +468,7 @@ void Window::present() {
             // The first frame, or a new size: a swap sizes the buffer anew, leaving it undefined, so the next
             // frame is drawn whole.
             SDL_GL_SwapWindow(_impl->window);
+            _impl->server_size_known = false;
             Vec2 size = physical_canvas_rect().size;
             _exposed = _exposed || !(size == _impl->swapped_size);
             _impl->swapped_size = size;
@@ -480,6 +497,7 @@ void Window::present() {
                       y_bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(_impl->window);
+    _impl->server_size_known = false;
     _presented = true;
 }
 
@@ -519,13 +537,17 @@ bool Window::buffer_can_be_copied() const {
     if (!(fit.size == _impl->swapped_size)) {
         return false;
     }
-    constexpr int GLX_WIDTH = 0x801D;
-    constexpr int GLX_HEIGHT = 0x801E;
-    unsigned width = 0;
-    unsigned height = 0;
-    _impl->query_drawable(_impl->display, _impl->drawable, GLX_WIDTH, &width);
-    _impl->query_drawable(_impl->display, _impl->drawable, GLX_HEIGHT, &height);
-    return static_cast<float>(width) == fit.size.x && static_cast<float>(height) == fit.size.y;
+    if (!_impl->server_size_known) {
+        constexpr int GLX_WIDTH = 0x801D;
+        constexpr int GLX_HEIGHT = 0x801E;
+        unsigned width = 0;
+        unsigned height = 0;
+        _impl->query_drawable(_impl->display, _impl->drawable, GLX_WIDTH, &width);
+        _impl->query_drawable(_impl->display, _impl->drawable, GLX_HEIGHT, &height);
+        _impl->server_size = {static_cast<float>(width), static_cast<float>(height)};
+        _impl->server_size_known = true;
+    }
+    return _impl->server_size == fit.size;
 }
 
 void Window::find_kept_buffer(const WindowSettings& settings) {
