@@ -207,10 +207,13 @@ Rect2 Renderer::cover_or_draw(const std::vector<DrawCommand>& commands, const Tr
             }
             continue;
         }
-        // Drawing inside a box alone, a shape wholly outside it is left out: the scissor would drop it, after its
-        // vertices had been sent, shaded and sorted into tiles. A shape that reaches into the box is drawn whole:
-        // leaving out only its triangles outside the box was seen to change pixels inside it (a strip of a
-        // plate's paper drawn otherwise than in a whole frame).
+        // Drawing inside a box alone, what lies wholly outside it is left out: the scissor would drop it, after its
+        // vertices had been sent, shaded and sorted into tiles. The software rasteriser draws a triangle otherwise
+        // as the triangles of its draw fall otherwise in pairs (leaving out a shape's triangles outside a box
+        // changed a strip of a plate's paper inside it; closing every draw at a whole number of pairs mended
+        // it): each shape starts at a whole number of pairs in its batch (one of an odd count is closed with an
+        // empty triangle), and a pair is left out only when both its triangles lie outside, so that a shape's
+        // pairs are the same in a frame drawn in part as in a whole one.
         const bool culling = _damage.has_value() && command.vertices.size() % 3 == 0;
         auto outside = [&](std::size_t first) {
             Vec2 a = to_target.xform(command.vertices[first].position);
@@ -257,8 +260,23 @@ Rect2 Renderer::cover_or_draw(const std::vector<DrawCommand>& commands, const Tr
                 _bound_texture = next.texture;
             }
         }
-        use_state(next, command.vertices.size());
-        for (std::size_t k = 0; k < command.vertices.size(); ++k) {
+        const std::size_t count = command.vertices.size();
+        const bool odd = count % 6 == 3;
+        use_state(next, count + (odd ? 3 : 0));
+        auto pair_outside = [&](std::size_t first) {
+            return outside(first) && (first + 3 >= count || outside(first + 3));
+        };
+        bool last_drawn = false;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (culling && k % 6 == 0 && pair_outside(k)) {
+                for (std::size_t m = k; m < std::min(k + 6, count); ++m) {
+                    cover.add(to_target.xform(command.vertices[m].position));
+                }
+                k += 5;
+                last_drawn = false;
+                continue;
+            }
+            last_drawn = true;
             const Vertex& v = command.vertices[k];
             Vec2 p = to_target.xform(v.position);
             cover.add(p);
@@ -277,6 +295,10 @@ Rect2 Renderer::cover_or_draw(const std::vector<DrawCommand>& commands, const Tr
                 out.tile_h = shared->uv.size.y;
             }
             _batch.push_back(out);
+        }
+        if (odd && last_drawn) {
+            const GpuVertex empty = _batch.back();
+            _batch.insert(_batch.end(), 3, empty);
         }
     }
     if (cover.x1 < cover.x0) {

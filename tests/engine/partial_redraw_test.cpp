@@ -306,6 +306,36 @@ TEST_P(PartialRedrawTest, WhatLiesUnderAnAmbientMotionIsPutBackNotDrawnAgain) {
     }
 }
 
+TEST_P(PartialRedrawTest, EveryDrawHoldsWholePairsOfTrianglesWholeAndInPart) {
+    // A shape of one triangle and shapes of three before rectangles, over the patch a hover draws again and
+    // beyond it: each is closed at a whole pair, and inside a box the triangles outside are left out in pairs.
+    viewport.root().make_child<DrawNode>([](Canvas& c) {
+        c.draw_colored_polygon({{150, 330}, {190, 330}, {170, 360}}, Color(0.9f, 0.8f, 0.3f, 0.8f));
+        for (int i = 0; i < 16; ++i) {
+            float x = 60.0f + 70.0f * static_cast<float>(i);
+            c.draw_colored_polygon({{x, 380}, {x + 30, 375}, {x + 45, 400}, {x + 25, 420}, {x + 2, 410}},
+                                   Color(0.3f, 0.8f, 0.9f, 0.6f));
+            c.draw_rect({x + 10, 300, 12, 110}, Color(0.8f, 0.2f, 0.3f, 0.5f));
+        }
+    });
+    viewport.step(2);
+    Renderer& renderer = viewport.tree().window()->renderer();
+    renderer.set_recording(true);
+    viewport.mouse_move({200, 360});
+    viewport.step();
+    ASSERT_FALSE(viewport.tree().last_frame_stats().whole);
+    const int partial_vertices = viewport.tree().last_frame_stats().vertices;
+    auto [partial, whole] = partial_and_whole();
+    EXPECT_TRUE(partial.pixels() == whole.pixels());
+    // The shapes' triangles outside the boxes were left out of the frame drawn in part.
+    EXPECT_LT(partial_vertices, viewport.tree().last_frame_stats().vertices);
+    ASSERT_FALSE(renderer.recorded().empty());
+    for (const Renderer::RecordedBatch& batch : renderer.recorded()) {
+        EXPECT_EQ(batch.vertices.size() % (6 * Renderer::VERTEX_FLOATS), 0u);
+    }
+    renderer.set_recording(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, PartialRedrawTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "IntoTheWindow" : "KeptOffScreen";
