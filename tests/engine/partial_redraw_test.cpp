@@ -336,6 +336,56 @@ TEST_P(PartialRedrawTest, EveryDrawHoldsWholePairsOfTrianglesWholeAndInPart) {
     renderer.set_recording(false);
 }
 
+TEST_P(PartialRedrawTest, APairOfTrianglesIsLeftOutOnlyWhenBothLieOutsideTheBox) {
+    // Triangles inside the patch a hover draws again and beside it, in shapes of three and of two: the pair
+    // (out, in) and the pair (in, out) are drawn whole, the pair (out, out) is left out, a lone last triangle
+    // outside is left out and one inside is closed with an empty one.
+    const Color colour(0.9f, 0.9f, 0.2f, 0.9f);
+    auto in = [&colour](float y) {
+        return std::vector<Vertex>{{{240, y}, {}, colour}, {{280, y}, {}, colour}, {{260, y + 20}, {}, colour}};
+    };
+    auto out = [&colour](float y) {
+        return std::vector<Vertex>{{{340, y}, {}, colour}, {{380, y}, {}, colour}, {{360, y + 20}, {}, colour}};
+    };
+    auto shape = [](std::initializer_list<std::vector<Vertex>> triangles) {
+        std::vector<Vertex> all;
+        for (const auto& triangle : triangles) {
+            all.insert(all.end(), triangle.begin(), triangle.end());
+        }
+        return all;
+    };
+    // A node's untextured drawing is one shape: a node each.
+    std::vector<DrawNode*> nodes;
+    for (std::vector<Vertex> vertices : {shape({out(320), in(320), out(350)}), shape({out(380), out(350), in(350)}),
+                                         shape({in(380), out(320)})}) {
+        nodes.push_back(viewport.root().make_child<DrawNode>([vertices](Canvas& c) { c.draw_triangles(vertices); }));
+    }
+    viewport.step(2);
+    // The vertices the shapes add to the hover's frame: with them, then with them hidden.
+    auto hover_vertices = [&] {
+        viewport.mouse_move({200, 360});
+        viewport.step();
+        EXPECT_FALSE(viewport.tree().last_frame_stats().whole);
+        int vertices = viewport.tree().last_frame_stats().vertices;
+        viewport.mouse_move({5, 5});
+        viewport.step();
+        return vertices;
+    };
+    hover_vertices();  // the first pass draws what lies under the patch and keeps it; later ones put it back
+    const int with_shapes = hover_vertices();
+    viewport.mouse_move({200, 360});
+    viewport.step();
+    auto [partial, whole] = partial_and_whole();
+    EXPECT_TRUE(partial.pixels() == whole.pixels());
+    viewport.mouse_move({5, 5});
+    viewport.step();
+    for (DrawNode* node : nodes) {
+        node->set_visible(false);
+    }
+    viewport.step(2);
+    EXPECT_EQ(with_shapes - hover_vertices(), 6 + 6 + 6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, PartialRedrawTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "IntoTheWindow" : "KeptOffScreen";
