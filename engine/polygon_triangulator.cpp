@@ -21,6 +21,38 @@ bool inside_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
     return d1 >= 0.0f && d2 >= 0.0f && d3 >= 0.0f;
 }
 
+// Whether every corner of the outline turns the same way (straight ones aside) and the outline goes round once.
+bool is_convex_outline(const std::vector<Vec2>& points, float area) {
+    const std::size_t n = points.size();
+    float turned = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec2 a = points[(i + n - 1) % n];
+        Vec2 b = points[i];
+        Vec2 c = points[(i + 1) % n];
+        float cross = (b - a).cross(c - b);
+        if (area > 0.0f ? cross < 0.0f : cross > 0.0f) {
+            return false;
+        }
+        Vec2 in = b - a;
+        Vec2 out = c - b;
+        turned += std::atan2(in.cross(out), in.dot(out));
+    }
+    constexpr float TWO_PI = 6.2831853f;
+    return std::fabs(std::fabs(turned) - TWO_PI) < 0.01f;
+}
+
+// The outline from first to last, closed by the chord between them: the triangle on the chord through the
+// corner half-way between, then each side of it alike.
+void halve(std::uint32_t first, std::uint32_t last, std::vector<std::uint32_t>& result) {
+    if (last - first < 2) {
+        return;
+    }
+    std::uint32_t middle = first + (last - first) / 2;
+    result.insert(result.end(), {first, middle, last});
+    halve(first, middle, result);
+    halve(middle, last, result);
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> PolygonTriangulator::triangulate(const std::vector<Vec2>& points) {
@@ -30,6 +62,14 @@ std::vector<std::uint32_t> PolygonTriangulator::triangulate(const std::vector<Ve
     }
     float area = geometry::signed_area(points);
     if (std::fabs(area) < 1e-9f) {
+        return result;
+    }
+    // A convex outline is cut in halves and halves again, so that each triangle lies near the stretch of the
+    // outline it closes: a box of the picture drawn again meets few of them (an ear clipped from a convex
+    // outline makes a fan of slivers across it from one corner).
+    if (is_convex_outline(points, area)) {
+        result.reserve((points.size() - 2) * 3);
+        halve(0, static_cast<std::uint32_t>(points.size() - 1), result);
         return result;
     }
     std::vector<std::uint32_t> remaining;

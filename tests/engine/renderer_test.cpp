@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/canvas_layer.h"
 #include "engine/font.h"
+#include "engine/geometry.h"
 #include "engine/material.h"
 #include "engine/polygon_triangulator.h"
 #include "engine/render_target.h"
@@ -57,6 +59,7 @@ TEST(PolygonTriangulatorTest, CoversConcavePolygonsExactly) {
         {{{0, 0}, {10, 0}, {20, 0}, {20, 10}, {0, 10}}, 200},  // a collinear point
         {{{0, 0}, {10, 0}}, 0},
         {{{0, 0}, {10, 0}, {20, 0}}, 0},
+        {{{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}}, 100},  // a repeated point
     };
     for (const auto& c : cases) {
         auto indices = PolygonTriangulator::triangulate(c.points);
@@ -68,6 +71,47 @@ TEST(PolygonTriangulatorTest, CoversConcavePolygonsExactly) {
     }
     // A self-crossing outline still ends and gives triangles.
     EXPECT_FALSE(PolygonTriangulator::triangulate({{0, 0}, {20, 20}, {20, 0}, {0, 10}}).empty());
+}
+
+// A convex outline's triangles each lie near the stretch of outline they close: a small box on its edge meets a
+// few of them, not a fan of slivers from one corner.
+TEST(PolygonTriangulatorTest, ConvexOutlinesAreCutIntoTrianglesNearTheirEdges) {
+    std::vector<Vec2> rounded;
+    const float r = 20;
+    const Vec2 centres[] = {{r, r}, {200 - r, r}, {200 - r, 300 - r}, {r, 300 - r}};
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int step = 0; step <= 10; ++step) {
+            float angle = 3.14159265f * (1.0f + 0.5f * static_cast<float>(corner) + 0.05f * static_cast<float>(step));
+            rounded.push_back(centres[corner] + Vec2{std::cos(angle), std::sin(angle)} * r);
+        }
+    }
+    const float exact = std::fabs(geometry::signed_area(rounded));
+    for (bool reversed : {false, true}) {
+        std::vector<Vec2> points = rounded;
+        if (reversed) {
+            std::reverse(points.begin(), points.end());
+        }
+        auto indices = PolygonTriangulator::triangulate(points);
+        ASSERT_EQ(indices.size(), (points.size() - 2) * 3);
+        float area = 0;
+        // Boxes half-way along three edges and on a corner of eleven points (a fan from one corner meets 7–22).
+        const std::pair<Rect2, int> boxes[] = {
+            {{0, 140, 6, 20}, 5}, {{194, 140, 6, 20}, 5}, {{90, 294, 20, 6}, 5}, {{0, 0, 12, 12}, 10}};
+        for (const auto& [box, most] : boxes) {
+            int met = 0;
+            for (std::size_t i = 0; i < indices.size(); i += 3) {
+                Vec2 a = points[indices[i]], b = points[indices[i + 1]], c = points[indices[i + 2]];
+                Rect2 bounds(Vec2{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y})}, {});
+                bounds = bounds.merged(Rect2(Vec2{std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y})}, {}));
+                met += bounds.intersects(box) ? 1 : 0;
+            }
+            EXPECT_LE(met, most) << box.position.x << "," << box.position.y << (reversed ? " reversed" : "");
+        }
+        for (std::size_t i = 0; i < indices.size(); i += 3) {
+            area += triangle_area(points[indices[i]], points[indices[i + 1]], points[indices[i + 2]]);
+        }
+        EXPECT_NEAR(area, exact, 1.0f);
+    }
 }
 
 TEST(ImageTest, PngRoundTripAndSvgRasterising) {
