@@ -107,6 +107,11 @@ public:
     // node is drawn translucent. Empty (the default): all it draws.
     void set_motion_areas(std::vector<Rect2> areas) { _motion_areas = std::move(areas); }
     [[nodiscard]] const std::vector<Rect2>& motion_areas() const { return _motion_areas; }
+    // Rectangles, in its own units, where the node's own drawing is wholly opaque when it is drawn at full
+    // opacity, blended normally and without a material (a card's face, say): a moving picture beneath one of them
+    // does not show, so it is not drawn again there as it moves. Empty (the default): nowhere known.
+    void set_opaque_areas(std::vector<Rect2> areas) { _opaque_areas = std::move(areas); }
+    [[nodiscard]] const std::vector<Rect2>& opaque_areas() const { return _opaque_areas; }
 
     // Asks for draw() again before the next drawing.
     void redraw() { _dirty = true; }
@@ -134,6 +139,7 @@ private:
     bool _dirty = true;
     float _ambient_rate = 0.0f;
     std::vector<Rect2> _motion_areas;
+    std::vector<Rect2> _opaque_areas;
     std::uint64_t _commands_serial = 0;
     std::vector<DrawCommand> _commands;
 };

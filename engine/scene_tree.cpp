@@ -835,6 +835,19 @@ std::vector<SceneTree::DrawnItem> SceneTree::describe(const std::vector<CanvasIt
                 add_motion_boxes(entry.motion_boxes, to_frame, area);
             }
         }
+        if (!node->opaque_areas().empty() && item.modulate.a >= 1.0f && node->blend_mode() == BlendMode::NORMAL &&
+            !node->material()) {
+            for (const Rect2& area : node->opaque_areas()) {
+                sum.add(area);
+            }
+            entry.opaque_areas = node->opaque_areas();
+            entry.from_frame = (to_pixels * item.transform).inverse();
+            if (item.clip) {
+                Vec2 a = to_pixels.xform(item.clip->position);
+                Vec2 b = to_pixels.xform(item.clip->end());
+                entry.opaque_clip = Rect2(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+            }
+        }
         entry.sum = sum.value;
         drawn.push_back(entry);
     }
@@ -875,14 +888,36 @@ void add_damage(std::vector<Rect2>& damage, Rect2 box, const Rect2& frame) {
 
 }  // namespace
 
-std::vector<Rect2> SceneTree::moving_boxes(const DrawnItem& entry) {
-    if (entry.motion_boxes.empty()) {
-        return {entry.box};
+bool SceneTree::covers(const DrawnItem& entry, const Rect2& box) {
+    if (entry.opaque_areas.empty() || (entry.opaque_clip && !entry.opaque_clip->encloses(box))) {
+        return false;
     }
+    const Vec2 corners[] = {entry.from_frame.xform(box.position), entry.from_frame.xform({box.end().x, box.position.y}),
+                            entry.from_frame.xform(box.end()), entry.from_frame.xform({box.position.x, box.end().y})};
+    return std::ranges::any_of(entry.opaque_areas, [&corners](const Rect2& area) {
+        return std::ranges::all_of(corners, [&area](Vec2 p) {
+            return p.x >= area.position.x && p.y >= area.position.y && p.x <= area.end().x && p.y <= area.end().y;
+        });
+    });
+}
+
+std::vector<Rect2> SceneTree::moving_boxes(const std::vector<DrawnItem>& drawn, std::size_t j,
+                                           const std::vector<std::size_t>& covering) {
+    const DrawnItem& entry = drawn[j];
     std::vector<Rect2> boxes;
+    auto add = [&](const Rect2& box) {
+        bool hidden = std::ranges::any_of(covering, [&](std::size_t k) { return k > j && covers(drawn[k], box); });
+        if (!hidden) {
+            boxes.push_back(box);
+        }
+    };
+    if (entry.motion_boxes.empty()) {
+        add(entry.box);
+        return boxes;
+    }
     boxes.reserve(entry.motion_boxes.size());
     for (const Rect2& box : entry.motion_boxes) {
-        boxes.push_back(box.intersection(entry.box));
+        add(box.intersection(entry.box));
     }
     return boxes;
 }
@@ -920,6 +955,12 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
         auto it = before.find(node);
         return it != before.end() ? std::optional<std::size_t>(it->second) : std::nullopt;
     };
+    std::vector<std::size_t> covering;
+    for (std::size_t j = 0; j < now.size(); ++j) {
+        if (!now[j].opaque_areas.empty()) {
+            covering.push_back(j);
+        }
+    }
     std::vector<bool> kept(_drawn.size(), false);
     std::size_t next_before = 0;
     for (std::size_t j = 0; j < now.size(); ++j) {
@@ -951,7 +992,7 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
         } else if (entry.motion_hz < 0.0f || (entry.motion_hz > 0.0f && due(entry))) {
             // An ambient node that recorded nothing new since shows the same: its moment passes undrawn.
             if (entry.moves_alone) {
-                for (const Rect2& box : moving_boxes(entry)) {
+                for (const Rect2& box : moving_boxes(now, j, covering)) {
                     add_damage(damage, box, frame);
                 }
             }
@@ -969,11 +1010,12 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
     // of it.
     for (bool grew = true; grew;) {
         grew = false;
-        for (DrawnItem& entry : now) {
+        for (std::size_t j = 0; j < now.size(); ++j) {
+            DrawnItem& entry = now[j];
             if (!entry.moves_alone || !entry.box.has_area()) {
                 continue;
             }
-            std::vector<Rect2> boxes = moving_boxes(entry);
+            std::vector<Rect2> boxes = moving_boxes(now, j, covering);
             for (Rect2& box : boxes) {
                 box = box.intersection(frame);
             }

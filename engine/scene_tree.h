@@ -173,6 +173,11 @@ private:
         bool moves_alone = false;
         // Where its motion shows, in frame pixels (the node's motion areas boxed); empty: its whole box.
         std::vector<Rect2> motion_boxes;
+        // Where it is known to cover whatever lies beneath it wholly: its opaque areas, in its own units
+        // (from_frame maps frame pixels there), within its clip's box of frame pixels, if any.
+        std::vector<Rect2> opaque_areas;
+        Transform2D from_frame;
+        std::optional<Rect2> opaque_clip;
         // An ambient motion's next frame is due then (negative: now); each is paced at its own rate.
         std::int64_t next_usec = -1;
         // Set while the damage is found: whether this frame draws it at this moment, and whether what it draws
@@ -180,8 +185,12 @@ private:
         bool redrawn = false;
         bool changed = false;
     };
-    // The boxes of frame pixels where a moving node's picture changes (within its box).
-    [[nodiscard]] static std::vector<Rect2> moving_boxes(const DrawnItem& entry);
+    // The boxes of frame pixels where the moving node drawn j-th shows its picture change (within its box): those
+    // wholly under an opaque piece drawn after it are left out.
+    [[nodiscard]] static std::vector<Rect2> moving_boxes(const std::vector<DrawnItem>& drawn, std::size_t j,
+                                                         const std::vector<std::size_t>& covering);
+    // Whether a box of frame pixels lies wholly under one of a piece's opaque areas.
+    [[nodiscard]] static bool covers(const DrawnItem& entry, const Rect2& box);
     // The sum of what the whole picture depends on besides its nodes.
     [[nodiscard]] std::uint64_t frame_sum() const;
     [[nodiscard]] std::vector<DrawnItem> describe(const std::vector<CanvasItem>& items) const;

@@ -238,6 +238,22 @@ void PlayerCardView::draw_accent(engine::Canvas& canvas, Vec2) const {
     canvas.draw_colored_polygon(outline(), kit::colour("paper-100"));
 }
 
+std::vector<Rect2> PlayerCardView::opaque_face() const {
+    if (!_data || scheme().paper.a < 1.0f) {
+        return {};
+    }
+    // Two bands across the face, each clear of every outline's corners, notches and cuts (the grey card's reach
+    // 20 in from its corners, the corrupted one's teeth 5 in from its right edge) and of the accent's rim.
+    constexpr float DEEPEST_CUT = 20.0f;
+    constexpr float TEETH = 5.0f;
+    constexpr float SPARE = 1.0f;
+    float edge = (is_accent() ? drawing_number("accent_edge") : 0.0f) + SPARE;
+    float corner = edge + std::max({corner_radius(), drawing_number("notch"), DEEPEST_CUT});
+    Vec2 size = card_size();
+    return {{edge, corner, size.x - 2 * edge - TEETH, size.y - 2 * corner},
+            {corner, edge, size.x - 2 * corner - TEETH, size.y - 2 * edge}};
+}
+
 void PlayerCardView::draw_face(engine::Canvas& canvas, Vec2 size) const {
     if (!_data) {
         return;

@@ -94,7 +94,11 @@ PlayerCardView::PlayerCardView() : engine::Control("PlayerCardView") {
         _accent_layer->set_motion_areas(accent_rim(s));
         draw_accent(c, s);
     });
-    _face_layer = layer("Face", [this](engine::Canvas& c, Vec2 s) { draw_face(c, s); });
+    _face_layer = layer("Face", [this](engine::Canvas& c, Vec2 s) {
+        // The accent drifting under the face (and any card's beneath it) is drawn again only where it shows.
+        _face_layer->set_opaque_areas(opaque_face());
+        draw_face(c, s);
+    });
     _art = make_child<CardArt>();
     _art->grid_step = static_cast<int>(card_number("art_grid"));
     _tabs_layer = layer("Tabs", [this](engine::Canvas& c, Vec2) { draw_tabs(c); });

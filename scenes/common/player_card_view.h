@@ -197,6 +197,8 @@ private:
     // The rectangle cut at its right to the part of the face that shows.
     [[nodiscard]] engine::Rect2 within_shown(engine::Rect2 rect) const;
     [[nodiscard]] std::vector<engine::Vec2> body_outline() const;
+    // Where the face's paper covers the card wholly (nowhere when its paper is see-through).
+    [[nodiscard]] std::vector<engine::Rect2> opaque_face() const;
 
     void draw_accent(engine::Canvas& canvas, engine::Vec2 size) const;
     // The strips along the edges where the accent shows past the face.

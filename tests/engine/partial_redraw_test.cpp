@@ -306,6 +306,53 @@ TEST_P(PartialRedrawTest, WhatLiesUnderAnAmbientMotionIsPutBackNotDrawnAgain) {
     }
 }
 
+// A drifting ring of strips round a patch, half under a turned opaque card drawn above it: the strips wholly under
+// the card's opaque area are not drawn again as the ring drifts, unless the card is drawn translucent, and the
+// picture stays the one a whole drawing gives.
+TEST_P(PartialRedrawTest, AMotionUnderAnOpaquePieceIsNotDrawnAgain) {
+    auto material = Material::make(
+        Shader::from_source("drift", "void fragment(inout vec4 color) { color.g = fract(TIME / 4.0); }\n"));
+    material->set_ambient_speed(12.0f);
+    HoverPatch& patch = *patches[3];
+    patch.set_material(material);
+    const Vec2 size = patch.size();
+    patch.set_motion_areas({{0, 0, size.x, 6}, {0, size.y - 6, size.x, 6}, {0, 0, 6, size.y}, {size.x - 6, 0, 6, size.y}});
+    // The patch's face covers the drift but for the ring.
+    patch.make_child<DrawNode>([size](Canvas& c) { c.draw_rect(Rect2({}, size).grown(-6.0f), Color(0.5f, 0.4f, 0.3f)); });
+    const Rect2 card(0, 0, 160, 200);
+    auto* cover = viewport.root().make_child<DrawNode>([card](Canvas& c) { c.draw_rect(card, Color(0.3f, 0.3f, 0.5f)); });
+    cover->set_position({1000, 260});
+    cover->set_rotation(0.1f);
+    const Rect2 opaque = card.grown(-2.0f);
+    cover->set_opaque_areas({opaque});
+    const Transform2D cover_to_pixels = viewport.tree().window()->canvas_to_pixels() * cover->global_transform();
+    auto under_cover = [&](const Rect2& box) {
+        for (Vec2 corner : {box.position, Vec2{box.end().x, box.position.y}, box.end(), Vec2{box.position.x, box.end().y}}) {
+            if (!opaque.has_point(cover_to_pixels.inverse().xform(corner))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (float alpha : {1.0f, 0.5f}) {
+        SCOPED_TRACE(alpha);
+        cover->set_modulate(Color(1, 1, 1, alpha));
+        viewport.step(2);
+        Drawn drawn = rest(2.0);
+        ASSERT_GT(drawn.frames, 0);
+        EXPECT_EQ(drawn.whole, 0);
+        auto hidden = std::ranges::count_if(drawn.boxes, under_cover);
+        if (alpha < 1.0f) {
+            EXPECT_GT(hidden, 0);
+        } else {
+            EXPECT_EQ(hidden, 0);
+            EXPECT_GT(std::ranges::count_if(drawn.boxes, [&](const Rect2& box) { return inside(box, pixel_box(patch)); }), 0);
+        }
+        auto [partial, whole] = partial_and_whole();
+        EXPECT_TRUE(partial.pixels() == whole.pixels());
+    }
+}
+
 TEST_P(PartialRedrawTest, EveryDrawHoldsWholePairsOfTrianglesWholeAndInPart) {
     // A shape of one triangle and shapes of three before rectangles, over the patch a hover draws again and
     // beyond it: each is closed at a whole pair, and inside a box the triangles outside are left out in pairs.

@@ -245,6 +245,51 @@ TEST(PlayerCardViewTest, ConditionsCombine) {
     EXPECT_EQ(face.art().size().x, art.size.x - 2 * narrow);
 }
 
+// The face tells the loop where its paper covers the card wholly (what drifts beneath it there is not drawn again):
+// on every outline, that lies inside the outline and, on an accent card, clear of the accent's rim.
+TEST(PlayerCardViewTest, TheFaceIsOpaqueOnlyInsideItsOutline) {
+    const CardDatabase& db = testing::kit_cards();
+    auto inside = [](const std::vector<Vec2>& outline, Vec2 p) {
+        bool in = false;
+        for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+            const Vec2 a = outline[i];
+            const Vec2 b = outline[j];
+            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y)) {
+                in = !in;
+            }
+        }
+        return in;
+    };
+    const std::pair<std::string, std::shared_ptr<const CardData>> cards[] = {
+        {"plain", content_card("tainted")},
+        {"corrupted", content_card("tainted")},
+        {"grey", content_card("ashen")},
+        {"madness", card(R"({"type": "madness"})")},
+        {"forbidden", card(R"({"tags": ["forbidden_knowledge"]})")},
+    };
+    const float edge = kit::measure("player_card/accent_edge");
+    for (const auto& [kind, data] : cards) {
+        SCOPED_TRACE(kind);
+        PlayerCardView face;
+        face.show_card(data, kind == "plain" ? nullptr : &db);
+        auto* layer = dynamic_cast<engine::CanvasNode*>(face.find("Face"));
+        ASSERT_NE(layer, nullptr);
+        (void)layer->commands();
+        ASSERT_EQ(layer->opaque_areas().size(), 2u);
+        const Vec2 size = PlayerCardView::card_size();
+        for (const engine::Rect2& area : layer->opaque_areas()) {
+            EXPECT_GT(area.size.x * area.size.y, size.x * size.y / 2) << "most of the face";
+            for (Vec2 corner : {area.position, Vec2{area.end().x, area.position.y}, area.end(),
+                                Vec2{area.position.x, area.end().y}}) {
+                EXPECT_TRUE(inside(face.outline(), corner)) << corner.x << "," << corner.y;
+                if (face.accent_layer().is_visible()) {
+                    EXPECT_TRUE(engine::Rect2({}, size).grown(-edge).has_point(corner)) << corner.x << "," << corner.y;
+                }
+            }
+        }
+    }
+}
+
 TEST(PlayerCardViewTest, AnEmptyFaceDrawsOnlyItsBlankShape) {
     PlayerCardView face;
     face.set_unplayable("Later.");
