@@ -307,8 +307,8 @@ TEST_P(PartialRedrawTest, WhatLiesUnderAnAmbientMotionIsPutBackNotDrawnAgain) {
 }
 
 // A drifting ring of strips round a patch, half under a turned opaque card drawn above it: the strips wholly under
-// the card's opaque area are not drawn again as the ring drifts, unless the card is drawn translucent, and the
-// picture stays the one a whole drawing gives.
+// the card's opaque area are not drawn again as the ring drifts, unless the card is drawn translucent or clipped
+// away there, and the picture stays the one a whole drawing gives.
 TEST_P(PartialRedrawTest, AMotionUnderAnOpaquePieceIsNotDrawnAgain) {
     auto material = Material::make(
         Shader::from_source("drift", "void fragment(inout vec4 color) { color.g = fract(TIME / 4.0); }\n"));
@@ -319,34 +319,51 @@ TEST_P(PartialRedrawTest, AMotionUnderAnOpaquePieceIsNotDrawnAgain) {
     patch.set_motion_areas({{0, 0, size.x, 6}, {0, size.y - 6, size.x, 6}, {0, 0, 6, size.y}, {size.x - 6, 0, 6, size.y}});
     // The patch's face covers the drift but for the ring.
     patch.make_child<DrawNode>([size](Canvas& c) { c.draw_rect(Rect2({}, size).grown(-6.0f), Color(0.5f, 0.4f, 0.3f)); });
+    // The card, in a holder that clips what it holds to its rectangle.
+    auto* holder = viewport.root().make_child<Control>("Holder");
+    holder->set_clip_children(true);
     const Rect2 card(0, 0, 160, 200);
-    auto* cover = viewport.root().make_child<DrawNode>([card](Canvas& c) { c.draw_rect(card, Color(0.3f, 0.3f, 0.5f)); });
-    cover->set_position({1000, 260});
+    auto* cover = holder->make_child<DrawNode>([card](Canvas& c) { c.draw_rect(card, Color(0.3f, 0.3f, 0.5f)); });
     cover->set_rotation(0.1f);
     const Rect2 opaque = card.grown(-2.0f);
     cover->set_opaque_areas({opaque});
-    const Transform2D cover_to_pixels = viewport.tree().window()->canvas_to_pixels() * cover->global_transform();
-    auto under_cover = [&](const Rect2& box) {
-        for (Vec2 corner : {box.position, Vec2{box.end().x, box.position.y}, box.end(), Vec2{box.position.x, box.end().y}}) {
-            if (!opaque.has_point(cover_to_pixels.inverse().xform(corner))) {
-                return false;
-            }
-        }
-        return true;
+    struct Case {
+        std::string name;
+        float alpha;
+        float clip_from;  // the holder's left edge
     };
-    for (float alpha : {1.0f, 0.5f}) {
-        SCOPED_TRACE(alpha);
-        cover->set_modulate(Color(1, 1, 1, alpha));
+    const Case cases[] = {{"opaque", 1.0f, 0.0f}, {"translucent", 0.5f, 0.0f}, {"clipped", 1.0f, 1070.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        holder->set_position({c.clip_from, 0});
+        holder->set_size({1280 - c.clip_from, 720});
+        cover->set_position(Vec2{1000, 260} - holder->position());
+        cover->set_modulate(Color(1, 1, 1, c.alpha));
         viewport.step(2);
+        const Transform2D from_pixels =
+            (viewport.tree().window()->canvas_to_pixels() * cover->global_transform()).inverse();
+        auto under_cover = [&](const Rect2& box) {
+            return std::ranges::all_of(
+                std::initializer_list<Vec2>{box.position, {box.end().x, box.position.y}, box.end(), {box.position.x, box.end().y}},
+                [&](Vec2 corner) { return opaque.has_point(from_pixels.xform(corner)); });
+        };
         Drawn drawn = rest(2.0);
         ASSERT_GT(drawn.frames, 0);
         EXPECT_EQ(drawn.whole, 0);
+        EXPECT_GT(std::ranges::count_if(drawn.boxes, [&](const Rect2& box) { return inside(box, pixel_box(patch)); }), 0);
         auto hidden = std::ranges::count_if(drawn.boxes, under_cover);
-        if (alpha < 1.0f) {
+        // Under the card, left of the holder's edge (clipped away: the ring shows) and right of it (it does not).
+        auto clipped_away = std::ranges::count_if(
+            drawn.boxes, [&](const Rect2& box) { return under_cover(box) && box.end().x <= c.clip_from; });
+        auto held = std::ranges::count_if(
+            drawn.boxes, [&](const Rect2& box) { return under_cover(box) && box.position.x >= c.clip_from; });
+        if (c.name == "opaque") {
+            EXPECT_EQ(hidden, 0);
+        } else if (c.name == "translucent") {
             EXPECT_GT(hidden, 0);
         } else {
-            EXPECT_EQ(hidden, 0);
-            EXPECT_GT(std::ranges::count_if(drawn.boxes, [&](const Rect2& box) { return inside(box, pixel_box(patch)); }), 0);
+            EXPECT_GT(clipped_away, 0);
+            EXPECT_EQ(held, 0);
         }
         auto [partial, whole] = partial_and_whole();
         EXPECT_TRUE(partial.pixels() == whole.pixels());
