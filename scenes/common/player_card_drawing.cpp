@@ -242,8 +242,9 @@ std::vector<Rect2> PlayerCardView::opaque_face() const {
     if (!_data || scheme().paper.a < 1.0f) {
         return {};
     }
-    // Two bands across the face, each clear of every outline's corners, notches and cuts (the grey card's reach
-    // 20 in from its corners, the corrupted one's teeth 5 in from its right edge) and of the accent's rim.
+    // The paper textures are opaque, so the paper's colour tells. Two bands across the face, each clear of every
+    // outline's corners, notches and cuts (the grey card's reach 20 in from its corners, the corrupted one's teeth
+    // 5 in from its right edge) and of the accent's rim.
     constexpr float DEEPEST_CUT = 20.0f;
     constexpr float TEETH = 5.0f;
     constexpr float SPARE = 1.0f;

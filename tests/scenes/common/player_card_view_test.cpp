@@ -10,6 +10,7 @@
 #include "core/data/card_data.h"
 #include "core/data/card_database.h"
 #include "core/data/card_validator.h"
+#include "engine/image.h"
 #include "engine/label.h"
 #include "engine/panel_container.h"
 #include "engine/texture_rect.h"
@@ -18,6 +19,7 @@
 #include "scenes/common/card_art.h"
 #include "scenes/common/drawn_control.h"
 #include "scenes/common/kit_tokens.h"
+#include "scenes/common/paper_texture.h"
 #include "scenes/common/theme_tokens.h"
 #include "tests/scenes/common/card_fixture.h"
 #include "tests/support/contrast.h"
@@ -267,6 +269,17 @@ TEST(PlayerCardViewTest, TheFaceIsOpaqueOnlyInsideItsOutline) {
         {"madness", card(R"({"type": "madness"})")},
         {"forbidden", card(R"({"tags": ["forbidden_knowledge"]})")},
     };
+    // The faces' papers are opaque throughout, so their colour alone tells whether the face is.
+    for (std::string_view paper : {PaperTexture::STOCK, PaperTexture::ASH}) {
+        auto image = engine::Image::load_png(
+            files::packaged(std::string(PaperTexture::FOLDER) + "/" + std::string(paper) + ".png"));
+        ASSERT_TRUE(image.has_value()) << paper;
+        bool opaque = true;
+        for (std::size_t i = 3; i < image->pixels().size(); i += 4) {
+            opaque = opaque && image->pixels()[i] == 255;
+        }
+        EXPECT_TRUE(opaque) << paper;
+    }
     const float edge = kit::measure("player_card/accent_edge");
     for (const auto& [kind, data] : cards) {
         SCOPED_TRACE(kind);
