@@ -827,21 +827,22 @@ std::vector<SceneTree::DrawnItem> SceneTree::describe(const std::vector<CanvasIt
                 entry.motion_hz = entry.motion_hz < 0.0f || hz < 0.0f ? -1.0f : std::max(entry.motion_hz, hz);
             }
         }
+        const Transform2D to_frame = to_pixels * item.transform;
         // A node drawn translucent shows the motion beneath what covers it: then it moves everywhere it draws.
         if (entry.motion_hz != 0.0f && item.modulate.a >= 1.0f) {
-            const Transform2D to_frame = to_pixels * item.transform;
             for (const Rect2& area : node->motion_areas()) {
                 sum.add(area);
                 add_motion_boxes(entry.motion_boxes, to_frame, area);
             }
         }
+        // A piece shrunk flat covers nothing (and its transform has no inverse).
         if (!node->opaque_areas().empty() && item.modulate.a >= 1.0f && node->blend_mode() == BlendMode::NORMAL &&
-            !node->material()) {
+            !node->material() && to_frame.a * to_frame.d - to_frame.b * to_frame.c != 0.0f) {
             for (const Rect2& area : node->opaque_areas()) {
                 sum.add(area);
             }
             entry.opaque_areas = node->opaque_areas();
-            entry.from_frame = (to_pixels * item.transform).inverse();
+            entry.from_frame = to_frame.inverse();
             if (item.clip) {
                 Vec2 a = to_pixels.xform(item.clip->position);
                 Vec2 b = to_pixels.xform(item.clip->end());

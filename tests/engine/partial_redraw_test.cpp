@@ -368,6 +368,15 @@ TEST_P(PartialRedrawTest, AMotionUnderAnOpaquePieceIsNotDrawnAgain) {
         auto [partial, whole] = partial_and_whole();
         EXPECT_TRUE(partial.pixels() == whole.pixels());
     }
+    // A piece shrunk to nothing covers nothing, whatever opaque area it gives.
+    holder->set_position({});
+    holder->set_size({1280, 720});
+    cover->set_position({});
+    cover->set_scale({0, 0});
+    cover->set_opaque_areas({{0, 0, 1280, 720}});
+    viewport.step(2);
+    Drawn drawn = rest(2.0);
+    EXPECT_GT(std::ranges::count_if(drawn.boxes, [&](const Rect2& box) { return inside(box, pixel_box(patch)); }), 0);
 }
 
 TEST_P(PartialRedrawTest, EveryDrawHoldsWholePairsOfTrianglesWholeAndInPart) {
