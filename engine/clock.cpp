@@ -12,6 +12,10 @@ double SystemClock::unix_time() const {
     return os::unix_time();
 }
 
+std::int64_t SystemClock::cpu_usec() const {
+    return os::cpu_usec();
+}
+
 void SystemClock::wait_usec(std::int64_t usec, const std::function<void(std::int64_t)>& block) {
     if (usec > 0 && block) {
         block(usec);

@@ -16,6 +16,8 @@ public:
     // Lets up to usec pass. The system clock blocks in block(usec), which may come back early (an event
     // arrived); a fake clock moves on by usec at once and blocks nothing.
     virtual void wait_usec(std::int64_t usec, const std::function<void(std::int64_t)>& block) = 0;
+    // The processor time the program has used (all its threads), for what a frame costs.
+    [[nodiscard]] virtual std::int64_t cpu_usec() const = 0;
 };
 
 class SystemClock final : public Clock {
@@ -23,9 +25,11 @@ public:
     [[nodiscard]] std::int64_t now_usec() const override;
     [[nodiscard]] double unix_time() const override;
     void wait_usec(std::int64_t usec, const std::function<void(std::int64_t)>& block) override;
+    [[nodiscard]] std::int64_t cpu_usec() const override;
 };
 
-// A clock that moves only when told to. Its wall clock starts at UNIX_START and moves with it.
+// A clock that moves only when told to. Its wall clock starts at UNIX_START and moves with it; its processor time
+// moves only by advance_cpu_usec (frames cost nothing unless a test says so).
 class FakeClock final : public Clock {
 public:
     // 2026-01-01T00:00:00Z.
@@ -38,9 +42,12 @@ public:
     }
     void advance_usec(std::int64_t usec) { _now_usec += usec; }
     void advance_seconds(double seconds) { _now_usec += static_cast<std::int64_t>(seconds * 1'000'000.0); }
+    [[nodiscard]] std::int64_t cpu_usec() const override { return _cpu_usec; }
+    void advance_cpu_usec(std::int64_t usec) { _cpu_usec += usec; }
 
 private:
     std::int64_t _now_usec = 0;
+    std::int64_t _cpu_usec = 0;
 };
 
 }  // namespace quennor::engine

@@ -36,6 +36,9 @@ constexpr std::int64_t PROCESS_BEAT_USEC = 100'000;
 constexpr std::int64_t MAX_REST_USEC = 1'000'000;
 // How far ahead the pace of an ambient motion looks for it speeding up.
 constexpr double AMBIENT_LOOKAHEAD_SECONDS = 0.25;
+// The share of one core that frames drawn for ambient motion alone may take: with a slow renderer they come
+// less often than a pixel of motion a frame would have them.
+constexpr double AMBIENT_CPU_SHARE = 0.02;
 // The refresh rate without a window.
 constexpr int DEFAULT_REFRESH_HZ = 60;
 
@@ -340,6 +343,7 @@ void SceneTree::queue_free(Node* node) {
 
 bool SceneTree::iteration() {
     std::int64_t now = _clock->now_usec();
+    std::int64_t cpu_before = _clock->cpu_usec();
     double delta = _last_usec < 0 ? 0.0 : static_cast<double>(now - _last_usec) / 1'000'000.0;
     // A stall while things move must not fling them; after a rest its whole length passes (only timers and
     // processing run then, and they keep the real clock's time).
@@ -367,6 +371,10 @@ bool SceneTree::iteration() {
     frame_drawn.emit();
     delete_freed();
     ++_frames;
+    if (drew && _ambient_only) {
+        auto cost = static_cast<double>(std::max<std::int64_t>(0, _clock->cpu_usec() - cpu_before));
+        _ambient_held_until_usec = now + static_cast<std::int64_t>(cost / AMBIENT_CPU_SHARE);
+    }
     bool moving = std::any_of(_tweens.begin(), _tweens.end(), [](const auto& t) { return t->is_running(); });
     _busy = (drew && !_ambient_only) || moving || _animated || !input.empty() || !_deferred.empty() || !_layout_queue.empty() ||
             !_pending_input.empty() || !_free_queue.empty();
@@ -418,7 +426,8 @@ void SceneTree::wait_for_next_frame() {
         rest = std::min(rest, std::max<std::int64_t>(0, _wake_at_usec - now));
     }
     if (_next_ambient_usec >= 0) {
-        rest = std::min(rest, std::max<std::int64_t>(0, _next_ambient_usec - now));
+        std::int64_t due = std::max(_next_ambient_usec, _ambient_held_until_usec);
+        rest = std::min(rest, std::max<std::int64_t>(0, due - now));
     }
     _rested = true;
     if (rest <= 0) {
@@ -933,8 +942,9 @@ std::int64_t period_usec(float hz) { return static_cast<std::int64_t>(std::ceil(
 bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasItem>& items, std::int64_t now_usec,
                           std::vector<Rect2>& damage, bool& other_change) {
     // An ambient motion nearly due joins a frame drawn for another: one frame a little early costs less than two.
-    auto due = [now_usec](const DrawnItem& entry) {
-        return entry.next_usec < 0 || now_usec + period_usec(entry.motion_hz) / 4 >= entry.next_usec;
+    const bool held = now_usec < _ambient_held_until_usec;
+    auto due = [now_usec, held](const DrawnItem& entry) {
+        return !held && (entry.next_usec < 0 || now_usec + period_usec(entry.motion_hz) / 4 >= entry.next_usec);
     };
     Renderer& renderer = _window->renderer();
     const Rect2 frame(0, 0, static_cast<float>(_window->frame_width_px()), static_cast<float>(_window->frame_height_px()));
@@ -977,6 +987,12 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
             kept[i] = true;
             entry.next_usec = _drawn[i].next_usec;
             same = _drawn[i].sum == entry.sum;
+            if (!same && held && entry.ambient_node) {
+                entry.held = true;
+                entry.fresh_sum = entry.sum;
+                entry.sum = _drawn[i].sum;
+                same = true;
+            }
             if (same) {
                 entry.box = _drawn[i].box;
             } else {
@@ -1013,6 +1029,17 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
         grew = false;
         for (std::size_t j = 0; j < now.size(); ++j) {
             DrawnItem& entry = now[j];
+            // A held ambient node that other damage reaches is drawn anew wherever it shows, old and new.
+            if (entry.held && std::ranges::any_of(damage, [&entry](const Rect2& r) { return r.intersects(entry.box); })) {
+                entry.held = false;
+                entry.sum = entry.fresh_sum;
+                add_damage(damage, entry.box, frame);
+                entry.box = renderer.measure(items[j].node->commands(), items[j].transform, items[j].clip);
+                add_damage(damage, entry.box, frame);
+                entry.redrawn = true;
+                entry.changed = true;
+                grew = true;
+            }
             if (!entry.moves_alone || !entry.box.has_area()) {
                 continue;
             }

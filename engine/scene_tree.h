@@ -11,7 +11,8 @@
 // again, over the last picture, which the window keeps; anything else draws the whole picture. In such a box,
 // what lies under the first piece that changed or moves with the time is put back as an earlier frame kept it.
 // Ambient motion (a material or node marked so: an endless slow drift or pulse) is drawn only as often as it
-// needs, each piece at its own pace, and alone. Between frames the loop rests: while something else moves (a tween, an animated
+// needs, each piece at its own pace, and alone, and with at most a small share of one core: where its frames
+// cost more than that allows (a software rasteriser on a large window), they come further apart. Between frames the loop rests: while something else moves (a tween, an animated
 // material, a picture that just changed, input just handled) until one refresh interval after the last
 // frame began, whether or not the swap waited for the display; otherwise until an event arrives, a timer
 // runs out, a wake asked for or the next ambient frame comes due, or, while nodes process, a short beat.
@@ -184,6 +185,10 @@ private:
         // changed since the last picture (or it is new there).
         bool redrawn = false;
         bool changed = false;
+        // An ambient node that recorded anew while ambient frames are held back: it keeps the sum and box of the
+        // picture it shows, so that the change is still seen once the hold ends (fresh_sum is the new one).
+        bool held = false;
+        std::uint64_t fresh_sum = 0;
     };
     // The boxes of frame pixels where the moving node drawn j-th shows its picture change (within its box): those
     // wholly under an opaque piece drawn after it are left out.
@@ -271,6 +276,9 @@ private:
     float _kept_row_height = 0.0f;
     // When the next ambient motion's frame is due (negative: none moves).
     std::int64_t _next_ambient_usec = -1;
+    // No frame is drawn for ambient motion before then: the last one drawn for it alone took this long times
+    // 1 / its share of a core in processor time (all threads).
+    std::int64_t _ambient_held_until_usec = -1;
     // Whether the last picture drawn changed for ambient motion alone (it then sets no display-rate pace).
     bool _ambient_only = false;
     bool _draw_requested = true;

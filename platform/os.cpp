@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <spawn.h>
 #include <sys/utsname.h>
@@ -109,6 +110,14 @@ std::int64_t ticks_msec() {
 std::int64_t ticks_usec() {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now() - START).count();
+}
+
+std::int64_t cpu_usec() {
+    timespec used{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) {
+        return 0;
+    }
+    return static_cast<std::int64_t>(used.tv_sec) * 1'000'000 + used.tv_nsec / 1'000;
 }
 
 void quit(int exit_status) {

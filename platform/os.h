@@ -27,6 +27,8 @@ void set_user_args(std::vector<std::string> args);
 [[nodiscard]] double unix_time();  // seconds since 1970, with fractions
 [[nodiscard]] std::int64_t ticks_msec();  // monotonic, since start
 [[nodiscard]] std::int64_t ticks_usec();
+// The processor time all of this process's threads have used, in microseconds (0 where the system does not say).
+[[nodiscard]] std::int64_t cpu_usec();
 
 // Asks the frame loop to end with this exit status; code without a frame loop reads it back.
 void quit(int exit_status);

@@ -54,6 +54,23 @@ private:
     bool _over = false;
 };
 
+// An ambient pulse: it records anew each time it processes, in a colour that changes ten times a second. It
+// straddles the first patch's right edge.
+class PulseNode : public CanvasNode {
+public:
+    explicit PulseNode(const FakeClock& clock) : CanvasNode("Pulse"), _clock(clock) { set_ambient_rate(10.0f); }
+    void process(double /*delta_seconds*/) override { redraw(); }
+
+protected:
+    void draw(Canvas& canvas) override {
+        bool on = _clock.now_usec() / 100'000 % 2 == 0;
+        canvas.draw_rect({250, 320, 100, 40}, on ? Color(0.9f, 0.2f, 0.2f) : Color(0.2f, 0.2f, 0.9f));
+    }
+
+private:
+    const FakeClock& _clock;
+};
+
 struct Drawn {
     int frames = 0;
     int whole = 0;
@@ -234,6 +251,63 @@ TEST_P(PartialRedrawTest, AmbientMotionIsDrawnAtItsOwnPaceAndAloneAndStillnessDr
     rest(0.5);
     auto [partial, whole] = partial_and_whole();
     EXPECT_TRUE(partial.pixels() == whole.pixels());
+}
+
+// Frames drawn for ambient motion alone take at most 2 % of a core: where one costs more processor time than its
+// pace allows (a software rasteriser on a large window), the next comes that much later, for a drifting material
+// and for an ambient node that records anew (a pulse) alike. Other changes are drawn at once all the same, and a
+// held pulse they reach is drawn there whole, old box and new.
+TEST_P(PartialRedrawTest, AmbientMotionTakesAtMostItsShareOfACore) {
+    auto shader = Shader::from_source("drift", "void fragment(inout vec4 color) { color.g = fract(TIME / 4.0); }\n");
+    auto material = Material::make(shader);
+    material->set_ambient_speed(12.0f);
+    patches[3]->set_material(material);
+    auto* pulse = viewport.root().make_child<PulseNode>(viewport.clock());
+    pulse->set_processing(true);
+    std::int64_t cost_usec = 0;
+    Connection costs = viewport.tree().frame_drawn.connect([&] { viewport.clock().advance_cpu_usec(cost_usec); });
+    struct Case {
+        std::int64_t cost_usec;
+        int most;
+        int fewest;
+    };
+    // 0.5 ms a frame allows 40 a second: the drift's 12 and the pulse's 10 set the pace. 20 ms allows one a second.
+    for (const Case& c : {Case{500, 22 * 10 + 1, 12 * 10 - 2}, Case{20'000, 10 + 1, 10 - 1}}) {
+        SCOPED_TRACE(c.cost_usec);
+        cost_usec = c.cost_usec;
+        viewport.tree().request_draw();
+        viewport.step();
+        Drawn drawn = rest(10.0);
+        EXPECT_LE(drawn.frames, c.most);
+        EXPECT_GE(drawn.frames, c.fewest);
+        EXPECT_EQ(drawn.whole, 0);
+    }
+    // Held back after a costly frame, the drift and the pulse wait; a hover does not, and the pulse it reaches
+    // is drawn wholly there.
+    for (int i = 0; i < 40 && rest(0.05).frames == 0; ++i) {
+    }
+    viewport.clock().advance_usec(100'000);
+    viewport.mouse_move({200, 360});
+    viewport.step();
+    const DrawStats& stats = viewport.tree().last_frame_stats();
+    ASSERT_FALSE(stats.whole);
+    ASSERT_FALSE(stats.redrawn.empty());
+    Rect2 drift = pixel_box(*patches[3]);
+    for (const Rect2& box : stats.redrawn) {
+        EXPECT_FALSE(box.intersects(drift));
+    }
+    costs.disconnect();
+    pulse->set_processing(false);
+    auto [partial, whole] = partial_and_whole();
+    // Left of the drift (which still shows the moment it was held at), the picture is the one drawn whole.
+    ASSERT_EQ(partial.width(), whole.width());
+    auto row_bytes = static_cast<std::size_t>(drift.position.x) * 4;
+    for (int y = 0; y < partial.height(); ++y) {
+        std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(partial.width()) * 4;
+        ASSERT_TRUE(std::equal(partial.pixels().begin() + at, partial.pixels().begin() + at + row_bytes,
+                               whole.pixels().begin() + at))
+            << "row " << y;
+    }
 }
 
 // Two ambient motions at different rates: each piece is drawn again at its own pace, not at the faster one's (a
