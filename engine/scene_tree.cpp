@@ -942,6 +942,7 @@ std::int64_t period_usec(float hz) { return static_cast<std::int64_t>(std::ceil(
 bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasItem>& items, std::int64_t now_usec,
                           std::vector<Rect2>& damage, bool& other_change) {
     // An ambient motion nearly due joins a frame drawn for another: one frame a little early costs less than two.
+    // None is due while ambient frames are held back.
     const bool held = now_usec < _ambient_held_until_usec;
     auto due = [now_usec, held](const DrawnItem& entry) {
         return !held && (entry.next_usec < 0 || now_usec + period_usec(entry.motion_hz) / 4 >= entry.next_usec);
@@ -1030,7 +1031,8 @@ bool SceneTree::damage_of(std::vector<DrawnItem>& now, const std::vector<CanvasI
         for (std::size_t j = 0; j < now.size(); ++j) {
             DrawnItem& entry = now[j];
             // A held ambient node that other damage reaches is drawn anew wherever it shows, old and new.
-            if (entry.held && std::ranges::any_of(damage, [&entry](const Rect2& r) { return r.intersects(entry.box); })) {
+            auto reaches = [&entry](const Rect2& r) { return r.intersects(entry.box); };
+            if (entry.held && std::ranges::any_of(damage, reaches)) {
                 entry.held = false;
                 entry.sum = entry.fresh_sum;
                 add_damage(damage, entry.box, frame);

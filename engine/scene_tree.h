@@ -12,10 +12,11 @@
 // what lies under the first piece that changed or moves with the time is put back as an earlier frame kept it.
 // Ambient motion (a material or node marked so: an endless slow drift or pulse) is drawn only as often as it
 // needs, each piece at its own pace, and alone, and with at most a small share of one core: where its frames
-// cost more than that allows (a software rasteriser on a large window), they come further apart. Between frames the loop rests: while something else moves (a tween, an animated
-// material, a picture that just changed, input just handled) until one refresh interval after the last
-// frame began, whether or not the swap waited for the display; otherwise until an event arrives, a timer
-// runs out, a wake asked for or the next ambient frame comes due, or, while nodes process, a short beat.
+// cost more than that allows (a software rasteriser on a large window), they come further apart. Between frames
+// the loop rests: while something else moves (a tween, an animated material, a picture that just changed, input
+// just handled) until one refresh interval after the last frame began, whether or not the swap waited for the
+// display; otherwise until an event arrives, a timer runs out, a wake asked for or the next ambient frame comes
+// due, or, while nodes process, a short beat.
 
 #include <any>
 #include <cstdint>
@@ -276,8 +277,8 @@ private:
     float _kept_row_height = 0.0f;
     // When the next ambient motion's frame is due (negative: none moves).
     std::int64_t _next_ambient_usec = -1;
-    // No frame is drawn for ambient motion before then: the last one drawn for it alone took this long times
-    // 1 / its share of a core in processor time (all threads).
+    // Ambient motion is not drawn again before then: when the last frame drawn for it alone began, plus the
+    // processor time that frame took (all threads) over the share of a core ambient motion may take.
     std::int64_t _ambient_held_until_usec = -1;
     // Whether the last picture drawn changed for ambient motion alone (it then sets no display-rate pace).
     bool _ambient_only = false;
