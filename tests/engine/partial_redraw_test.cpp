@@ -121,6 +121,17 @@ protected:
         return drawn;
     }
 
+    // A whole frame, then ten seconds of the loop at rest: between fewest and most frames, none drawn whole.
+    Drawn rest_ten_seconds(int fewest, int most) {
+        viewport.tree().request_draw();
+        viewport.step();
+        Drawn drawn = rest(10.0);
+        EXPECT_LE(drawn.frames, most);
+        EXPECT_GE(drawn.frames, fewest);
+        EXPECT_EQ(drawn.whole, 0);
+        return drawn;
+    }
+
     // The node's rectangle on the window's picture, in its pixels, with the edge's smoothing.
     Rect2 pixel_box(const Control& control) {
         Transform2D t = viewport.tree().window()->canvas_to_pixels() * control.global_transform();
@@ -236,12 +247,7 @@ TEST_P(PartialRedrawTest, AmbientMotionIsDrawnAtItsOwnPaceAndAloneAndStillnessDr
         SCOPED_TRACE(c.name);
         material->set_ambient_speed(c.speed);
         material->set_still(c.still);
-        viewport.tree().request_draw();
-        viewport.step();
-        Drawn drawn = rest(10.0);
-        EXPECT_LE(drawn.frames, c.most);
-        EXPECT_GE(drawn.frames, c.fewest);
-        EXPECT_EQ(drawn.whole, 0);
+        Drawn drawn = rest_ten_seconds(c.fewest, c.most);
         for (const Rect2& box : drawn.boxes) {
             EXPECT_TRUE(inside(box, pixel_box(*patches[3])));
         }
@@ -275,12 +281,7 @@ TEST_P(PartialRedrawTest, AmbientMotionTakesAtMostItsShareOfACore) {
     for (const Case& c : {Case{500, 22 * 10 + 1, 12 * 10 - 2}, Case{20'000, 10 + 1, 10 - 1}}) {
         SCOPED_TRACE(c.cost_usec);
         cost_usec = c.cost_usec;
-        viewport.tree().request_draw();
-        viewport.step();
-        Drawn drawn = rest(10.0);
-        EXPECT_LE(drawn.frames, c.most);
-        EXPECT_GE(drawn.frames, c.fewest);
-        EXPECT_EQ(drawn.whole, 0);
+        rest_ten_seconds(c.fewest, c.most);
     }
     // Held back after a costly frame, the drift and the pulse wait; a hover does not, and the pulse it reaches
     // is drawn wholly there.
